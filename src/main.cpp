@@ -5,6 +5,6 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     TfrmMDIParent window;
-    window.show();
+    window.ShowAsConfigured();
     return app.exec();
 }

@@ -21,3 +21,12 @@ void ShowInformation(const std::string& text) {
 }
 bool AskYesNo(const std::string& text) { return current && current->AskYesNo(text); }
 bool AskJpegQuality(uint8_t& quality) { return current && current->AskJpegQuality(quality); }
+TAnswer AskYesNoCancel(const std::string& title, const std::string& text) {
+    return current ? current->AskYesNoCancel(title, text) : TAnswer::Cancel;
+}
+bool AskOpenImageName(const std::string& folder, int& filterIndex, std::string& fileName) {
+    return current && current->AskOpenImageName(folder, filterIndex, fileName);
+}
+bool AskSaveImageName(const std::string& folder, int& filterIndex, std::string& fileName) {
+    return current && current->AskSaveImageName(folder, filterIndex, fileName);
+}

@@ -5,6 +5,13 @@
 // Everything the core needs to ask or tell the user. The program installs a Qt implementation;
 // tests install one with scripted answers. Without one, messages go nowhere and questions are
 // answered "No"/cancelled.
+enum class TAnswer { Yes, No, Cancel };
+
+// The filter of the picture open and save dialogs, in the dialogs' own notation.
+inline constexpr const char* kImageFileFilter =
+    "All formats (*.bmp;*.jpg;*.tif)|*.bmp;*.jpg;*.tif|Bitmaps (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg|"
+    "TIFF (*.tif)|*.tif";
+
 class UserDialogs {
 public:
     virtual ~UserDialogs() = default;
@@ -14,6 +21,14 @@ public:
     virtual bool AskYesNo(const std::string& text) = 0;        // title "Tintwise"; true for Yes
     // The JPEG quality dialog: starts at `quality`, stores the choice there; false on Cancel.
     virtual bool AskJpegQuality(uint8_t& quality) = 0;
+    // Yes, No or Cancel under the given title.
+    virtual TAnswer AskYesNoCancel(const std::string& title, const std::string& text) = 0;
+    // The picture open and save dialogs: start in `folder` with the 1-based filter index;
+    // on OK store the chosen full path and filter index and return true.
+    virtual bool AskOpenImageName(const std::string& folder, int& filterIndex,
+                                  std::string& fileName) = 0;
+    virtual bool AskSaveImageName(const std::string& folder, int& filterIndex,
+                                  std::string& fileName) = 0;
 };
 
 // Installs the process-wide implementation (null for none); returns the previous one.
@@ -24,3 +39,6 @@ void ShowWarning(const std::string& text);
 void ShowInformation(const std::string& text);
 bool AskYesNo(const std::string& text);
 bool AskJpegQuality(uint8_t& quality);
+TAnswer AskYesNoCancel(const std::string& title, const std::string& text);
+bool AskOpenImageName(const std::string& folder, int& filterIndex, std::string& fileName);
+bool AskSaveImageName(const std::string& folder, int& filterIndex, std::string& fileName);

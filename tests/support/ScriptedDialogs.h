@@ -15,6 +15,9 @@ public:
     std::vector<Message> messages;
     std::deque<bool> yesNoAnswers;        // next answers to AskYesNo; "No" when empty
     std::deque<int> jpegQualityAnswers;   // next qualities chosen; Cancel when empty or negative
+    std::deque<TAnswer> yesNoCancelAnswers; // Cancel when empty
+    std::deque<std::string> fileNameAnswers; // next names chosen in a file dialog; "" cancels
+    std::vector<std::string> dialogFolders;  // the folder each file dialog started in
 
     ScriptedDialogs() : previous_(SetUserDialogs(this)) {}
     ~ScriptedDialogs() override { SetUserDialogs(previous_); }
@@ -37,9 +40,29 @@ public:
         jpegQualityAnswers.pop_front();
         return true;
     }
+    TAnswer AskYesNoCancel(const std::string& title, const std::string& text) override {
+        messages.push_back({"Question", title + ": " + text});
+        if (yesNoCancelAnswers.empty()) return TAnswer::Cancel;
+        TAnswer answer = yesNoCancelAnswers.front();
+        yesNoCancelAnswers.pop_front();
+        return answer;
+    }
+    bool AskOpenImageName(const std::string& folder, int&, std::string& fileName) override {
+        return NextFileName(folder, fileName);
+    }
+    bool AskSaveImageName(const std::string& folder, int&, std::string& fileName) override {
+        return NextFileName(folder, fileName);
+    }
     // The text of the only message, or "" when there were none or several.
     std::string OnlyMessage() const { return messages.size() == 1 ? messages[0].text : ""; }
 
 private:
+    bool NextFileName(const std::string& folder, std::string& fileName) {
+        dialogFolders.push_back(folder);
+        if (fileNameAnswers.empty()) return false;
+        fileName = fileNameAnswers.front();
+        fileNameAnswers.pop_front();
+        return !fileName.empty();
+    }
     UserDialogs* previous_;
 };

@@ -1,5 +1,602 @@
 #include "app/ui/MainWindow.h"
 
-TfrmMDIParent::TfrmMDIParent(QWidget* parent) : QMainWindow(parent) {
+#include "app/ProgramFolder.h"
+#include "app/ui/Artwork.h"
+#include "app/ui/HelpWindow.h"
+#include "app/ui/ImageWindow.h"
+#include "app/ui/ProgressForm.h"
+#include "image/DIBImage.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <filesystem>
+
+namespace {
+
+// The tools of the tool-bar and lower-panel buttons.
+struct ToolButtonInfo {
+    const char* name;
+    int kind;
+};
+constexpr ToolButtonInfo kToolButtons[] = {
+    {"tbZoomIn", tkZoomIn},           {"tbZoomOut", tkZoomOut},
+    {"tbEyedropper", tkEyedropper},   {"tbInternalArea", tkInternalArea},
+    {"tbExternalArea", tkExternalArea}, {"tbCutFragment", tkCutFragment},
+    {"btWhite", tkRefWhite},          {"btBlack", tkRefBlack},
+    {"btGray", tkRefGray},            {"btFromImage", tkFromImage},
+    {"btSelectRegions", tkColorRegion},
+};
+
+const char* const kImageOperations[] = {"Correct image",  "Correct layer",   "Replace layer color",
+                                        "Fill layer",     "Transfer layer",  "Filter"};
+
+} // namespace
+
+TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
+    : configFile_(configFile.empty() ? ConfigurationFilePath() : configFile), dialogs_(this) {
+    setObjectName("frmMDIParent");
+    previousDialogs_ = SetUserDialogs(&dialogs_);
+    previousSink_ = SetProgressSink(this);
+
+    // Start-up, in order: display depth, frame, title, configuration, folders, controls.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    lowColorDisplay_ = screen && screen->depth() < 16;
+    mdiArea_ = new QMdiArea(this);
+    mdiArea_->setObjectName("ClientArea");
+    mdiArea_->setBackground(QColor(128, 128, 128));
+    setCentralWidget(mdiArea_);
+    QApplication::setApplicationName("Tintwise 3.86");
+    LoadConfigurationFile(configFile_, Config);
+    std::error_code ignored;
+    std::filesystem::create_directories(DataFolder() + "Collection", ignored);
     setWindowTitle("Tintwise 3.86");
+
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreateLowerPanel();
+    CreateStatusBar();
+    progressForm_ = std::make_unique<TProgressForm>();
+
+    ApplyConfiguration();
+    SelectTool(tkNone);
+    counters_.RestartNames();
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { UpdateCommands(); });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
+            [this] { UpdateCommands(); });
+    Busy = false;
+    UpdateCommands();
+    resize(1100, 760);
+    QTimer::singleShot(0, this, &TfrmMDIParent::StartupDialogs);
+}
+
+TfrmMDIParent::~TfrmMDIParent() {
+    SetProgressSink(previousSink_);
+    SetUserDialogs(previousDialogs_);
+}
+
+QAction* TfrmMDIParent::Action(const char* name, const QString& text,
+                               void (TfrmMDIParent::*slot)()) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(name);
+    if (slot)
+        connect(action, &QAction::triggered, this, slot);
+    else
+        action->setEnabled(false); // its command arrives with a later feature
+    actions_.insert(name, action);
+    return action;
+}
+
+void TfrmMDIParent::CreateActions() {
+    Action("mnOpen", "&Open image...", &TfrmMDIParent::mnOpenClick);
+    Action("mnSaveAs", "&Save image as...", &TfrmMDIParent::mnSaveAsClick);
+    Action("mnCopyImage", "&Copy image", &TfrmMDIParent::CopyImage);
+    Action("mnPasteImage", "&Paste as new image", &TfrmMDIParent::PasteImage);
+    Action("mnOpenCollection", "Open &collection...");
+    Action("mnSaveCollection", "Save collection &as...");
+    Action("mnSelectSource", "S&elect Source...", &TfrmMDIParent::mnSelectSourceClick);
+    Action("mnAcquire", "&Acquire...", &TfrmMDIParent::mnAcquireClick);
+    Action("mnPrintImage", "&Print image...");
+    Action("mnPrintAllImages", "P&rint all images...");
+    Action("mnExit", "E&xit", &TfrmMDIParent::close);
+    Action("mnRotate90", "&90°");
+    Action("mnRotate180", "&180°");
+    Action("mnRotate270", "&270°");
+    Action("mnImageResize", "&Resize...");
+    Action("mnConvertToGray", "&Convert to Grayscale");
+    Action("mnResolution", "R&esolution...");
+    Action("mnPanorama", "&Panorama...");
+    Action("mnShowPlayer", "&Play Example...");
+    Action("mnShowMaker", "&Make Example...");
+    Action("mmnOptions", "&Options...");
+    Action("mnTile", "&Tile", &TfrmMDIParent::mnTileClick);
+    Action("mnCascade", "&Cascade", &TfrmMDIParent::mnCascadeClick);
+    Action("mnCloseAll", "C&lose all", &TfrmMDIParent::mnCloseAllClick);
+    Action("mnAdustWindowSize", "A&djust window size", &TfrmMDIParent::mnAdjustWindowSizeClick);
+    Action("mnZoomToFitWindow", "&Zoom the image to fit the window",
+           &TfrmMDIParent::mnZoomToFitWindowClick);
+    Action("mnContents", "&Contents", &TfrmMDIParent::mnContentsClick);
+    Action("mnYourfirststep", "&Your first step", &TfrmMDIParent::mnYourFirstStepClick);
+    Action("mnNewDevelopments", "&Our developments", &TfrmMDIParent::mnNewDevelopmentsClick);
+    Action("mnTechnicalSupport", "&Technical Support", &TfrmMDIParent::mnTechnicalSupportClick);
+    Action("mnAbout", "&About...");
+}
+
+void TfrmMDIParent::CreateMenus() {
+    QMenu* file = menuBar()->addMenu("&File");
+    file->setObjectName("mmnFile");
+    for (const char* name : {"mnOpen", "mnSaveAs", "", "mnCopyImage", "mnPasteImage", "",
+                             "mnOpenCollection", "mnSaveCollection", "", "mnSelectSource",
+                             "mnAcquire", "", "mnPrintImage", "mnPrintAllImages", "", "mnExit"})
+        *name ? file->addAction(actions_[name]) : file->addSeparator();
+
+    QMenu* image = menuBar()->addMenu("&Image");
+    image->setObjectName("mmnImage");
+    QMenu* rotate = image->addMenu("R&otate (CW)");
+    rotate->setObjectName("mnRotate");
+    for (const char* name : {"mnRotate90", "mnRotate180", "mnRotate270"})
+        rotate->addAction(actions_[name]);
+    for (const char* name :
+         {"mnImageResize", "mnConvertToGray", "mnResolution", "", "mnPanorama"})
+        *name ? image->addAction(actions_[name]) : image->addSeparator();
+
+    QMenu* examples = menuBar()->addMenu("&Examples");
+    examples->setObjectName("mnExamples");
+    static const char* const titles[] = {
+        "1. Automatic color correction",
+        "2. Correction of grass color",
+        "3. Color correction in a single color style",
+        "4. Use of a reference color for color and brightness correction",
+        "5. Concentration to the main object",
+        "6. Use of a reference white for contrast expansion",
+        "7. Use of a reference white to remove background from incandescent lamps",
+        "8. Brightness expansion and automatic color correction",
+        "9. Can of coffee",
+        "10. Layer filling and transfer",
+        "11. Simultaneous printing of all images",
+        "12. Combined use of image and layer correction",
+        "13. Use of hatching at layer correction",
+        "14. Panorama",
+        "15. Repeated color correction",
+        "16."};
+    for (int i = 0; i < 16; ++i) {
+        QByteArray name = "mnExample" + QByteArray::number(i + 1);
+        QAction* item = Action(name.constData(), titles[i]);
+        item->setVisible(i < 15);
+        examples->addAction(item);
+    }
+    examples->addSeparator();
+    examples->addAction(actions_["mnShowPlayer"]);
+    examples->addAction(actions_["mnShowMaker"]);
+
+    menuBar()->addAction(actions_["mmnOptions"]);
+
+    windowMenu_ = menuBar()->addMenu("&Window");
+    windowMenu_->setObjectName("mmnWindows");
+    connect(windowMenu_, &QMenu::aboutToShow, this, [this] {
+        windowMenu_->clear();
+        for (const char* name : {"mnTile", "mnCascade", "mnCloseAll", "", "mnAdustWindowSize",
+                                 "mnZoomToFitWindow"})
+            *name ? windowMenu_->addAction(actions_[name]) : windowMenu_->addSeparator();
+        // The frame's window list.
+        const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList();
+        if (!windows.isEmpty()) windowMenu_->addSeparator();
+        for (int i = 0; i < windows.size(); ++i) {
+            QMdiSubWindow* w = windows[i];
+            QAction* item = windowMenu_->addAction(QString("&%1 %2").arg(i + 1).arg(w->windowTitle()));
+            item->setCheckable(true);
+            item->setChecked(w == mdiArea_->activeSubWindow());
+            connect(item, &QAction::triggered, this, [this, w] { mdiArea_->setActiveSubWindow(w); });
+        }
+    });
+    windowMenu_->aboutToShow();
+
+    QMenu* help = menuBar()->addMenu("&Help");
+    help->setObjectName("mmnHelp");
+    for (const char* name : {"mnContents", "mnYourfirststep", "mnNewDevelopments",
+                             "mnTechnicalSupport", "", "mnAbout"})
+        *name ? help->addAction(actions_[name]) : help->addSeparator();
+}
+
+QAbstractButton* TfrmMDIParent::ToolButton(QToolBar* bar, const char* name, const QString& hint) {
+    auto* button = new QToolButton(bar);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setIcon(ButtonIcon(name));
+    button->setAutoRaise(true);
+    bar->addWidget(button);
+    buttons_.insert(name, button);
+    return button;
+}
+
+void TfrmMDIParent::CreateToolBar() {
+    QToolBar* bar = addToolBar("Tools");
+    bar->setObjectName("ToolBar");
+    bar->setMovable(false);
+    bar->setIconSize(QSize(24, 24));
+    toolBarTools_ = new QButtonGroup(this);
+    auto command = [&](const char* name, const QString& hint, void (TfrmMDIParent::*slot)()) {
+        QAbstractButton* b = ToolButton(bar, name, hint);
+        if (slot)
+            connect(b, &QAbstractButton::clicked, this, slot);
+        else
+            b->setEnabled(false);
+    };
+    auto tool = [&](const char* name, const QString& hint, int kind) {
+        QAbstractButton* b = ToolButton(bar, name, hint);
+        b->setCheckable(true);
+        toolBarTools_->addButton(b, kind);
+    };
+    command("tbOpen", "Open image", &TfrmMDIParent::mnOpenClick);
+    command("tbSaveAs", "Save image as", &TfrmMDIParent::mnSaveAsClick);
+    command("tbPrint", "Print active image", nullptr);
+    command("tbPrintAll", "Print all images", nullptr);
+    bar->addSeparator();
+    tool("tbZoomIn", "Zoom In", tkZoomIn);
+    command("tbZoom1to1", "Set image scale to 1:1", &TfrmMDIParent::tbZoom1to1Click);
+    tool("tbZoomOut", "Zoom Out", tkZoomOut);
+    command("tbAdjustWindowSize", "Adjust window size", &TfrmMDIParent::mnAdjustWindowSizeClick);
+    command("tbZoomToFitWindow", "Zoom the image to fit the window",
+            &TfrmMDIParent::mnZoomToFitWindowClick);
+    bar->addSeparator();
+    tool("tbEyedropper", "Eyedropper", tkEyedropper);
+    tool("tbCutFragment", "Cut fragment", tkCutFragment);
+    tool("tbInternalArea", "Internal Area", tkInternalArea);
+    tool("tbExternalArea", "External Area", tkExternalArea);
+    command("btDeleteAreas", "Delete all areas", &TfrmMDIParent::btDeleteAreasClick);
+    bar->addSeparator();
+    command("btNextWindow", "Bring another window to front", &TfrmMDIParent::btNextWindowClick);
+    command("btTile", "Arrange images side by side", &TfrmMDIParent::mnTileClick);
+    command("btCloseAll", "Close all images", &TfrmMDIParent::mnCloseAllClick);
+    bar->addSeparator();
+    command("tbInformation", "Image information", nullptr);
+    command("tbMakeExample", "Make Example", nullptr);
+    connect(toolBarTools_, &QButtonGroup::idClicked, this, &TfrmMDIParent::SelectTool);
+}
+
+void TfrmMDIParent::CreateLowerPanel() {
+    auto* bottom = new QToolBar("Correction", this);
+    bottom->setObjectName("LowPanelBar");
+    bottom->setMovable(false);
+    addToolBar(Qt::BottomToolBarArea, bottom);
+    auto* panel = new QFrame;
+    panel->setObjectName("LowPanel");
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(4, 2, 4, 2);
+
+    // Reference buttons: one group of tools.
+    auto* refs = new QGridLayout;
+    refs->setSpacing(2);
+    panelTools_ = new QButtonGroup(this);
+    struct Ref { const char* name; const char* hint; int kind; int r, c; };
+    for (Ref ref : {Ref{"btWhite", "Reference White", tkRefWhite, 0, 0},
+                    Ref{"btBlack", "Reference Black", tkRefBlack, 0, 1},
+                    Ref{"btGray", "Reference Gray", tkRefGray, 0, 2},
+                    Ref{"btFromImage", "Extract new color from image", tkFromImage, 1, 0},
+                    Ref{"btSelectRegions", "Select regions", tkColorRegion, 1, 1}}) {
+        auto* b = new QToolButton;
+        b->setObjectName(ref.name);
+        b->setToolTip(ref.hint);
+        b->setIcon(ButtonIcon(ref.name));
+        b->setIconSize(QSize(24, 24));
+        b->setCheckable(true);
+        panelTools_->addButton(b, ref.kind);
+        buttons_.insert(ref.name, b);
+        refs->addWidget(b, ref.r, ref.c);
+    }
+    connect(panelTools_, &QButtonGroup::idClicked, this, &TfrmMDIParent::SelectTool);
+    row->addLayout(refs);
+
+    // The collection's colour strip.
+    auto* palette = new QFrame;
+    palette->setObjectName("pnPalette");
+    palette->setFrameShape(QFrame::StyledPanel);
+    palette->setMinimumSize(180, 48);
+    palette->setToolTip("Reference colors");
+    row->addWidget(palette, 1);
+
+    // The image operation and its settings.
+    auto* operation = new QVBoxLayout;
+    auto* cmbImageOperation = new QComboBox;
+    cmbImageOperation->setObjectName("cmbImageOperation");
+    for (const char* text : kImageOperations) cmbImageOperation->addItem(text);
+    connect(cmbImageOperation, &QComboBox::currentIndexChanged, this,
+            [this](int i) { Config.ImageOperation = uint8_t(std::max(i, 0)); });
+    operation->addWidget(cmbImageOperation);
+    auto* cbAuto = new QCheckBox("Auto");
+    cbAuto->setObjectName("cbAuto");
+    connect(cbAuto, &QCheckBox::toggled, this, [this](bool on) { Config.AutoCorrection = on; });
+    operation->addWidget(cbAuto);
+    row->addLayout(operation);
+
+    auto* pageImage = new QGroupBox("From reference color");
+    pageImage->setObjectName("page_Image");
+    auto* pageImageLayout = new QVBoxLayout(pageImage);
+    auto* rbColor = new QRadioButton("color");
+    rbColor->setObjectName("rbColor");
+    auto* rbColorBrightness = new QRadioButton("color && brightness");
+    rbColorBrightness->setObjectName("rbColorBrightness");
+    pageImageLayout->addWidget(rbColor);
+    pageImageLayout->addWidget(rbColorBrightness);
+    connect(rbColorBrightness, &QRadioButton::toggled, this,
+            [this](bool on) { Config.RefColorMode = on ? 1 : 0; });
+    row->addWidget(pageImage);
+
+    auto spinGroup = [&](const char* group, const char* title, const char* edit, int low, int high,
+                         auto store) {
+        auto* box = new QGroupBox(title);
+        box->setObjectName(group);
+        auto* spin = new QSpinBox;
+        spin->setObjectName(edit);
+        spin->setRange(low, high);
+        (new QVBoxLayout(box))->addWidget(spin);
+        connect(spin, &QSpinBox::valueChanged, this, store);
+        row->addWidget(box);
+        return spin;
+    };
+    spinGroup("page_Layer", "Layer range, %", "edtLayerRange", -99, 100,
+              [this](int v) { Config.LayerRange = v; });
+    auto* gammaBox = new QGroupBox("Gamma");
+    gammaBox->setObjectName("grboxGamma");
+    auto* gamma = new QDoubleSpinBox;
+    gamma->setObjectName("edt_Gamma");
+    gamma->setRange(0.01, 9.99);
+    gamma->setSingleStep(0.1);
+    gamma->setDecimals(2);
+    gamma->setLocale(QLocale::c());
+    (new QVBoxLayout(gammaBox))->addWidget(gamma);
+    connect(gamma, &QDoubleSpinBox::valueChanged, this,
+            [this](double v) { Config.Gamma = float(v); });
+    row->addWidget(gammaBox);
+    spinGroup("grboxLayerRange", "Range, %", "edtFilterRange", -99, 100,
+              [this](int v) { Config.FilterRange = v; });
+    spinGroup("grboxLayerPasses", "Passes", "edtFilterPasses", 1, 10,
+              [this](int v) { Config.FilterPasses = uint16_t(v); });
+
+    auto* actions = new QGridLayout;
+    auto* createNew = new QCheckBox("Create a new window");
+    createNew->setObjectName("cmbCreateNewImage");
+    connect(createNew, &QCheckBox::toggled, this, [this](bool on) { Config.CreateNewWindow = on; });
+    actions->addWidget(createNew, 0, 0, 1, 2);
+    auto* btStart = new QPushButton("Start");
+    btStart->setObjectName("btStart");
+    auto* btRepeat = new QPushButton("Repeat");
+    btRepeat->setObjectName("btRepeat");
+    auto* btParameters = new QPushButton("Parameters");
+    btParameters->setObjectName("btParameters");
+    btParameters->setToolTip("Show/hide color correction parameters");
+    actions->addWidget(btStart, 1, 0);
+    actions->addWidget(btRepeat, 1, 1);
+    actions->addWidget(btParameters, 2, 0, 1, 2);
+    for (QPushButton* b : {btStart, btRepeat, btParameters}) {
+        buttons_.insert(b->objectName(), b);
+        b->setEnabled(false); // the correction engine comes with a later feature
+    }
+    row->addLayout(actions);
+    bottom->addWidget(panel);
+}
+
+void TfrmMDIParent::CreateStatusBar() {
+    statusPixel_ = new QLabel;
+    statusPixel_->setObjectName("StatusPanel0");
+    statusPixel_->setFixedWidth(170);
+    statusHint_ = new QLabel;
+    statusHint_->setObjectName("StatusPanel1");
+    statusHint_->setMinimumWidth(70);
+    statusBar()->setObjectName("StatusBar");
+    statusBar()->addWidget(statusPixel_);
+    statusBar()->addWidget(statusHint_, 1);
+}
+
+void TfrmMDIParent::ApplyConfiguration() {
+    auto set = [this](const char* name, auto apply) {
+        if (auto* w = findChild<QWidget*>(name)) apply(w);
+    };
+    set("rbColor", [&](QWidget* w) { static_cast<QRadioButton*>(w)->setChecked(Config.RefColorMode == 0); });
+    set("rbColorBrightness", [&](QWidget* w) { static_cast<QRadioButton*>(w)->setChecked(Config.RefColorMode == 1); });
+    set("cmbImageOperation", [&](QWidget* w) { static_cast<QComboBox*>(w)->setCurrentIndex(std::min<int>(Config.ImageOperation, 5)); });
+    set("edtLayerRange", [&](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(Config.LayerRange); });
+    set("cbAuto", [&](QWidget* w) { static_cast<QCheckBox*>(w)->setChecked(Config.AutoCorrection); });
+    set("edt_Gamma", [&](QWidget* w) { static_cast<QDoubleSpinBox*>(w)->setValue(Config.Gamma); });
+    set("edtFilterRange", [&](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(Config.FilterRange); });
+    set("edtFilterPasses", [&](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(Config.FilterPasses); });
+    set("cmbCreateNewImage", [&](QWidget* w) { static_cast<QCheckBox*>(w)->setChecked(Config.CreateNewWindow); });
+}
+
+void TfrmMDIParent::ShowAsConfigured() {
+    move(Config.MainWindowLeft, Config.MainWindowTop);
+    if (Config.MainWindowState == 2)
+        showMaximized();
+    else if (Config.MainWindowState == 1)
+        showMinimized();
+    else
+        show();
+}
+
+void TfrmMDIParent::StartupDialogs() {
+    if (lowColorDisplay_)
+        ShowWarning("Your monitor displays less than 65K colors. Images opened in Tintwise will "
+                    "be wrong displayed.\nPlease set the color palette of your monitor to the "
+                    "value no less than 65K colors (Control panel | Screen).");
+}
+
+void TfrmMDIParent::ReleaseGroup(QButtonGroup* group) {
+    group->setExclusive(false);
+    for (QAbstractButton* b : group->buttons()) b->setChecked(false);
+    group->setExclusive(true);
+}
+
+void TfrmMDIParent::SelectTool(int kind) {
+    CurrentTool = kind;
+    ReleaseGroup(IsLowerPanelTool(kind) ? toolBarTools_ : panelTools_);
+    QButtonGroup* own = IsLowerPanelTool(kind) ? panelTools_ : toolBarTools_;
+    if (QAbstractButton* b = own->button(kind)) b->setChecked(true);
+    if (TfrmMDIChild* child = ActiveImageWindow()) {
+        for (TfrmMDIChild* w : ImageWindows()) w->SetToolCursor(ToolCursor(kind));
+        statusHint_->setText(QString::fromStdString(ToolHint(kind)));
+        (void)child;
+    }
+    UpdateCommands();
+}
+
+void TfrmMDIParent::ShowPixelInfo(int x, int y, int blue, int green, int red) {
+    statusPixel_->setText(
+        QString::asprintf("(%d,%d)   R:%d,G:%d,B:%d", x, y, red, green, blue));
+}
+
+TfrmMDIChild* TfrmMDIParent::ActiveImageWindow() const {
+    QMdiSubWindow* sub = mdiArea_->activeSubWindow();
+    if (!sub) {
+        // Right after a window opens or while the frame itself has no focus, the frame still
+        // knows which window is in front.
+        const QList<QMdiSubWindow*> list = mdiArea_->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if ((*it)->isVisible()) {
+                sub = *it;
+                break;
+            }
+    }
+    return sub ? qobject_cast<TfrmMDIChild*>(sub->widget()) : nullptr;
+}
+
+QList<TfrmMDIChild*> TfrmMDIParent::ImageWindows() const {
+    QList<TfrmMDIChild*> result;
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList())
+        if (auto* child = qobject_cast<TfrmMDIChild*>(sub->widget()); child && sub->isVisible())
+            result << child;
+    return result;
+}
+
+TfrmMDIChild* TfrmMDIParent::OpenImageWindow(std::unique_ptr<TDIBImage> image,
+                                             const std::string& name) {
+    if (ImageWindows().isEmpty()) counters_.Restart();
+    const int offset = counters_.NextCascadeOffset();
+    auto* child = new TfrmMDIChild(CurrentTool, Config, std::move(image), name);
+    child->OnPixelInfo = [this](int x, int y, int b, int g, int r) { ShowPixelInfo(x, y, b, g, r); };
+    child->OnSaveRequest = [this](TfrmMDIChild* w) { return SaveImageAs(w); };
+    child->WindowNumber = counters_.NextWindowNumber();
+    QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
+    connect(sub, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { UpdateCommands(); }); });
+    child->Place(sub, offset, offset);
+    mdiArea_->setActiveSubWindow(sub);
+    child->SetToolCursor(ToolCursor(CurrentTool));
+    if (ImageWindows().size() == 1) SelectTool(CurrentTool);
+    UpdateCommands();
+    return child;
+}
+
+TfrmMDIChild* TfrmMDIParent::OpenNewImage(std::unique_ptr<TDIBImage> image) {
+    if (ImageWindows().isEmpty()) counters_.Restart();
+    return OpenImageWindow(std::move(image), NextNewImageName());
+}
+
+bool TfrmMDIParent::CloseAllImages() {
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+        if (!sub->isVisible()) continue;
+        if (!sub->close()) return false;
+    }
+    UpdateCommands();
+    return true;
+}
+
+void TfrmMDIParent::SetEnabled(const char* name, bool enabled) {
+    if (QAction* a = actions_.value(name)) a->setEnabled(enabled);
+    if (QAbstractButton* b = buttons_.value(name)) b->setEnabled(enabled);
+}
+
+void TfrmMDIParent::UpdateCommands() {
+    TfrmMDIChild* active = ActiveImageWindow();
+    const bool image = active != nullptr;
+    const int count = int(ImageWindows().size());
+    const QMimeData* clip = QApplication::clipboard()->mimeData();
+    const bool clipboardImage = clip && (clip->hasFormat("image/bmp") || clip->hasImage());
+
+    for (const char* name : {"tbSaveAs", "mnSaveAs", "mnCopyImage", "tbZoomIn", "tbZoom1to1",
+                             "tbZoomOut", "tbEyedropper", "tbAdjustWindowSize",
+                             "tbZoomToFitWindow", "tbCutFragment", "tbInternalArea",
+                             "tbExternalArea", "btCloseAll", "btTile", "btFromImage",
+                             "btSelectRegions", "btWhite", "btGray", "btBlack", "mnTile",
+                             "mnCascade", "mnCloseAll", "mnAdustWindowSize", "mnZoomToFitWindow"})
+        SetEnabled(name, image);
+    SetEnabled("mnPasteImage", clipboardImage);
+    SetEnabled("btNextWindow", count > 1);
+    SetEnabled("btDeleteAreas", false); // no areas until the drawing tools exist
+    if (QMenu* imageMenu = menuBar()->findChild<QMenu*>("mmnImage"))
+        imageMenu->menuAction()->setEnabled(image);
+}
+
+// Progress of long operations: the main window is disabled and only the progress window answers.
+void TfrmMDIParent::Begin(const std::string& caption, bool cancellable) {
+    Busy = true;
+    setEnabled(false);
+    progressForm_->Arm(QString::fromStdString(caption), cancellable, Config.ProgressDelay);
+}
+
+bool TfrmMDIParent::Step(float fraction) { return progressForm_->Step(fraction); }
+
+void TfrmMDIParent::End() {
+    progressForm_->Disarm();
+    setEnabled(true);
+    Busy = false;
+}
+
+void TfrmMDIParent::mnTileClick() { mdiArea_->tileSubWindows(); }
+void TfrmMDIParent::mnCascadeClick() { mdiArea_->cascadeSubWindows(); }
+void TfrmMDIParent::btNextWindowClick() { mdiArea_->activateNextSubWindow(); }
+
+void TfrmMDIParent::tbZoom1to1Click() {
+    if (TfrmMDIChild* w = ActiveImageWindow()) w->SetScale(1);
+}
+void TfrmMDIParent::mnAdjustWindowSizeClick() {
+    if (TfrmMDIChild* w = ActiveImageWindow()) w->AdjustWindowToImage();
+}
+void TfrmMDIParent::mnZoomToFitWindowClick() {
+    if (TfrmMDIChild* w = ActiveImageWindow()) w->ZoomToFit();
+}
+
+void TfrmMDIParent::mnContentsClick() { ShowHelpTopic(this, 0); }
+void TfrmMDIParent::mnYourFirstStepClick() { ShowHelpTopic(this, 7); }
+void TfrmMDIParent::mnNewDevelopmentsClick() { ShowHelpTopic(this, 8); }
+void TfrmMDIParent::mnTechnicalSupportClick() { ShowHelpTopic(this, 13); }
+
+void TfrmMDIParent::SaveConfiguration() {
+    const bool maximized = isMaximized(), minimized = isMinimized();
+    Config.MainWindowState = maximized ? 2 : minimized ? 1 : 0;
+    Config.MainWindowLeft = normalGeometry().x();
+    Config.MainWindowTop = normalGeometry().y();
+    SaveConfigurationFile(configFile_, Config);
+}
+
+void TfrmMDIParent::closeEvent(QCloseEvent* event) {
+    // Every image window is asked first; one refusal keeps the program running.
+    if (!CloseAllImages()) {
+        event->ignore();
+        return;
+    }
+    SaveConfiguration();
+    progressForm_->hide();
+    event->accept();
 }

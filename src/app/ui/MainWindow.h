@@ -1,8 +1,121 @@
 #pragma once
-#include <QMainWindow>
+#include "app/Configuration.h"
+#include "app/Progress.h"
+#include "app/ToolKind.h"
+#include "app/WindowCounters.h"
+#include "app/ui/QtDialogs.h"
 
-class TfrmMDIParent : public QMainWindow {
+#include <QHash>
+#include <QMainWindow>
+#include <memory>
+#include <string>
+
+class QAbstractButton;
+class QAction;
+class QButtonGroup;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class TDIBImage;
+class TfrmMDIChild;
+class TProgressForm;
+
+// The frame of the program: the document area with the image windows, menus, tool bar, lower
+// panel and status bar. Owns the configuration, the progress window and every long-lived object.
+class TfrmMDIParent : public QMainWindow, public ProgressSink {
     Q_OBJECT
 public:
-    explicit TfrmMDIParent(QWidget* parent = nullptr);
+    // configFile: where Tintwise.cfg is read and written; empty for its usual place.
+    explicit TfrmMDIParent(const std::string& configFile = {});
+    ~TfrmMDIParent() override;
+
+    // Shows the window in the state and place the configuration remembers.
+    void ShowAsConfigured();
+
+    TProgramConfiguration Config;
+    int CurrentTool = tkNone;
+    bool Busy = false;
+
+    void SelectTool(int kind);
+    void ShowPixelInfo(int x, int y, int blue, int green, int red);
+    std::string NextNewImageName() { return counters_.NextNewImageName(); }
+    // Opens a window for an image it takes over; returns it.
+    TfrmMDIChild* OpenImageWindow(std::unique_ptr<TDIBImage> image, const std::string& name);
+    TfrmMDIChild* OpenNewImage(std::unique_ptr<TDIBImage> image);
+    TfrmMDIChild* ActiveImageWindow() const;
+    QList<TfrmMDIChild*> ImageWindows() const;
+
+    // File commands.
+    bool OpenImageFile(const std::string& fileName);
+    bool SaveImageFile(TfrmMDIChild* window, const std::string& fileName);
+    // The save dialog, then the save; true when the image was saved.
+    bool SaveImageAs(TfrmMDIChild* window);
+    void CopyImage();
+    void PasteImage();
+    // Closes every image window through its close query; false at the first refusal.
+    bool CloseAllImages();
+    void UpdateCommands();
+
+    // Progress of long operations.
+    void Begin(const std::string& caption, bool cancellable) override;
+    bool Step(float fraction) override;
+    void End() override;
+    TProgressForm* ProgressForm() const { return progressForm_.get(); }
+
+    QLabel* StatusPixel() const { return statusPixel_; }
+    QLabel* StatusHint() const { return statusHint_; }
+    QMdiArea* MdiArea() const { return mdiArea_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateLowerPanel();
+    void CreateStatusBar();
+    void ApplyConfiguration();
+    void StartupDialogs();
+    void SaveConfiguration();
+    QAction* Action(const char* name, const QString& text, void (TfrmMDIParent::*slot)() = nullptr);
+    QAbstractButton* ToolButton(QToolBar* bar, const char* name, const QString& hint);
+    void ReleaseGroup(QButtonGroup* group);
+    void SetEnabled(const char* name, bool enabled);
+
+    void mnOpenClick();
+    void mnSaveAsClick();
+    void mnCloseAllClick() { CloseAllImages(); }
+    void mnTileClick();
+    void mnCascadeClick();
+    void btNextWindowClick();
+    void tbZoom1to1Click();
+    void mnAdjustWindowSizeClick();
+    void mnZoomToFitWindowClick();
+    void btDeleteAreasClick() {}
+    void mnContentsClick();
+    void mnYourFirstStepClick();
+    void mnNewDevelopmentsClick();
+    void mnTechnicalSupportClick();
+    void mnAcquireClick();
+    void mnSelectSourceClick();
+
+    std::string configFile_;
+    QtDialogs dialogs_;
+    UserDialogs* previousDialogs_ = nullptr;
+    ProgressSink* previousSink_ = nullptr;
+    QMdiArea* mdiArea_ = nullptr;
+    QLabel* statusPixel_ = nullptr;
+    QLabel* statusHint_ = nullptr;
+    QButtonGroup* toolBarTools_ = nullptr;
+    QButtonGroup* panelTools_ = nullptr;
+    QHash<QString, QAction*> actions_;
+    QHash<QString, QAbstractButton*> buttons_;
+    QMenu* windowMenu_ = nullptr;
+    std::unique_ptr<TProgressForm> progressForm_;
+    TWindowCounters counters_;
+    bool lowColorDisplay_ = false;
+    std::string scannerDevice_; // chosen with Select Source, for this run
 };

@@ -1,0 +1,11 @@
+#pragma once
+#include <QCursor>
+#include <QIcon>
+#include <QString>
+
+// The program's own cursors and button pictures, drawn at start-up.
+
+// The cursor of a mouse tool; the standard arrow for tools without one.
+QCursor ToolCursor(int kind);
+// A tool-bar or panel button picture by the button's name (e.g. "tbZoomIn", "btWhite").
+QIcon ButtonIcon(const QString& name);

@@ -1,0 +1,130 @@
+// The main window's file commands: open, save, clipboard, scanner.
+#include "app/ImageFiles.h"
+#include "app/ui/ClipboardImage.h"
+#include "app/ui/ImageWindow.h"
+#include "app/ui/MainWindow.h"
+#include "image/BmpFile.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <filesystem>
+
+namespace {
+
+// Shows the busy cursor for its lifetime, so that every path restores the previous one.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace
+
+bool TfrmMDIParent::OpenImageFile(const std::string& fileName) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(fileName, error)) {
+        ShowError("File " + fileName + " not found.");
+        return false;
+    }
+    std::unique_ptr<TDIBImage> image;
+    {
+        BusyCursor busy;
+        if (!LoadImageFile(fileName, image)) return false;
+        image->ComputeWhiteBlackPoints();
+    }
+    TfrmMDIChild* window = OpenImageWindow(std::move(image), fileName);
+    window->Saved = true;
+    return true;
+}
+
+bool TfrmMDIParent::SaveImageFile(TfrmMDIChild* window, const std::string& fileName) {
+    bool saved;
+    {
+        BusyCursor busy;
+        saved = SaveImageFileAs(fileName, window->Image(), Config);
+    }
+    if (saved) {
+        Config.ImagesFolder = FolderOf(fileName);
+        window->FileName = fileName;
+        window->UpdateCaption();
+        window->Saved = true;
+    }
+    return saved;
+}
+
+bool TfrmMDIParent::SaveImageAs(TfrmMDIChild* window) {
+    std::string fileName;
+    int filterIndex = Config.SaveFilterIndex;
+    if (!window || !AskSaveImageName(Config.ImagesFolder, filterIndex, fileName)) return false;
+    Config.ImagesFolder = FolderOf(fileName);
+    Config.SaveFilterIndex = filterIndex;
+    return SaveImageFile(window, fileName);
+}
+
+void TfrmMDIParent::mnOpenClick() {
+    std::string fileName;
+    int filterIndex = Config.OpenFilterIndex;
+    if (!AskOpenImageName(Config.ImagesFolder, filterIndex, fileName)) return;
+    Config.ImagesFolder = FolderOf(fileName);
+    Config.OpenFilterIndex = filterIndex;
+    OpenImageFile(fileName);
+}
+
+void TfrmMDIParent::mnSaveAsClick() {
+    if (TfrmMDIChild* window = ActiveImageWindow()) SaveImageAs(window);
+}
+
+void TfrmMDIParent::CopyImage() {
+    TfrmMDIChild* window = ActiveImageWindow();
+    if (!window) return;
+    BusyCursor busy;
+    // The image goes on the clipboard as a bitmap file, which keeps its bytes exactly, and as a
+    // picture that any other program can paste.
+    std::vector<uint8_t> bmp = EncodeBitmap(window->Image());
+    QImage picture = ToQImage(window->Image());
+    if (bmp.empty() || picture.isNull()) {
+        ShowError("Out of memory.");
+        return;
+    }
+    auto* data = new QMimeData;
+    data->setData("image/bmp", QByteArray(reinterpret_cast<const char*>(bmp.data()),
+                                          qsizetype(bmp.size())));
+    data->setImageData(picture);
+    QApplication::clipboard()->setMimeData(data);
+}
+
+void TfrmMDIParent::PasteImage() {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data) return;
+    std::unique_ptr<TDIBImage> image;
+    {
+        BusyCursor busy;
+        if (data->hasFormat("image/bmp")) {
+            const QByteArray bytes = data->data("image/bmp");
+            int code = ReadBitmapFromMemory(
+                std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())),
+                image);
+            if (code != brOk) {
+                ShowError(BitmapResultMessage(code));
+                return;
+            }
+        } else if (data->hasImage()) {
+            image = FromQImage(qvariant_cast<QImage>(data->imageData()));
+            if (!image) {
+                ShowError("Out of memory.");
+                return;
+            }
+        } else {
+            return;
+        }
+        image->ComputeWhiteBlackPoints();
+    }
+    OpenNewImage(std::move(image));
+}
+
+void TfrmMDIParent::mnSelectSourceClick() {}
+
+void TfrmMDIParent::mnAcquireClick() {}

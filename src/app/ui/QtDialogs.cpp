@@ -1,0 +1,73 @@
+#include "app/ui/QtDialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+QString QtFilter(const char* filter) {
+    QStringList parts = QString(filter).split('|');
+    QStringList names;
+    for (int i = 0; i + 1 < parts.size(); i += 2) names << parts[i];
+    return names.join(";;");
+}
+
+namespace {
+void Box(QWidget* owner, QMessageBox::Icon icon, const char* title, const std::string& text) {
+    QMessageBox box(icon, title, QString::fromStdString(text), QMessageBox::Ok, owner);
+    box.exec();
+}
+
+bool RunFileDialog(QWidget* owner, bool save, const std::string& folder, int& filterIndex,
+                   std::string& fileName) {
+    QFileDialog dialog(owner, save ? "Save image as" : "Open image",
+                       QString::fromStdString(folder), QtFilter(kImageFileFilter));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix("bmp");
+    const QStringList filters = dialog.nameFilters();
+    if (filterIndex >= 1 && filterIndex <= filters.size())
+        dialog.selectNameFilter(filters[filterIndex - 1]);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    fileName = dialog.selectedFiles().first().toStdString();
+    filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (filterIndex < 1) filterIndex = 1;
+    return true;
+}
+} // namespace
+
+void QtDialogs::ShowError(const std::string& text) {
+    Box(owner_, QMessageBox::Critical, "Error", text);
+}
+void QtDialogs::ShowWarning(const std::string& text) {
+    Box(owner_, QMessageBox::Warning, "Warning", text);
+}
+void QtDialogs::ShowInformation(const std::string& text) {
+    Box(owner_, QMessageBox::Information, "Information", text);
+}
+
+bool QtDialogs::AskYesNo(const std::string& text) {
+    return QMessageBox::question(owner_, "Tintwise", QString::fromStdString(text),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool QtDialogs::AskJpegQuality(uint8_t&) { return false; }
+
+TAnswer QtDialogs::AskYesNoCancel(const std::string& title, const std::string& text) {
+    switch (QMessageBox::question(owner_, QString::fromStdString(title),
+                                  QString::fromStdString(text),
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes: return TAnswer::Yes;
+    case QMessageBox::No: return TAnswer::No;
+    default: return TAnswer::Cancel;
+    }
+}
+
+bool QtDialogs::AskOpenImageName(const std::string& folder, int& filterIndex,
+                                 std::string& fileName) {
+    return RunFileDialog(owner_, false, folder, filterIndex, fileName);
+}
+
+bool QtDialogs::AskSaveImageName(const std::string& folder, int& filterIndex,
+                                 std::string& fileName) {
+    return RunFileDialog(owner_, true, folder, filterIndex, fileName);
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include "app/UserDialogs.h"
+
+class QWidget;
+
+// Message boxes and file dialogs of the program, owned by the main window.
+class QtDialogs : public UserDialogs {
+public:
+    explicit QtDialogs(QWidget* owner) : owner_(owner) {}
+    void ShowError(const std::string& text) override;
+    void ShowWarning(const std::string& text) override;
+    void ShowInformation(const std::string& text) override;
+    bool AskYesNo(const std::string& text) override;
+    bool AskJpegQuality(uint8_t& quality) override;
+    TAnswer AskYesNoCancel(const std::string& title, const std::string& text) override;
+    bool AskOpenImageName(const std::string& folder, int& filterIndex,
+                          std::string& fileName) override;
+    bool AskSaveImageName(const std::string& folder, int& filterIndex,
+                          std::string& fileName) override;
+
+private:
+    QWidget* owner_;
+};
+
+// "Name (*.a)|*.a|Other (*.b)|*.b" as Qt writes it: "Name (*.a);;Other (*.b)".
+QString QtFilter(const char* filter);
