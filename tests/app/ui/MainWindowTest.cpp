@@ -1,0 +1,246 @@
+#include "app/ui/ImageWindow.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/ProgressForm.h"
+#include "image/BmpFile.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempFolder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+std::unique_ptr<TDIBImage> MakeImage(int width, int height, uint8_t seed = 0) {
+    TBitmapInfoHeader h;
+    h.biWidth = width;
+    h.biHeight = height;
+    auto image = std::make_unique<TDIBImage>();
+    EXPECT_TRUE(image->Allocate(h));
+    for (int64_t i = 0; i < image->ImageSize(); ++i) image->Bits[i] = uint8_t(i * 7 + seed);
+    return image;
+}
+
+bool SamePixels(const TDIBImage& a, const TDIBImage& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+        if (std::memcmp(a.TopRow(y), b.TopRow(y), size_t(a.Width()) * 3) != 0) return false;
+    return true;
+}
+
+class MainWindowTest : public testing::Test {
+protected:
+    TempFolder folder;
+    std::unique_ptr<TfrmMDIParent> window;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+
+    void SetUp() override {
+        window = std::make_unique<TfrmMDIParent>(folder.File("Tintwise.cfg"));
+        window->resize(1000, 800);
+        window->show();
+        QApplication::processEvents();
+        dialogs = std::make_unique<ScriptedDialogs>(); // after the window, so it answers
+    }
+    void TearDown() override {
+        window->Config.PromptToSave = 0;
+        dialogs.reset();
+        window.reset();
+    }
+    std::string Hint() const { return window->StatusHint()->text().toStdString(); }
+    QAbstractButton* Button(const char* name) const {
+        return window->findChild<QAbstractButton*>(name);
+    }
+};
+
+TEST_F(MainWindowTest, StartsWithItsControls) {
+    EXPECT_EQ(window->windowTitle(), "Tintwise 3.86");
+    for (const char* name : {"tbOpen", "tbSaveAs", "tbZoomIn", "tbZoomOut", "tbZoom1to1",
+                             "tbEyedropper", "tbCutFragment", "tbInternalArea", "tbExternalArea",
+                             "btDeleteAreas", "btNextWindow", "btTile", "btCloseAll", "btWhite",
+                             "btBlack", "btGray", "btFromImage", "btSelectRegions", "btStart",
+                             "btRepeat", "tbInformation", "tbMakeExample"})
+        EXPECT_NE(Button(name), nullptr) << name;
+    EXPECT_FALSE(Button("tbZoomIn")->isEnabled()); // no image yet
+}
+
+TEST_F(MainWindowTest, ToolHintChangesOnlyWithAnImageWindow) {
+    window->SelectTool(tkZoomOut);
+    EXPECT_EQ(Hint(), "");
+    window->OpenNewImage(MakeImage(20, 10));
+    EXPECT_EQ(Hint(), "Click image to zoom out.");
+    window->SelectTool(tkRefWhite);
+    EXPECT_EQ(Hint(),
+              "Click and drag to select a region; click on the label to make a region active.");
+    EXPECT_TRUE(Button("btWhite")->isChecked());
+    EXPECT_FALSE(Button("tbZoomOut")->isChecked());
+    window->SelectTool(tkEyedropper);
+    EXPECT_EQ(Hint(), "");
+    EXPECT_FALSE(Button("btWhite")->isChecked());
+}
+
+TEST_F(MainWindowTest, NewWindowsAreNumberedAndCascaded) {
+    TfrmMDIChild* first = window->OpenNewImage(MakeImage(20, 10));
+    TfrmMDIChild* second = window->OpenNewImage(MakeImage(20, 10));
+    EXPECT_EQ(first->FileName, "New 0");
+    EXPECT_EQ(second->FileName, "New 1");
+    EXPECT_EQ(second->WindowNumber, 1);
+    EXPECT_EQ(second->parentWidget()->pos(), QPoint(22, 22));
+    EXPECT_EQ(first->windowTitle(), "New 0 (1:1)");
+    window->Config.PromptToSave = 0;
+    ASSERT_TRUE(window->CloseAllImages());
+    // All closed: the numbering starts again.
+    EXPECT_EQ(window->OpenNewImage(MakeImage(20, 10))->FileName, "New 0");
+}
+
+TEST_F(MainWindowTest, CloseAllStopsAtARefusingWindow) {
+    window->Config.PromptToSave = 1;
+    window->OpenNewImage(MakeImage(20, 10))->Saved = true;
+    window->OpenNewImage(MakeImage(20, 10)); // unsaved: asks, and the answer is Cancel
+    dialogs->yesNoCancelAnswers = {TAnswer::Cancel};
+    EXPECT_FALSE(window->CloseAllImages());
+    ASSERT_EQ(window->ImageWindows().size(), 1);
+    EXPECT_EQ(window->ImageWindows()[0]->FileName, "New 1");
+    EXPECT_EQ(dialogs->messages.back().text, "Tintwise 3.86: Save [New 1] before closing?");
+}
+
+TEST_F(MainWindowTest, SaveQuestionAnswers) {
+    window->Config.PromptToSave = 1;
+    struct Case {
+        TAnswer answer;
+        std::string fileName; // chosen in the save dialog; "" cancels it
+        bool closes;
+    };
+    for (const Case& c : {Case{TAnswer::No, "", true}, Case{TAnswer::Cancel, "", false},
+                          Case{TAnswer::Yes, "", false}, // the save was cancelled: keep it
+                          Case{TAnswer::Yes, folder.File("kept.xyz"), false}, // nothing written
+                          Case{TAnswer::Yes, folder.File("saved.bmp"), true}}) {
+        TfrmMDIChild* child = window->OpenNewImage(MakeImage(20, 10));
+        dialogs->yesNoCancelAnswers = {c.answer};
+        dialogs->fileNameAnswers = {c.fileName};
+        const bool closed = child->parentWidget()->close();
+        EXPECT_EQ(closed, c.closes) << int(c.answer) << " " << c.fileName;
+        if (!closed) {
+            window->Config.PromptToSave = 0;
+            child->parentWidget()->close();
+            window->Config.PromptToSave = 1;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder.File("saved.bmp")));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("kept.xyz")));
+}
+
+TEST_F(MainWindowTest, OpenAndSaveByExtension) {
+    auto image = MakeImage(7, 5);
+    const std::string upper = folder.File("PHOTO.BMP");
+    ASSERT_EQ(WriteBitmapFile(upper, image->Header, image->Bits), 0);
+
+    ASSERT_TRUE(window->OpenImageFile(upper));
+    TfrmMDIChild* opened = window->ActiveImageWindow();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->Saved);
+    EXPECT_TRUE(SamePixels(opened->Image(), *image));
+    EXPECT_EQ(opened->windowTitle(), "PHOTO.BMP (1:1)");
+
+    // An unknown extension reads nothing and says nothing.
+    std::filesystem::copy_file(upper, folder.File("photo.jpeg"));
+    EXPECT_FALSE(window->OpenImageFile(folder.File("photo.jpeg")));
+    EXPECT_TRUE(dialogs->messages.empty());
+
+    EXPECT_FALSE(window->OpenImageFile(folder.File("missing.bmp")));
+    EXPECT_EQ(dialogs->OnlyMessage(), "File " + folder.File("missing.bmp") + " not found.");
+
+    opened->Saved = false;
+    const std::string copy = folder.File("copy.bmp");
+    ASSERT_TRUE(window->SaveImageFile(opened, copy));
+    EXPECT_TRUE(opened->Saved);
+    EXPECT_EQ(opened->FileName, copy);
+    EXPECT_EQ(window->Config.ImagesFolder, folder.Path().string() + "/");
+    EXPECT_FALSE(window->SaveImageFile(opened, folder.File("copy.png")));
+    EXPECT_EQ(opened->FileName, copy);
+}
+
+TEST_F(MainWindowTest, CopyThenPasteKeepsEveryPixel) {
+    window->OpenNewImage(MakeImage(13, 9, 3));
+    window->CopyImage();
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasImage());
+    window->PasteImage();
+    QList<TfrmMDIChild*> windows = window->ImageWindows();
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_EQ(windows[1]->FileName, "New 1");
+    EXPECT_TRUE(SamePixels(windows[0]->Image(), windows[1]->Image()));
+}
+
+TEST_F(MainWindowTest, PastesAPictureFromAnotherProgram) {
+    // Half opaque red, half transparent: the transparent half comes out white.
+    QImage picture(4, 2, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) picture.setPixelColor(x, y, QColor(255, 0, 0));
+    auto* data = new QMimeData;
+    data->setImageData(picture);
+    QApplication::clipboard()->setMimeData(data);
+    window->PasteImage();
+    TfrmMDIChild* pasted = window->ActiveImageWindow();
+    ASSERT_NE(pasted, nullptr);
+    const uint8_t* row = pasted->Image().TopRow(1);
+    EXPECT_EQ(row[0], 0);   // blue of red
+    EXPECT_EQ(row[2], 255); // red
+    EXPECT_EQ(row[9], 255); // white at x = 3
+    EXPECT_EQ(row[10], 255);
+    EXPECT_EQ(row[11], 255);
+}
+
+TEST_F(MainWindowTest, RefusesAnEightBitClipboardBitmap) {
+    // An 8-bit bitmap file: 1 x 1 with a two-entry palette.
+    std::vector<uint8_t> bmp(14 + 40 + 8 + 4, 0);
+    bmp[0] = 'B', bmp[1] = 'M';
+    bmp[10] = 14 + 40 + 8;
+    bmp[14] = 40;
+    bmp[18] = 1, bmp[22] = 1, bmp[26] = 1, bmp[28] = 8;
+    bmp[46] = 2;
+    auto* data = new QMimeData;
+    data->setData("image/bmp", QByteArray(reinterpret_cast<const char*>(bmp.data()), qsizetype(bmp.size())));
+    QApplication::clipboard()->setMimeData(data);
+    window->PasteImage();
+    EXPECT_EQ(dialogs->OnlyMessage(), "Unsupported bit depth (not 24 bits).");
+    EXPECT_TRUE(window->ImageWindows().isEmpty());
+}
+
+TEST_F(MainWindowTest, ProgressDisablesTheMainWindow) {
+    window->Config.ProgressDelay = 0;
+    BeginProgress("Reading photo.bmp", true);
+    EXPECT_TRUE(window->Busy);
+    EXPECT_FALSE(window->isEnabled());
+    EXPECT_TRUE(ProgressCallback(0.25f));
+    EXPECT_TRUE(window->ProgressForm()->isVisible());
+    EXPECT_EQ(window->ProgressForm()->windowTitle(), "Reading photo.bmp");
+    EXPECT_EQ(window->ProgressForm()->lbPercent->text(), "25%");
+    window->ProgressForm()->btCancel->click();
+    EXPECT_FALSE(ProgressCallback(0.5f));
+    EndProgress();
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_FALSE(window->Busy);
+    EXPECT_FALSE(window->ProgressForm()->isVisible());
+}
+
+TEST_F(MainWindowTest, WritesTheConfigurationAtShutdown) {
+    window->Config.JpegQuality = 42;
+    window->Config.PromptToSave = 0;
+    window->OpenNewImage(MakeImage(20, 10));
+    ASSERT_TRUE(window->close());
+    const auto size = std::filesystem::file_size(folder.File("Tintwise.cfg"));
+    EXPECT_EQ(size, 426 + window->Config.ImagesFolder.size() + window->Config.CollectionFile.size());
+    TProgramConfiguration reread;
+    LoadConfigurationFile(folder.File("Tintwise.cfg"), reread);
+    EXPECT_EQ(reread.JpegQuality, 42);
+}
+
+} // namespace
