@@ -10,7 +10,7 @@
 // format takes one of these, so the same parsing serves a file, the clipboard and a fuzz harness.
 // Readers check a length against Remaining() before they allocate for it.
 class ByteReader {
-public:
+  public:
     virtual ~ByteReader() = default;
     // Copies up to `size` bytes to `data`; returns how many were copied (fewer only at the end).
     virtual size_t ReadSome(void* data, size_t size) = 0;
@@ -31,21 +31,21 @@ public:
 
 // Reads from bytes the caller keeps alive.
 class MemoryReader final : public ByteReader {
-public:
+  public:
     explicit MemoryReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
     size_t ReadSome(void* data, size_t size) override;
     uint64_t Position() const override { return position_; }
     uint64_t Size() const override { return bytes_.size(); }
     bool Seek(uint64_t position) override;
 
-private:
+  private:
     std::span<const uint8_t> bytes_;
     size_t position_ = 0;
 };
 
 // Reads a file opened with Open; closes it on destruction.
 class FileReader final : public ByteReader {
-public:
+  public:
     FileReader() = default;
     ~FileReader() override;
     FileReader(const FileReader&) = delete;
@@ -58,7 +58,7 @@ public:
     uint64_t Size() const override { return size_; }
     bool Seek(uint64_t position) override;
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     uint64_t position_ = 0;
     uint64_t size_ = 0;
@@ -67,7 +67,7 @@ private:
 // Sequential little-endian writing. A failed write makes every later one fail too, so a writer
 // can check once at the end.
 class ByteWriter {
-public:
+  public:
     virtual ~ByteWriter() = default;
     // Writes all `size` bytes or returns false.
     virtual bool Write(const void* data, size_t size) = 0;
@@ -80,7 +80,7 @@ public:
 
 // Collects the bytes in memory.
 class MemoryWriter final : public ByteWriter {
-public:
+  public:
     std::vector<uint8_t> Bytes;
     bool Write(const void* data, size_t size) override;
 };

@@ -10,7 +10,9 @@
 namespace {
 constexpr std::string_view kMagic = "TWCONF";
 
-uint8_t* FieldBytes(TConfigFields& fields) { return reinterpret_cast<uint8_t*>(&fields); }
+uint8_t* FieldBytes(TConfigFields& fields) {
+    return reinterpret_cast<uint8_t*>(&fields);
+}
 const uint8_t* FieldBytes(const TConfigFields& fields) {
     return reinterpret_cast<const uint8_t*>(&fields);
 }

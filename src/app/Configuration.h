@@ -37,7 +37,9 @@ static_assert(sizeof(TExtended80) == 10);
 struct TShortString255 {
     uint8_t Bytes[256] = {};
 
-    std::string Text() const { return std::string(reinterpret_cast<const char*>(Bytes + 1), Bytes[0]); }
+    std::string Text() const {
+        return std::string(reinterpret_cast<const char*>(Bytes + 1), Bytes[0]);
+    }
     // Longer texts are cut to 255 characters.
     void SetText(std::string_view text) {
         size_t n = std::min<size_t>(text.size(), 255);
@@ -61,8 +63,8 @@ struct TConfigFields {
     uint8_t Reserved8 = 0;
     uint8_t ImageOperation = 0; // 0 "Correct image" .. 5 "Filter"
     uint8_t Reserved10[2] = {};
-    int32_t LayerRange = 0;  // percent, -99..100
-    float Gamma = 0;         // 0.01..9.99
+    int32_t LayerRange = 0;     // percent, -99..100
+    float Gamma = 0;            // 0.01..9.99
     uint8_t AutoCorrection = 0; // bool
     uint8_t Reserved21[3] = {};
     uint8_t ParamWindowVisible = 0; // bool
@@ -85,18 +87,18 @@ struct TConfigFields {
     TShortString255 PrintFontName;
     uint8_t PrintFontPitch = 0; // 0 default, 1 variable, 2 fixed
     uint8_t Reserved317[3] = {};
-    int32_t PrintFontSize = 0;   // points
-    uint8_t PrintFontStyle = 0;  // bit 0 bold, 1 italic, 2 underline, 3 strike-out
+    int32_t PrintFontSize = 0;  // points
+    uint8_t PrintFontStyle = 0; // bit 0 bold, 1 italic, 2 underline, 3 strike-out
     uint8_t Reserved325[3] = {};
     int32_t PrintCopies = 0;
     uint8_t PrintUnits = 0; // 0 millimetres, 1 inches
     uint8_t Reserved333[3] = {};
     TExtended80 BackgroundLevel;
     uint8_t Reserved346[2] = {};
-    int32_t SizeUnits = 0; // 0 pixels, 1 inches, 2 centimetres
+    int32_t SizeUnits = 0;       // 0 pixels, 1 inches, 2 centimetres
     uint8_t KeepProportions = 0; // bool
     uint8_t Reserved353[3] = {};
-    int32_t ResolutionSource = 0; // 0 display, 1 printer, 2 user-defined
+    int32_t ResolutionSource = 0;     // 0 display, 1 printer, 2 user-defined
     uint8_t PromptToSave = 0;         // bool
     uint8_t SaveCollectionOnExit = 0; // bool
     uint8_t AdjustWindowSize = 0;     // bool

@@ -57,4 +57,6 @@ std::string DataFolder() {
     return DataFolderFor(program, access(program.c_str(), W_OK) == 0);
 }
 
-std::string ConfigurationFilePath() { return DataFolder() + "Tintwise.cfg"; }
+std::string ConfigurationFilePath() {
+    return DataFolder() + "Tintwise.cfg";
+}

@@ -14,7 +14,7 @@
 //     out.Write(bytes, size);                 // or hand out.File() to a stdio-based library
 //     if (!out.Commit()) return -1;
 class SafeFileWriter final : public ByteWriter {
-public:
+  public:
     explicit SafeFileWriter(const std::string& target);
     ~SafeFileWriter() override;
     SafeFileWriter(const SafeFileWriter&) = delete;
@@ -41,7 +41,7 @@ public:
     // Gives up: removes the temporary file. Also what the destructor does without Commit.
     void Abandon();
 
-private:
+  private:
     std::string target_;
     std::string tempPath_;
     std::FILE* file_ = nullptr;

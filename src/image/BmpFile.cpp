@@ -24,10 +24,14 @@ struct TBitmapLayout {
 uint32_t LittleU32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-uint16_t LittleU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t LittleU16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 
 // A header with every field 0.
-TBitmapInfoHeader ClearedHeader() { return TBitmapInfoHeader{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}; }
+TBitmapInfoHeader ClearedHeader() {
+    return TBitmapInfoHeader{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+}
 
 int ReadLayout(ByteReader& in, TBitmapLayout& layout) {
     layout = TBitmapLayout{};
@@ -52,10 +56,13 @@ int ReadLayout(ByteReader& in, TBitmapLayout& layout) {
     } else {
         // Every other size is read as the 40-byte form; larger headers (108 and 124 bytes from
         // newer writers) begin with the same fields, and their colour table follows the whole
-        // header.
+        // header. A size the file cannot hold is taken for 40.
         in.ReadSome(info + 4, kInfoHeaderSize - 4);
         std::memcpy(&layout.Info, info, sizeof info);
-        layout.TableStart = kFileHeaderSize + std::max(infoSize, kInfoHeaderSize);
+        const uint64_t headerEnd = uint64_t(kFileHeaderSize) + infoSize;
+        layout.TableStart = infoSize > kInfoHeaderSize && headerEnd <= in.Size()
+                                ? headerEnd
+                                : kFileHeaderSize + kInfoHeaderSize;
     }
     layout.Info.biSize = kInfoHeaderSize;
     return brOk;
@@ -76,13 +83,20 @@ void FlipRows(uint8_t* bits, int64_t stride, int height) {
 
 const char* BitmapResultMessage(int code) {
     switch (code) {
-    case brReadError: return "Bitmap read error.";
-    case brOutOfMemory: return "Out of memory.";
-    case brNotBitmap: return "File is not Bitmap.";
-    case brCompressed: return "RLE-compression is not supported.";
-    case brNotDIB: return "Bitmap is not DIB.";
-    case brBitDepth: return "Unsupported bit depth (not 24 bits).";
-    default: return "";
+    case brReadError:
+        return "Bitmap read error.";
+    case brOutOfMemory:
+        return "Out of memory.";
+    case brNotBitmap:
+        return "File is not Bitmap.";
+    case brCompressed:
+        return "RLE-compression is not supported.";
+    case brNotDIB:
+        return "Bitmap is not DIB.";
+    case brBitDepth:
+        return "Unsupported bit depth (not 24 bits).";
+    default:
+        return "";
     }
 }
 
@@ -124,16 +138,18 @@ int ReadBitmap(ByteReader& in, std::unique_ptr<TDIBImage>& image) {
     const uint64_t entries = uint64_t(headerSize - kInfoHeaderSize) / 4;
     const uint64_t tableBytes = entries * (layout.Core ? 3 : 4);
     const uint64_t tableEnd = layout.TableStart + tableBytes;
+    // The whole block must be there, whatever biSizeImage says: a small biSizeImage must not
+    // let a tiny file reserve (and clear) a block of any size its width and height name.
     const uint64_t pixelStart = std::max<uint64_t>(layout.PixelOffset, tableEnd);
-    const uint64_t claimed = h.biSizeImage != 0 ? h.biSizeImage : uint64_t(imageSize);
-    const uint64_t pixelBytes = std::min<uint64_t>(claimed, uint64_t(imageSize));
+    const uint64_t pixelBytes = uint64_t(imageSize);
     if (tableEnd > in.Size() || pixelStart > in.Size() || in.Size() - pixelStart < pixelBytes)
         return brReadError;
 
     auto result = std::make_unique<TDIBImage>();
     if (!result->Allocate(h)) return brOutOfMemory;
     // The block holds exactly imageSize bytes, whatever the file claimed beyond it.
-    if (h.biSizeImage == 0 || h.biSizeImage > uint64_t(imageSize)) h.biSizeImage = uint32_t(imageSize);
+    if (h.biSizeImage == 0 || h.biSizeImage > uint64_t(imageSize))
+        h.biSizeImage = uint32_t(imageSize);
     std::memcpy(result->Header, &h, sizeof h);
 
     uint8_t* table = reinterpret_cast<uint8_t*>(result->Header) + kInfoHeaderSize;
@@ -148,7 +164,6 @@ int ReadBitmap(ByteReader& in, std::unique_ptr<TDIBImage>& image) {
     }
 
     if (!in.Seek(pixelStart) || !in.Read(result->Bits, size_t(pixelBytes))) return brReadError;
-    std::memset(result->Bits + pixelBytes, 0, size_t(uint64_t(imageSize) - pixelBytes));
     if (topDown) FlipRows(result->Bits, result->RowStride(), h.biHeight);
     image = std::move(result);
     return brOk;

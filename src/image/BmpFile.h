@@ -34,8 +34,9 @@ int ReadBitmapHeader(const std::string& fileName, TBitmapInfoHeader& header);
 // Reads a whole bitmap of any uncompressed depth from the start of `in`. The colour table is kept
 // in the image; the pixel rows are taken from the file header's pixel offset (directly after the
 // colour table when the offset points into the headers); rows stored top-down are turned into
-// the bottom-up image. A file that holds fewer bytes than its header and colour table claim is
-// refused before anything is allocated. On failure `image` is null.
+// the bottom-up image. A file that holds less than its colour table and its whole pixel block
+// (stride * height) is refused with brReadError before anything is allocated. biSizeImage 0 or
+// larger than the block becomes the block's size. On failure `image` is null.
 int ReadBitmap(ByteReader& in, std::unique_ptr<TDIBImage>& image);
 int ReadBitmapFile(const std::string& fileName, std::unique_ptr<TDIBImage>& image);
 

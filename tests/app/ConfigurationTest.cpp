@@ -92,7 +92,11 @@ TEST(Configuration, DefaultFileHasEveryFieldAtItsOffset) {
     // The block head, then the fixed part at 14 + offset.
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 14),
               (std::vector<uint8_t>{6, 0, 0, 0, 'T', 'W', 'C', 'O', 'N', 'F', 0x94, 1, 0, 0}));
-    struct Field { int offset; std::vector<uint8_t> bytes; const char* name; };
+    struct Field {
+        int offset;
+        std::vector<uint8_t> bytes;
+        const char* name;
+    };
     const Field fields[] = {
         {0, {1, 0, 0, 0}, "CreateNewWindow"},
         {4, {0, 0, 0, 0, 0, 0, 0, 0}, "RefColor, RefColorMode, ImageOperation"},
@@ -103,7 +107,8 @@ TEST(Configuration, DefaultFileHasEveryFieldAtItsOffset) {
         {36, {2, 2, 1, 1, 1, 1, 0, 0}, "levels, contrasts, sheet, paint"},
         {44, {10, 0, 0, 0, 1, 0, 0, 0}, "FilterRange, FilterPasses"},
         {52, {1, 0, 0, 0, 0x08, 0, 0, 0x80}, "PrintFontCharset, PrintFontColor"},
-        {60, {15, 'T', 'i', 'm', 'e', 's', ' ', 'N', 'e', 'w', ' ', 'R', 'o', 'm', 'a', 'n', 0},
+        {60,
+         {15, 'T', 'i', 'm', 'e', 's', ' ', 'N', 'e', 'w', ' ', 'R', 'o', 'm', 'a', 'n', 0},
          "PrintFontName"},
         {316, {0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0}, "PrintFontPitch, PrintFontSize, Style"},
         {328, {1, 0, 0, 0, 0, 0, 0, 0}, "PrintCopies, PrintUnits"},
@@ -195,7 +200,10 @@ TEST(Configuration, DamagedBlocksGiveTheDefaults) {
     };
     const size_t firstString = 418;
     const size_t secondString = firstString + 4 + Unusual().ImagesFolder.size();
-    struct Case { const char* what; std::vector<uint8_t> bytes; };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
     const Case cases[] = {
         {"empty", {}},
         {"foreign magic", Block("TWCONG", 404, std::vector<uint8_t>(404 + 8))},

@@ -9,8 +9,8 @@ TEST(StreamStrings, LengthThenCharactersWithoutTerminator) {
     ASSERT_TRUE(WriteStreamString(out, "abc"));
     ASSERT_TRUE(WriteStreamString(out, ""));
     ASSERT_TRUE(WriteStreamString(out, std::string("\xE9\0z", 3)));
-    const std::vector<uint8_t> expected = {3, 0, 0, 0, 'a', 'b', 'c', 0, 0, 0, 0,
-                                           3, 0, 0, 0, 0xE9, 0, 'z'};
+    const std::vector<uint8_t> expected = {3, 0, 0, 0, 'a', 'b', 'c',  0, 0,
+                                           0, 0, 3, 0, 0,   0,   0xE9, 0, 'z'};
     EXPECT_EQ(out.Bytes, expected);
 
     MemoryReader in(out.Bytes);
@@ -25,7 +25,10 @@ TEST(StreamStrings, LengthThenCharactersWithoutTerminator) {
 }
 
 TEST(StreamStrings, RefusesLengthsTheStreamCannotHold) {
-    struct Case { const char* what; std::vector<uint8_t> bytes; };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
     const Case cases[] = {
         {"no length", {}},
         {"cut length", {3, 0}},

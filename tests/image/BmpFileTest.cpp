@@ -91,7 +91,8 @@ TEST(BmpFile, RoundTripKeepsHeaderColourTableAndPixels) {
     TempFolder folder;
     ScriptedDialogs dialogs;
     ASSERT_EQ(WriteBitmapFile(folder.File("a.bmp"),
-                              reinterpret_cast<TBitmapInfoHeader*>(headerBytes.data()), image->Bits),
+                              reinterpret_cast<TBitmapInfoHeader*>(headerBytes.data()),
+                              image->Bits),
               0);
     std::vector<uint8_t> bytes = ReadWholeFile(folder.File("a.bmp"));
     ASSERT_EQ(bytes.size(), 54u + 12 + 48);
@@ -114,7 +115,11 @@ TEST(BmpFile, RefusalsShowTheirMessage) {
     };
     std::vector<uint8_t> notBm = MakeBmp({});
     notBm[1] = 'A';
-    struct Case { const char* what; std::vector<uint8_t> bytes; const char* message; };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    };
     const Case cases[] = {
         {"empty file", {}, "Bitmap read error."},
         {"cut file header", cut(MakeBmp({}), 10), "Bitmap read error."},
@@ -122,21 +127,26 @@ TEST(BmpFile, RefusalsShowTheirMessage) {
         {"RLE", MakeBmp({.compression = 1}), "RLE-compression is not supported."},
         {"bit fields", MakeBmp({.compression = 3}), "RLE-compression is not supported."},
         {"two planes", MakeBmp({.planes = 2}), "Bitmap is not DIB."},
-        {"8 bits", MakeBmp({.bitCount = 8, .table = std::vector<uint8_t>(1024), .pixels = std::vector<uint8_t>(8)}),
+        {"8 bits",
+         MakeBmp({.bitCount = 8,
+                  .table = std::vector<uint8_t>(1024),
+                  .pixels = std::vector<uint8_t>(8)}),
          "Unsupported bit depth (not 24 bits)."},
-        {"32-bit bit fields", MakeBmp({.bitCount = 32, .compression = 3, .pixels = std::vector<uint8_t>(24)}),
+        {"32-bit bit fields",
+         MakeBmp({.bitCount = 32, .compression = 3, .pixels = std::vector<uint8_t>(24)}),
          "Unsupported bit depth (not 24 bits)."},
         {"cut inside the info header", cut(MakeBmp({}), 14 + 10),
          "Unsupported bit depth (not 24 bits)."},
         {"cut inside the pixel rows", cut(MakeBmp({}), 54 + 20), "Bitmap read error."},
-        {"cut inside the colour table", cut(MakeBmp({.clrUsed = 4, .table = std::vector<uint8_t>(16)}), 60),
-         "Bitmap read error."},
+        {"cut inside the colour table",
+         cut(MakeBmp({.clrUsed = 4, .table = std::vector<uint8_t>(16)}), 60), "Bitmap read error."},
         {"offset beyond the end", MakeBmp({.pixelOffset = 1000}), "Bitmap read error."},
         {"60-byte file claiming 1.2 GB",
          cut(MakeBmp({.width = 20000, .height = 20000, .pixels = std::vector<uint8_t>()}), 60),
          "Bitmap read error."},
         {"width 0", MakeBmp({.width = 0}), "Out of memory."},
-        {"beyond the size limit", MakeBmp({.width = 100000, .height = 100000, .pixels = std::vector<uint8_t>()}),
+        {"beyond the size limit",
+         MakeBmp({.width = 100000, .height = 100000, .pixels = std::vector<uint8_t>()}),
          "Out of memory."},
         {"most negative height", MakeBmp({.height = INT_MIN, .pixels = std::vector<uint8_t>()}),
          "Out of memory."},
@@ -156,15 +166,22 @@ TEST(BmpFile, RefusalsShowTheirMessage) {
 TEST(BmpFile, FileReaderRefusesCompressionBeforeDepth) {
     // Below the file command the whole-file reader takes any uncompressed depth but no
     // compression, bit fields included.
-    struct Case { const char* what; std::vector<uint8_t> bytes; int code; };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int code;
+    };
     const Case cases[] = {
-        {"32-bit bit fields", MakeBmp({.bitCount = 32, .compression = 3, .pixels = std::vector<uint8_t>(24)}),
+        {"32-bit bit fields",
+         MakeBmp({.bitCount = 32, .compression = 3, .pixels = std::vector<uint8_t>(24)}),
          brCompressed},
-        {"16-bit bit fields", MakeBmp({.bitCount = 16, .compression = 3, .pixels = std::vector<uint8_t>(16)}),
+        {"16-bit bit fields",
+         MakeBmp({.bitCount = 16, .compression = 3, .pixels = std::vector<uint8_t>(16)}),
          brCompressed},
         {"RLE8", MakeBmp({.bitCount = 8, .compression = 1, .table = std::vector<uint8_t>(1024)}),
          brCompressed},
-        {"32-bit uncompressed", MakeBmp({.bitCount = 32, .pixels = std::vector<uint8_t>(24)}), brOk},
+        {"32-bit uncompressed", MakeBmp({.bitCount = 32, .pixels = std::vector<uint8_t>(24)}),
+         brOk},
     };
     for (const Case& c : cases) {
         MemoryReader in(c.bytes);
@@ -186,7 +203,10 @@ TEST(BmpFile, CoreHeaderLoadsWithZeroResolution) {
 }
 
 TEST(BmpFile, CoreColourTableIsWidenedToFourBytes) {
-    std::vector<uint8_t> bytes = MakeBmp({.infoSize = 12, .width = 8, .height = 1, .bitCount = 1,
+    std::vector<uint8_t> bytes = MakeBmp({.infoSize = 12,
+                                          .width = 8,
+                                          .height = 1,
+                                          .bitCount = 1,
                                           .table = {10, 20, 30, 40, 50, 60},
                                           .pixels = std::vector<uint8_t>{0xA5, 0, 0, 0}});
     MemoryReader in(bytes);
@@ -194,24 +214,31 @@ TEST(BmpFile, CoreColourTableIsWidenedToFourBytes) {
     ASSERT_EQ(ReadBitmap(in, image), brOk);
     EXPECT_EQ(image->Header->biClrUsed, 2u);
     const uint8_t* table = reinterpret_cast<const uint8_t*>(image->Header) + 40;
-    EXPECT_EQ(std::vector<uint8_t>(table, table + 8), (std::vector<uint8_t>{10, 20, 30, 0, 40, 50, 60, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(table, table + 8),
+              (std::vector<uint8_t>{10, 20, 30, 0, 40, 50, 60, 0}));
     EXPECT_EQ(image->Bits[0], 0xA5);
 }
 
 TEST(BmpFile, PixelsComeFromTheOffsetField) {
-    struct Case { const char* what; BmpSpec spec; };
+    struct Case {
+        const char* what;
+        BmpSpec spec;
+    };
     const Case cases[] = {
         {"52-byte header", {.infoSize = 52}},
         {"64-byte header", {.infoSize = 64}},
         {"108-byte header", {.infoSize = 108}},
         {"124-byte header", {.infoSize = 124}},
-        {"124-byte header with a colour table", {.infoSize = 124, .clrUsed = 2, .table = std::vector<uint8_t>(8, 0x11)}},
+        {"124-byte header with a colour table",
+         {.infoSize = 124, .clrUsed = 2, .table = std::vector<uint8_t>(8, 0x11)}},
         {"gap before the pixels", {.gap = 10}},
         {"124-byte header and a gap", {.infoSize = 124, .gap = 3}},
         // Offsets into the headers fall back to the end of the colour table.
         {"offset 0", {.infoSize = 124, .pixelOffset = 0}},
+        {"header size beyond the file", {.infoSize = 0xFFFFFFF0, .pixelOffset = 0}},
         {"offset inside the header", {.infoSize = 124, .pixelOffset = 54}},
-        {"offset inside the colour table", {.clrUsed = 2, .table = std::vector<uint8_t>(8, 0x11), .pixelOffset = 58}},
+        {"offset inside the colour table",
+         {.clrUsed = 2, .table = std::vector<uint8_t>(8, 0x11), .pixelOffset = 58}},
     };
     for (const Case& c : cases) {
         for (int width : {3, 4}) {
@@ -236,16 +263,19 @@ TEST(BmpFile, TopDownRowsAreTurnedOver) {
     }
 }
 
-TEST(BmpFile, SizeImageSmallerOrLargerThanTheBlock) {
-    // Smaller: the rows it holds are read, the rest of the block is zero.
+TEST(BmpFile, SizeImageDoesNotChangeWhatIsRead) {
+    // Smaller than the block: the whole block is read all the same, and must be in the file.
     std::vector<uint8_t> rows = Rows24(3, 2);
-    Loaded small = LoadBytes(MakeBmp({.sizeImage = 12, .pixels = std::vector<uint8_t>(rows.begin(), rows.begin() + 12)}));
+    Loaded small = LoadBytes(MakeBmp({.sizeImage = 18}));
     ASSERT_TRUE(small.ok) << small.message;
-    EXPECT_EQ(small.image->Header->biSizeImage, 12u);
-    EXPECT_EQ(std::vector<uint8_t>(small.image->Bits, small.image->Bits + 12),
-              std::vector<uint8_t>(rows.begin(), rows.begin() + 12));
-    EXPECT_EQ(std::vector<uint8_t>(small.image->Bits + 12, small.image->Bits + 24),
-              std::vector<uint8_t>(12, 0));
+    EXPECT_EQ(small.image->Header->biSizeImage, 18u);
+    EXPECT_EQ(WrongPixel(*small.image, 3, 2), "");
+    Loaded cut = LoadBytes(MakeBmp(
+        {.sizeImage = 12, .pixels = std::vector<uint8_t>(rows.begin(), rows.begin() + 12)}));
+    EXPECT_EQ(cut.message, "Bitmap read error.");
+    Loaded huge = LoadBytes(MakeBmp(
+        {.width = 20000, .height = 20000, .sizeImage = 1, .pixels = std::vector<uint8_t>(1)}));
+    EXPECT_EQ(huge.message, "Bitmap read error.");
 
     // Larger: only the block is read, and the header then tells the block's size.
     std::vector<uint8_t> more = rows;
@@ -285,10 +315,17 @@ TEST(BmpFile, MemoryEntriesServeTheClipboard) {
     EXPECT_EQ(WrongPixel(*read, 7, 3), "");
     EXPECT_EQ(std::memcmp(read->Header, image->Header, 40), 0);
 
-    struct Case { const char* what; std::vector<uint8_t> bytes; int code; };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int code;
+    };
     const Case cases[] = {
         {"nothing", {}, brReadError},
-        {"8 bits", MakeBmp({.bitCount = 8, .table = std::vector<uint8_t>(1024), .pixels = std::vector<uint8_t>(8)}),
+        {"8 bits",
+         MakeBmp({.bitCount = 8,
+                  .table = std::vector<uint8_t>(1024),
+                  .pixels = std::vector<uint8_t>(8)}),
          brBitDepth},
         {"cut", std::vector<uint8_t>(bytes.begin(), bytes.end() - 1), brReadError},
     };

@@ -42,7 +42,8 @@ std::vector<uint8_t> PpmSamples(const std::vector<uint8_t>& ppm) {
     int fields = 0;
     size_t i = 0;
     while (i < ppm.size() && fields < 4) {
-        while (i < ppm.size() && !isspace(ppm[i])) ++i;
+        while (i < ppm.size() && !isspace(ppm[i]))
+            ++i;
         ++fields, ++i;
     }
     return std::vector<uint8_t>(ppm.begin() + long(std::min(i, ppm.size())), ppm.end());
@@ -68,21 +69,26 @@ uint32_t InfoHeaderSize(const std::vector<uint8_t>& bmp) {
 }
 
 class BmpInterop : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { WritePpm(source_); }
     TempFolder folder_;
     std::string source_ = folder_.File("source.ppm");
 };
 
 TEST_F(BmpInterop, TwentyFourBitFilesOfOtherProgramsLoadWithTheirPixels) {
-    struct Case { const char* file; std::string command; uint32_t infoSize; };
+    struct Case {
+        const char* file;
+        std::string command;
+        uint32_t infoSize;
+    };
     const Case cases[] = {
         {"magick-default.bmp", "convert " + source_ + " %s", 124},
         {"magick-v4.bmp", "convert " + source_ + " -intent undefined %s", 108},
         {"magick-bmp3.bmp", "convert " + source_ + " BMP3:%s", 40},
         {"magick-bmp2.bmp", "convert " + source_ + " BMP2:%s", 12},
         {"pillow.bmp",
-         std::string(kPython) + " -c \"from PIL import Image; Image.open('" + source_ + "').save('%s')\"",
+         std::string(kPython) + " -c \"from PIL import Image; Image.open('" + source_ +
+             "').save('%s')\"",
          40},
     };
     for (const Case& c : cases) {
@@ -102,7 +108,8 @@ TEST_F(BmpInterop, TwentyFourBitFilesOfOtherProgramsLoadWithTheirPixels) {
 
         // The same file with its rows stored top-down and a negative height.
         if (c.infoSize >= 40) {
-            uint32_t offset = uint32_t(bytes[10] | bytes[11] << 8 | bytes[12] << 16 | bytes[13] << 24);
+            uint32_t offset =
+                uint32_t(bytes[10] | bytes[11] << 8 | bytes[12] << 16 | bytes[13] << 24);
             const size_t stride = size_t(Stride24(kWidth));
             std::vector<uint8_t> flipped = bytes;
             for (int row = 0; row < kHeight; ++row)
@@ -119,13 +126,21 @@ TEST_F(BmpInterop, TwentyFourBitFilesOfOtherProgramsLoadWithTheirPixels) {
 }
 
 TEST_F(BmpInterop, OtherDepthsAndCompressionsAreRefused) {
-    struct Case { const char* file; std::string command; int fileCode; };
-    const std::string py = std::string(kPython) + " -c \"from PIL import Image; Image.open('" + source_ + "')";
+    struct Case {
+        const char* file;
+        std::string command;
+        int fileCode;
+    };
+    const std::string py =
+        std::string(kPython) + " -c \"from PIL import Image; Image.open('" + source_ + "')";
     const Case cases[] = {
-        {"magick-palette.bmp", "convert " + source_ + " -type palette -compress none BMP3:%s", brOk},
-        {"magick-rle8.bmp", "convert " + source_ + " -type palette -compress RLE BMP3:%s", brCompressed},
+        {"magick-palette.bmp", "convert " + source_ + " -type palette -compress none BMP3:%s",
+         brOk},
+        {"magick-rle8.bmp", "convert " + source_ + " -type palette -compress RLE BMP3:%s",
+         brCompressed},
         {"magick-alpha.bmp", "convert " + source_ + " -alpha set %s", brCompressed},
-        {"magick-rgb565.bmp", "convert " + source_ + " -define bmp:subtype=RGB565 %s", brCompressed},
+        {"magick-rgb565.bmp", "convert " + source_ + " -define bmp:subtype=RGB565 %s",
+         brCompressed},
         {"pillow-8.bmp", py + ".convert('P').save('%s')\"", brOk},
         {"pillow-1.bmp", py + ".convert('1').save('%s')\"", brOk},
         {"pillow-32.bmp", py + ".convert('RGBA').save('%s')\"", brOk},
@@ -162,12 +177,14 @@ TEST_F(BmpInterop, OurFilesAreReadByOtherPrograms) {
 
     RunTool("convert " + ours + " -depth 8 " + folder_.File("magick.ppm"));
     EXPECT_EQ(PpmSamples(ReadWholeFile(folder_.File("magick.ppm"))), SourceRgb());
-    RunTool("identify -units PixelsPerCentimeter -format '%x %y' " + ours + " > " + folder_.File("res.txt"));
+    RunTool("identify -units PixelsPerCentimeter -format '%x %y' " + ours + " > " +
+            folder_.File("res.txt"));
     std::vector<uint8_t> res = ReadWholeFile(folder_.File("res.txt"));
     EXPECT_EQ(std::string(res.begin(), res.end()).substr(0, 3), "118");
 
     RunTool(std::string(kPython) + " -c \"from PIL import Image; im = Image.open('" + ours +
-        "'); assert im.mode == 'RGB'; open('" + folder_.File("pillow.rgb") + "', 'wb').write(im.tobytes())\"");
+            "'); assert im.mode == 'RGB'; open('" + folder_.File("pillow.rgb") +
+            "', 'wb').write(im.tobytes())\"");
     EXPECT_EQ(ReadWholeFile(folder_.File("pillow.rgb")), SourceRgb());
 }
 

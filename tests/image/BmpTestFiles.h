@@ -13,7 +13,9 @@ inline TPixelColor PixelAt(int x, int y) {
     return {uint8_t(x * 40 + y), uint8_t(y * 50 + 7), uint8_t((x + y) * 30 + 1)};
 }
 
-inline int Stride24(int width) { return (width * 3 + 3) / 4 * 4; }
+inline int Stride24(int width) {
+    return (width * 3 + 3) / 4 * 4;
+}
 
 // 24-bit rows of PixelAt as a file stores them: bottom row first, or top row first.
 inline std::vector<uint8_t> Rows24(int width, int height, bool topDown = false) {
@@ -40,13 +42,15 @@ struct BmpSpec {
     int32_t xPelsPerMeter = 0;
     int32_t yPelsPerMeter = 0;
     uint32_t clrUsed = 0;
-    std::vector<uint8_t> table;           // colour-table bytes as stored
-    size_t gap = 0;                       // 0xCC bytes between the table and the pixels
-    std::optional<uint32_t> pixelOffset;  // default: where the pixels really start
+    std::vector<uint8_t> table;                 // colour-table bytes as stored
+    size_t gap = 0;                             // 0xCC bytes between the table and the pixels
+    std::optional<uint32_t> pixelOffset;        // default: where the pixels really start
     std::optional<std::vector<uint8_t>> pixels; // default: Rows24(width, |height|, height < 0)
 };
 
-inline void Put16(std::vector<uint8_t>& b, uint32_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)}); }
+inline void Put16(std::vector<uint8_t>& b, uint32_t v) {
+    b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)});
+}
 inline void Put32(std::vector<uint8_t>& b, uint32_t v) {
     b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
 }
@@ -70,11 +74,11 @@ inline std::vector<uint8_t> MakeBmp(const BmpSpec& s) {
         Put32(info, uint32_t(s.yPelsPerMeter));
         Put32(info, s.clrUsed);
         Put32(info, 0);
-        info.resize(std::max<size_t>(s.infoSize, 40), 0xCC);
+        // An absurd size is only stated, the file keeps the 40 bytes.
+        if (s.infoSize <= 4096) info.resize(std::max<size_t>(s.infoSize, 40), 0xCC);
     }
-    std::vector<uint8_t> pixels = s.pixels ? *s.pixels
-                                           : Rows24(s.width, s.height < 0 ? -s.height : s.height,
-                                                    s.height < 0);
+    std::vector<uint8_t> pixels =
+        s.pixels ? *s.pixels : Rows24(s.width, s.height < 0 ? -s.height : s.height, s.height < 0);
     uint32_t start = uint32_t(14 + info.size() + s.table.size() + s.gap);
     std::vector<uint8_t> file = {'B', 'M'};
     Put32(file, uint32_t(start + pixels.size()));

@@ -9,7 +9,7 @@
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tintwise-XXXXXX").string();
         if (char* made = mkdtemp(pattern.data())) path_ = made;
@@ -32,7 +32,7 @@ public:
         return names;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
