@@ -1,0 +1,27 @@
+// The configuration reader on arbitrary bytes, with and without strings; whatever it reads must
+// write back and read again to the same record.
+#include "app/Configuration.h"
+
+#include <cstdint>
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::span<const uint8_t> bytes(data, size);
+    for (bool withStrings : {true, false}) {
+        TProgramConfiguration config;
+        MemoryReader in(bytes);
+        ReadConfiguration(in, config, withStrings);
+        MemoryWriter out;
+        if (!WriteConfiguration(out, config, withStrings)) __builtin_trap();
+        TProgramConfiguration again;
+        again.ExampleSpeed = config.ExampleSpeed; // a block without strings keeps it
+        MemoryReader reread(out.Bytes);
+        if (!ReadConfiguration(reread, again, withStrings)) __builtin_trap();
+        if (std::memcmp(static_cast<TConfigFields*>(&again), static_cast<TConfigFields*>(&config),
+                        sizeof(TConfigFields)) != 0 ||
+            (withStrings && (again.ImagesFolder != config.ImagesFolder ||
+                             again.CollectionFile != config.CollectionFile)))
+            __builtin_trap();
+    }
+    return 0;
+}

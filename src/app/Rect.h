@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+#include <utility>
+
+// A rectangle in pixels: left, top, right, bottom as four int32, the layout files store.
+struct TRect {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
+    friend bool operator==(const TRect&, const TRect&) = default;
+};
+static_assert(sizeof(TRect) == 16);
+
+// Swaps left and right when right < left, and top and bottom when bottom < top.
+inline void NormalizeRect(TRect& rect) {
+    if (rect.Right < rect.Left) std::swap(rect.Left, rect.Right);
+    if (rect.Bottom < rect.Top) std::swap(rect.Top, rect.Bottom);
+}
