@@ -94,6 +94,8 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
 }
 
 TfrmMDIParent::~TfrmMDIParent() {
+    // Closing windows while the frame is torn down must not update its (half-gone) commands.
+    destroying_ = true;
     SetProgressSink(previousSink_);
     SetUserDialogs(previousDialogs_);
 }
@@ -121,7 +123,7 @@ void TfrmMDIParent::CreateActions() {
     Action("mnAcquire", "&Acquire...", &TfrmMDIParent::mnAcquireClick);
     Action("mnPrintImage", "&Print image...");
     Action("mnPrintAllImages", "P&rint all images...");
-    Action("mnExit", "E&xit", &TfrmMDIParent::close);
+    Action("mnExit", "E&xit", &TfrmMDIParent::mnExitClick);
     Action("mnRotate90", "&90°");
     Action("mnRotate180", "&180°");
     Action("mnRotate270", "&270°");
@@ -145,13 +147,20 @@ void TfrmMDIParent::CreateActions() {
     Action("mnAbout", "&About...");
 }
 
+void TfrmMDIParent::AddItem(QMenu* menu, const char* name) {
+    if (*name)
+        menu->addAction(actions_[name]);
+    else
+        menu->addSeparator();
+}
+
 void TfrmMDIParent::CreateMenus() {
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("mmnFile");
     for (const char* name : {"mnOpen", "mnSaveAs", "", "mnCopyImage", "mnPasteImage", "",
                              "mnOpenCollection", "mnSaveCollection", "", "mnSelectSource",
                              "mnAcquire", "", "mnPrintImage", "mnPrintAllImages", "", "mnExit"})
-        *name ? file->addAction(actions_[name]) : file->addSeparator();
+        AddItem(file, name);
 
     QMenu* image = menuBar()->addMenu("&Image");
     image->setObjectName("mmnImage");
@@ -161,7 +170,7 @@ void TfrmMDIParent::CreateMenus() {
         rotate->addAction(actions_[name]);
     for (const char* name :
          {"mnImageResize", "mnConvertToGray", "mnResolution", "", "mnPanorama"})
-        *name ? image->addAction(actions_[name]) : image->addSeparator();
+        AddItem(image, name);
 
     QMenu* examples = menuBar()->addMenu("&Examples");
     examples->setObjectName("mnExamples");
@@ -200,7 +209,7 @@ void TfrmMDIParent::CreateMenus() {
         windowMenu_->clear();
         for (const char* name : {"mnTile", "mnCascade", "mnCloseAll", "", "mnAdustWindowSize",
                                  "mnZoomToFitWindow"})
-            *name ? windowMenu_->addAction(actions_[name]) : windowMenu_->addSeparator();
+            AddItem(windowMenu_, name);
         // The frame's window list.
         const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList();
         if (!windows.isEmpty()) windowMenu_->addSeparator();
@@ -218,7 +227,7 @@ void TfrmMDIParent::CreateMenus() {
     help->setObjectName("mmnHelp");
     for (const char* name : {"mnContents", "mnYourfirststep", "mnNewDevelopments",
                              "mnTechnicalSupport", "", "mnAbout"})
-        *name ? help->addAction(actions_[name]) : help->addSeparator();
+        AddItem(help, name);
 }
 
 QAbstractButton* TfrmMDIParent::ToolButton(QToolBar* bar, const char* name, const QString& hint) {
@@ -474,7 +483,7 @@ TfrmMDIChild* TfrmMDIParent::ActiveImageWindow() const {
         // knows which window is in front.
         const QList<QMdiSubWindow*> list = mdiArea_->subWindowList(QMdiArea::StackingOrder);
         for (auto it = list.rbegin(); it != list.rend(); ++it)
-            if ((*it)->isVisible()) {
+            if (!(*it)->isHidden()) {
                 sub = *it;
                 break;
             }
@@ -485,14 +494,19 @@ TfrmMDIChild* TfrmMDIParent::ActiveImageWindow() const {
 QList<TfrmMDIChild*> TfrmMDIParent::ImageWindows() const {
     QList<TfrmMDIChild*> result;
     for (QMdiSubWindow* sub : mdiArea_->subWindowList())
-        if (auto* child = qobject_cast<TfrmMDIChild*>(sub->widget()); child && sub->isVisible())
+        if (auto* child = qobject_cast<TfrmMDIChild*>(sub->widget()); child && !sub->isHidden())
             result << child;
     return result;
 }
 
 TfrmMDIChild* TfrmMDIParent::OpenImageWindow(std::unique_ptr<TDIBImage> image,
                                              const std::string& name) {
-    if (ImageWindows().isEmpty()) counters_.Restart();
+    if (ImageWindows().isEmpty()) {
+        // A "New %d" name drawn just before belongs to this window: keep its count.
+        const bool keepNames = name.rfind("New ", 0) == 0 && name == lastNewName_;
+        counters_.Restart();
+        if (keepNames) counters_.NextNewImageName();
+    }
     const int offset = counters_.NextCascadeOffset();
     auto* child = new TfrmMDIChild(CurrentTool, Config, std::move(image), name);
     child->OnPixelInfo = [this](int x, int y, int b, int g, int r) { ShowPixelInfo(x, y, b, g, r); };
@@ -510,12 +524,13 @@ TfrmMDIChild* TfrmMDIParent::OpenImageWindow(std::unique_ptr<TDIBImage> image,
 
 TfrmMDIChild* TfrmMDIParent::OpenNewImage(std::unique_ptr<TDIBImage> image) {
     if (ImageWindows().isEmpty()) counters_.Restart();
-    return OpenImageWindow(std::move(image), NextNewImageName());
+    lastNewName_ = NextNewImageName();
+    return OpenImageWindow(std::move(image), lastNewName_);
 }
 
 bool TfrmMDIParent::CloseAllImages() {
     for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
-        if (!sub->isVisible()) continue;
+        if (sub->isHidden()) continue;
         if (!sub->close()) return false;
     }
     UpdateCommands();
@@ -528,6 +543,7 @@ void TfrmMDIParent::SetEnabled(const char* name, bool enabled) {
 }
 
 void TfrmMDIParent::UpdateCommands() {
+    if (destroying_) return;
     TfrmMDIChild* active = ActiveImageWindow();
     const bool image = active != nullptr;
     const int count = int(ImageWindows().size());

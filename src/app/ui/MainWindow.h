@@ -85,6 +85,8 @@ private:
     void ReleaseGroup(QButtonGroup* group);
     void SetEnabled(const char* name, bool enabled);
 
+    void AddItem(QMenu* menu, const char* name); // "" adds a separator
+    void mnExitClick() { close(); }
     void mnOpenClick();
     void mnSaveAsClick();
     void mnCloseAllClick() { CloseAllImages(); }
@@ -116,6 +118,8 @@ private:
     QMenu* windowMenu_ = nullptr;
     std::unique_ptr<TProgressForm> progressForm_;
     TWindowCounters counters_;
+    std::string lastNewName_; // the name OpenNewImage just drew
     bool lowColorDisplay_ = false;
+    bool destroying_ = false;
     std::string scannerDevice_; // chosen with Select Source, for this run
 };

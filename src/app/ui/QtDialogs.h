@@ -1,6 +1,8 @@
 #pragma once
 #include "app/UserDialogs.h"
 
+#include <QString>
+
 class QWidget;
 
 // Message boxes and file dialogs of the program, owned by the main window.

@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMimeData>
 #include <QPainter>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <cstring>
