@@ -53,10 +53,37 @@ inline void CorrectPixel(const uint8_t* s, uint8_t* d, const TCorrectionTables& 
     d[0] = b, d[1] = g, d[2] = r;
 }
 
+// Four pixels through the tones alone, read and written as whole words (12 bytes: channels
+// blue, green, red repeating); all bytes are read before any is written.
+inline void TonesOfFour(const uint8_t* s, uint8_t* d, const uint8_t* tones) {
+    uint64_t a;
+    uint32_t b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + 8, 4);
+    auto at = [tones](uint64_t word, int byte, int channel) {
+        return uint64_t(tones[channel * 256 + ((word >> (8 * byte)) & 0xFF)]) << (8 * byte);
+    };
+    const uint64_t ra = at(a, 0, 0) | at(a, 1, 1) | at(a, 2, 2) | at(a, 3, 0) | at(a, 4, 1) |
+                        at(a, 5, 2) | at(a, 6, 0) | at(a, 7, 1);
+    const uint32_t rb = uint32_t(at(b, 0, 2) | at(b, 1, 0) | at(b, 2, 1) | at(b, 3, 2));
+    std::memcpy(d, &ra, 8);
+    std::memcpy(d + 8, &rb, 4);
+}
+
 // One row; maskRow null selects every pixel. s and d may be the same row.
 template <bool Background, bool Gamma>
 void CorrectRow(const uint8_t* s, uint8_t* d, int32_t width, const uint8_t* maskRow,
                 const TCorrectionTables& t) {
+    if constexpr (!Background && !Gamma) {
+        if (!maskRow) {
+            int32_t x = 0;
+            for (; x + 4 <= width; x += 4, s += 12, d += 12)
+                TonesOfFour(s, d, t.Tones.data());
+            for (; x < width; ++x, s += 3, d += 3)
+                CorrectPixel<false, false>(s, d, t);
+            return;
+        }
+    }
     if (!maskRow) {
         for (int32_t x = 0; x < width; ++x, s += 3, d += 3)
             CorrectPixel<Background, Gamma>(s, d, t);

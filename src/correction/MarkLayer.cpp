@@ -60,17 +60,24 @@ struct TBoxList {
 template <class Test>
 bool MarkRows(const TDIBImage& image, const Test& test, TBitMask& mask, const TWorkRect& r,
               TProgressRef progress) {
+    if (r.Left >= r.Right) return true;
+    const int32_t firstByte = r.Left >> 3, lastByte = (r.Right - 1) >> 3;
     for (int32_t y = r.Top; y < r.Bottom; ++y) {
         const uint8_t* row = image.TopRow(y);
         uint8_t* bits = mask.Rows[y];
-        for (int32_t x = r.Left; x < r.Right; ++x) {
-            // Whole clear bytes hold nothing to test.
-            if ((x & 7) == 0 && bits[x >> 3] == 0) {
-                x += 7;
-                continue;
-            }
-            const uint8_t bit = uint8_t(0x80 >> (x & 7));
-            if ((bits[x >> 3] & bit) && !test.Contains(row + 3 * x)) bits[x >> 3] &= uint8_t(~bit);
+        // A mask byte at a time: its set bits inside the rectangle are the pixels to test.
+        for (int32_t i = firstByte; i <= lastByte; ++i) {
+            uint8_t inside = 0xFF;
+            if (i == firstByte) inside &= uint8_t(0xFF >> (r.Left & 7));
+            if (i == lastByte) inside &= uint8_t(0xFF << (7 - ((r.Right - 1) & 7)));
+            const uint8_t candidates = bits[i] & inside;
+            if (candidates == 0) continue;
+            uint8_t keep = 0;
+            const uint8_t* p = row + 3 * (8 * i);
+            for (int b = 0; b < 8; ++b)
+                if ((candidates & (0x80 >> b)) && test.Contains(p + 3 * b))
+                    keep |= uint8_t(0x80 >> b);
+            bits[i] = uint8_t((bits[i] & ~candidates) | keep);
         }
         if (!progress(Fraction(y - r.Top + 1, r.Bottom - r.Top))) return false;
     }

@@ -58,6 +58,9 @@ TEST(ApplyCorrection, TableSetsApplyInListOrderPerChannel) {
                                        second.Red[first.Red[s.Red]]};
             EXPECT_EQ(Get(target, x, y), expected) << x << "," << y;
         }
+    // In place gives the same bytes.
+    ASSERT_TRUE(ApplyCorrection(source, source, params, nullptr));
+    EXPECT_EQ(testimg::Pixels(source), testimg::Pixels(target));
 }
 
 TEST(ApplyCorrection, GammaStepScalesByTheBrightestChannel) {
