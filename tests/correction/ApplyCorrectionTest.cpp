@@ -1,6 +1,7 @@
 #include "correction/PixelRoutines.h"
 
 #include "TestImages.h"
+#include "app/Progress.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,9 @@ TEST(ApplyCorrection, ReportsEachRowAndStopsWhenAsked) {
     };
     EXPECT_TRUE(ApplyCorrection(source, target, params, goOn));
     EXPECT_EQ(seen, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+
+    // The program's own callback binds as it is; without a progress window it always goes on.
+    EXPECT_TRUE(ApplyCorrection(source, target, params, ProgressCallback));
 }
 
 TEST(ApplyCorrection, RefusesImagesOfDifferentSizes) {
