@@ -1,23 +1,13 @@
 #include "image/DIBImage.h"
 
-#include <array>
+#include "correction/ColorArithmetic.h"
+#include "correction/PixelRoutines.h"
+
 #include <cstring>
 
 namespace {
 // More entries than any palette the program could meet; larger counts are corrupt headers.
 constexpr int64_t kMaxColorTableEntries = 1 << 16;
-
-// Level at which the running count reaches `count`, from the dark end (direction 1) or the
-// bright end (direction 2); the far end when it never does.
-int LimitOf(const std::array<int64_t, 256>& h, int64_t count, bool fromDark) {
-    int64_t sum = 0;
-    for (int i = 0; i < 256; ++i) {
-        int level = fromDark ? i : 255 - i;
-        sum += h[level];
-        if (sum >= count) return level;
-    }
-    return fromDark ? 0 : 255;
-}
 } // namespace
 
 int64_t ColorTableEntries(const TBitmapInfoHeader& h) {
@@ -59,7 +49,9 @@ void TDIBImage::Release(bool freeMemory) {
     Bits = nullptr;
 }
 
-int TDIBImage::HeaderSize() const { return Header ? int(HeaderSizeOf(*Header)) : 0; }
+int TDIBImage::HeaderSize() const {
+    return Header ? int(HeaderSizeOf(*Header)) : 0;
+}
 
 int TDIBImage::RowStride() const {
     if (!Header) return 0;
@@ -139,20 +131,13 @@ std::vector<uint8_t> TDIBImage::PackedDIB() const {
 
 void TDIBImage::ComputeWhiteBlackPoints() {
     if (!Header || !Bits || Header->biBitCount != 24) return;
-    std::array<int64_t, 256> blue{}, green{}, red{};
-    const int width = Width();
-    for (int y = 0; y < Height(); ++y) {
-        const uint8_t* p = TopRow(y);
-        for (int x = 0; x < width; ++x, p += 3) {
-            ++blue[p[0]];
-            ++green[p[1]];
-            ++red[p[2]];
-        }
-    }
-    BlackPoint = {uint8_t(LimitOf(blue, 50, true)), uint8_t(LimitOf(green, 50, true)),
-                  uint8_t(LimitOf(red, 50, true))};
-    WhitePoint = {uint8_t(LimitOf(blue, 50, false)), uint8_t(LimitOf(green, 50, false)),
-                  uint8_t(LimitOf(red, 50, false))};
+    THistogram red{}, green{}, blue{};
+    ChannelHistograms(*this, std::nullopt, false, true, red, green, blue);
+    // 50 pixels from each end: a few stray pixels do not set the points.
+    BlackPoint = MakeColor(HistogramLimit(red, 50, 1), HistogramLimit(green, 50, 1),
+                           HistogramLimit(blue, 50, 1));
+    WhitePoint = MakeColor(HistogramLimit(red, 50, 2), HistogramLimit(green, 50, 2),
+                           HistogramLimit(blue, 50, 2));
 }
 
 void TDIBImage::UndoHorizontalPredictor() {
@@ -161,6 +146,7 @@ void TDIBImage::UndoHorizontalPredictor() {
     const int64_t rowBytes = int64_t(Width()) * n;
     for (int y = 0; y < Height(); ++y) {
         uint8_t* row = TopRow(y);
-        for (int64_t i = n; i < rowBytes; ++i) row[i] = uint8_t(row[i] + row[i - n]);
+        for (int64_t i = n; i < rowBytes; ++i)
+            row[i] = uint8_t(row[i] + row[i - n]);
     }
 }

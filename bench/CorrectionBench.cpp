@@ -1,0 +1,209 @@
+// Speed of the pixel correction routines on a 6000 x 4000 photo-like image, with a plain copy of
+// the pixel block as the yardstick. `correction_bench --write-vips-input DIR` writes the same
+// pixels and the one-set lookup table as raw files for the libvips comparison
+// (bench/correction-side-by-side).
+#include "correction/Correction.h"
+#include "image/DIBImage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 6000, kHeight = 4000;
+constexpr double kPixels = double(kWidth) * kHeight;
+
+// Smooth gradients and broad shapes with some grain, like a photograph: neighbouring pixels are
+// alike, the colours spread over the whole range.
+void MakePhoto(TDIBImage& image) {
+    TBitmapInfoHeader h;
+    h.biWidth = kWidth;
+    h.biHeight = kHeight;
+    image.Allocate(h);
+    std::vector<float> wx(kWidth), wy(kHeight);
+    for (int x = 0; x < kWidth; ++x)
+        wx[x] = float(std::sin(x / 700.0) * 70 + std::sin(x / 53.0) * 12);
+    for (int y = 0; y < kHeight; ++y)
+        wy[y] = float(std::cos(y / 900.0) * 60 + std::sin(y / 41.0) * 10);
+    uint32_t s = 12345;
+    for (int y = 0; y < kHeight; ++y) {
+        uint8_t* p = image.TopRow(y);
+        for (int x = 0; x < kWidth; ++x, p += 3) {
+            s = s * 1664525u + 1013904223u;
+            const int grain = int(s >> 27) - 16;
+            const float base = 128 + wx[x] + wy[y];
+            auto level = [](float v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); };
+            p[0] = level(base * 0.8f - wy[y] + grain);
+            p[1] = level(base + grain / 2);
+            p[2] = level(base * 1.1f + wx[x] * 0.5f + grain);
+        }
+    }
+}
+
+struct Fixture {
+    TDIBImage source, target;
+    TTableSet curve, line;
+    TFactorTable gamma;
+    TBitMask layer; // a layer of about a third of the image
+    std::vector<TColorBox> boxes;
+
+    Fixture() {
+        MakePhoto(source);
+        target.AllocateLike(source);
+        std::memcpy(target.Bits, source.Bits, size_t(source.ImageSize()));
+        BuildCurveTable({5, 0}, {110, 140}, {245, 255}, curve.Blue);
+        BuildCurveTable({0, 10}, {128, 150}, {250, 255}, curve.Green);
+        BuildCurveTable({12, 0}, {100, 120}, {255, 250}, curve.Red);
+        BuildLineTable(line.Blue, 10, 0, 240, 255);
+        BuildLineTable(line.Green, 0, 5, 255, 250);
+        BuildLineTable(line.Red, 20, 0, 255, 255);
+        BuildGammaFactorTable(gamma, 1.6f);
+        for (int i = 0; i < 8; ++i) {
+            const uint16_t rg = uint16_t(60 + 12 * i), bg = uint16_t(40 + 9 * i);
+            boxes.push_back({rg, uint16_t(rg + 15), bg, uint16_t(bg + 20), uint16_t(20 + 20 * i),
+                             uint16_t(120 + 16 * i)});
+        }
+        layer.Width = kWidth;
+        layer.Height = kHeight;
+        AllocateMask(layer);
+        FillMaskRect(layer, std::nullopt, true);
+        MarkLayer(source, {boxes[2], boxes[3], boxes[4]}, layer, std::nullopt, nullptr);
+    }
+};
+
+Fixture& Shared() {
+    static Fixture f;
+    return f;
+}
+
+void Report(benchmark::State& state) {
+    state.counters["MPix/s"] =
+        benchmark::Counter(kPixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_Memcpy(benchmark::State& state) {
+    Fixture& f = Shared();
+    for (auto _ : state) {
+        std::memcpy(f.target.Bits, f.source.Bits, size_t(f.source.ImageSize()));
+        benchmark::ClobberMemory();
+    }
+    Report(state);
+}
+
+void BM_ApplyCorrection_OneSet(benchmark::State& state) {
+    Fixture& f = Shared();
+    TCorrectionParams params;
+    params.TableSets = {f.curve};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ApplyCorrection(f.source, f.target, params, nullptr));
+    Report(state);
+}
+
+void BM_ApplyCorrection_TwoSetsGamma(benchmark::State& state) {
+    Fixture& f = Shared();
+    TCorrectionParams params;
+    params.TableSets = {f.curve, f.line};
+    params.GammaActive = true;
+    params.GammaFactors = f.gamma;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ApplyCorrection(f.source, f.target, params, nullptr));
+    Report(state);
+}
+
+void BM_ApplyCorrection_LayerGamma(benchmark::State& state) {
+    Fixture& f = Shared();
+    TCorrectionParams params;
+    params.TableSets = {f.curve};
+    params.GammaActive = true;
+    params.GammaFactors = f.gamma;
+    params.LayerMode = true;
+    params.Mask = f.layer;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ApplyCorrection(f.source, f.target, params, nullptr));
+    Report(state);
+}
+
+// Every iteration starts from a full mask; refilling it (750 KB) is part of the time.
+void BM_MarkLayer_8Boxes(benchmark::State& state) {
+    Fixture& f = Shared();
+    TBitMask mask;
+    mask.Width = kWidth;
+    mask.Height = kHeight;
+    AllocateMask(mask);
+    for (auto _ : state) {
+        FillMaskRect(mask, std::nullopt, true);
+        benchmark::DoNotOptimize(MarkLayer(f.source, f.boxes, mask, std::nullopt, nullptr));
+    }
+    Report(state);
+}
+
+void BM_PaintLayer_Replace(benchmark::State& state) {
+    Fixture& f = Shared();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            PaintLayer(f.source, f.target, f.layer, nullptr, MakeColor(200, 120, 40), 2));
+    Report(state);
+}
+
+void BM_DesaturateMasked(benchmark::State& state) {
+    Fixture& f = Shared();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DesaturateMasked(f.source, f.target, f.layer, nullptr));
+    Report(state);
+}
+
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyCorrection_OneSet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyCorrection_TwoSetsGamma)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyCorrection_LayerGamma)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkLayer_8Boxes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintLayer_Replace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesaturateMasked)->Unit(benchmark::kMillisecond);
+
+bool WriteFile(const std::string& path, const void* data, size_t size) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool ok = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && ok;
+}
+
+// The source pixels (top row first, blue-green-red, no padding) and the one-set table
+// interleaved per level, as raw files for `vips rawload`.
+int WriteVipsInput(const std::string& dir) {
+    Fixture& f = Shared();
+    std::vector<uint8_t> pixels;
+    pixels.reserve(size_t(kPixels) * 3);
+    for (int y = 0; y < kHeight; ++y)
+        pixels.insert(pixels.end(), f.source.TopRow(y), f.source.TopRow(y) + 3 * kWidth);
+    std::vector<uint8_t> lut;
+    for (int v = 0; v < 256; ++v)
+        lut.insert(lut.end(), {f.curve.Blue[v], f.curve.Green[v], f.curve.Red[v]});
+    if (!WriteFile(dir + "/pixels.raw", pixels.data(), pixels.size()) ||
+        !WriteFile(dir + "/lut.raw", lut.data(), lut.size())) {
+        std::fprintf(stderr, "cannot write into %s\n", dir.c_str());
+        return 1;
+    }
+    // Our own result for the same table, to check that vips computed the same bytes.
+    TCorrectionParams params;
+    params.TableSets = {f.curve};
+    ApplyCorrection(f.source, f.target, params, nullptr);
+    pixels.clear();
+    for (int y = 0; y < kHeight; ++y)
+        pixels.insert(pixels.end(), f.target.TopRow(y), f.target.TopRow(y) + 3 * kWidth);
+    return WriteFile(dir + "/expected.raw", pixels.data(), pixels.size()) ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--write-vips-input") return WriteVipsInput(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
