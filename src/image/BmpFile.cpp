@@ -147,9 +147,10 @@ int ReadBitmap(ByteReader& in, std::unique_ptr<TDIBImage>& image) {
 
     auto result = std::make_unique<TDIBImage>();
     if (!result->Allocate(h)) return brOutOfMemory;
-    // The block holds exactly imageSize bytes, whatever the file claimed beyond it.
+    // The block holds exactly imageSize bytes, whatever the file claimed beyond it (0 when the
+    // size does not fit the field).
     if (h.biSizeImage == 0 || h.biSizeImage > uint64_t(imageSize))
-        h.biSizeImage = uint32_t(imageSize);
+        h.biSizeImage = imageSize <= int64_t(UINT32_MAX) ? uint32_t(imageSize) : 0;
     std::memcpy(result->Header, &h, sizeof h);
 
     uint8_t* table = reinterpret_cast<uint8_t*>(result->Header) + kInfoHeaderSize;
