@@ -257,11 +257,12 @@ std::string WithName(const char* format, const std::string& name) {
 } // namespace
 
 int32_t PelsPerMeterFromDensity(int unit, uint16_t density) {
+    // density * 72000 reaches 4.7e9: the products are formed in 64 bits.
     switch (unit) {
     case 0:
-        return int32_t(std::nearbyintl((long double)(int32_t(density) * 72 * 1000) / 25.4L));
+        return int32_t(std::nearbyintl((long double)(int64_t(density) * 72 * 1000) / 25.4L));
     case 1:
-        return int32_t(std::nearbyintl((long double)(int32_t(density) * 1000) / 25.4L));
+        return int32_t(std::nearbyintl((long double)(int64_t(density) * 1000) / 25.4L));
     case 2:
         return int32_t(density) * 100;
     default:

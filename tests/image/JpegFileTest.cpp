@@ -235,7 +235,9 @@ TEST_F(JpegFile, DensityBecomesPixelsPerMetre) {
     // JFIF APP0: unit at byte 13, densities big-endian at 14 and 16.
     for (Case c :
          {Case{1, 300, 300, 11811, 11811}, Case{1, 72, 150, 2835, 5906}, Case{0, 1, 1, 2835, 2835},
-          Case{0, 2, 1, 5669, 2835}, Case{2, 118, 40, 11800, 4000}, Case{3, 300, 300, 0, 0}}) {
+          Case{0, 2, 1, 5669, 2835}, Case{2, 118, 40, 11800, 4000}, Case{3, 300, 300, 0, 0},
+          Case{0, 65535, 30000, 185768504, 85039370}, Case{1, 65535, 1, 2580118, 39},
+          Case{2, 65535, 0, 6553500, 0}}) {
         Bytes file = base;
         file[13] = uint8_t(c.unit);
         file[14] = uint8_t(c.x >> 8), file[15] = uint8_t(c.x);
@@ -433,6 +435,22 @@ TEST_F(JpegFile, HugeHeaderIsRefusedBeforeAllocating) {
     EXPECT_EQ(DecodeJpeg(small.data(), small.size(), image, 77 * 3 * 45),
               TJpegStatus::jsOutOfMemory); // stride 232, not 231
     EXPECT_EQ(DecodeJpeg(small.data(), small.size(), image, 232 * 45), TJpegStatus::jsOk);
+}
+
+// Files the fuzz harness found troublesome decode cleanly (to an image or an error).
+TEST(JpegCrashers, DecodeCleanly) {
+    const char* data = std::getenv("TINTWISE_TEST_DATA");
+    if (!data) data = TINTWISE_SOURCE_TEST_DATA;
+    size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(data) / "crashers" / "jpeg")) {
+        Bytes bytes = ReadAll(entry.path());
+        std::unique_ptr<TDIBImage> image;
+        TJpegStatus status = DecodeJpeg(bytes.data(), bytes.size(), image);
+        EXPECT_TRUE(status == TJpegStatus::jsOk || status == TJpegStatus::jsCorrupt)
+            << entry.path();
+        ++count;
+    }
+    EXPECT_GT(count, 0u);
 }
 
 TEST_F(JpegFile, CancelWhileReadingOpensNothing) {
