@@ -203,14 +203,19 @@ TJpegStatus RunEncode(TEncodeJob& job) {
     return TJpegStatus::jsOk;
 }
 
-// Writes a new file at `target` through `write` without harming what is there: the bytes go to
+// Writes a new file named `name` through `write` without harming what is there: the bytes go to
 // a temporary file in the same folder, which replaces the target only when writing, flushing and
 // closing all succeeded, and is removed otherwise. An existing target that is not writable is
-// left alone (jsCannotCreate); a new file gets the permissions the old one had, or the usual ones.
-template <class Write> TJpegStatus WriteReplacing(const std::string& target, Write&& write) {
+// left alone (jsCannotCreate); the new file gets the permissions the old one had, or the usual
+// ones.
+template <class Write> TJpegStatus WriteReplacing(const std::string& name, Write&& write) {
     namespace fs = std::filesystem;
     struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
+    const bool exists = ::stat(name.c_str(), &old) == 0;
+    // Through a symbolic link the file it points to is replaced, not the link.
+    std::error_code error;
+    const std::string target = exists ? fs::canonical(name, error).string() : name;
+    if (error) return TJpegStatus::jsCannotCreate;
     if (exists && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0))
         return TJpegStatus::jsCannotCreate;
     mode_t mode;

@@ -518,6 +518,17 @@ TEST_F(JpegFile, FailedOrCancelledSaveKeepsTheOldFile) {
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
         EXPECT_EQ(FilesInDir().size(), 2u);
     }
+    { // Through a symbolic link the file it points to is replaced; the link stays.
+        fs::create_symlink(target, dir / "link.jpg");
+        WriteAll(target, old);
+        ScriptedDialogs dialogs;
+        dialogs.jpegQualityAnswers = {80};
+        uint8_t quality = 75;
+        EXPECT_TRUE(SaveJpeg((dir / "link.jpg").string(), *image, quality));
+        EXPECT_TRUE(fs::is_symlink(dir / "link.jpg"));
+        EXPECT_NE(ReadAll(target), old);
+        EXPECT_EQ(FilesInDir().size(), 3u);
+    }
 }
 
 TEST(JpegProgress, PercentOfAllPasses) {
