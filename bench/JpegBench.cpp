@@ -3,6 +3,7 @@
 // and cjpeg on the same file: $TINTWISE_BENCH_JPEG (default in the temporary folder), written
 // here as a 6000 x 4000 picture at quality 75 when it does not exist yet.
 #include "image/JpegFile.h"
+#include "image/PixelBlock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,12 +85,17 @@ void BM_LoadJpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// libjpeg alone: the same decoder settings into a block allocated once, top row first.
+// libjpeg alone: the same decoder settings into a block, top row first. Argument 0: one block
+// for all runs (the codec's cost); 1: a fresh block per run, as a new image needs.
 void BM_LibjpegDecodeBare(benchmark::State& state) {
     const TDIBImage& ref = SourceImage();
     const size_t stride = size_t(ref.RowStride());
-    std::vector<uint8_t> pixels(stride * size_t(ref.Height()));
+    const size_t size = stride * size_t(ref.Height());
+    PixelBlock block(size);
+    std::memset(block.data(), 0, size);
     for (auto _ : state) {
+        if (state.range(0) == 1) block = PixelBlock(size);
+        uint8_t* pixels = block.data();
         FILE* file = std::fopen(SourceFile().c_str(), "rb");
         jpeg_decompress_struct cinfo;
         jpeg_error_mgr err;
@@ -105,17 +111,17 @@ void BM_LibjpegDecodeBare(benchmark::State& state) {
             int n = cinfo.rec_outbuf_height;
             for (int i = 0; i < n; ++i)
                 rows[i] =
-                    pixels.data() +
+                    pixels +
                     std::min<size_t>(cinfo.output_scanline + i, cinfo.output_height - 1) * stride;
             jpeg_read_scanlines(&cinfo, rows, JDIMENSION(n));
         }
         jpeg_finish_decompress(&cinfo);
         jpeg_destroy_decompress(&cinfo);
         std::fclose(file);
-        benchmark::DoNotOptimize(pixels.data());
+        benchmark::DoNotOptimize(pixels);
     }
 }
-BENCHMARK(BM_LibjpegDecodeBare)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibjpegDecodeBare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveJpeg(benchmark::State& state) {
     const TDIBImage& image = SourceImage();
