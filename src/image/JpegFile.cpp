@@ -1,0 +1,348 @@
+#include "image/JpegFile.h"
+
+#include "app/Progress.h"
+#include "app/UserDialogs.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" {
+#include <jerror.h>
+#include <jpeglib.h>
+}
+
+namespace {
+
+// libjpeg's own error handler ends the process. Ours jumps back to the frame that started the
+// job; only libjpeg's C frames and our progress callback (which holds nothing to destroy at that
+// point) lie in between.
+struct TJpegErrors {
+    jpeg_error_mgr pub; // first, so that cinfo->err converts back
+    jmp_buf jump;
+    bool cancelled;
+};
+
+struct TJpegProgress {
+    jpeg_progress_mgr pub; // first, so that cinfo->progress converts back
+    TJpegErrors* errors;
+};
+
+[[noreturn]] void JumpBack(j_common_ptr cinfo) {
+    longjmp(reinterpret_cast<TJpegErrors*>(cinfo->err)->jump, 1);
+}
+
+// Warnings (a file cut short, stray bytes between markers) are not worth a message.
+void IgnoreMessage(j_common_ptr) {}
+
+void ReportProgress(j_common_ptr cinfo) {
+    auto* progress = reinterpret_cast<TJpegProgress*>(cinfo->progress);
+    const jpeg_progress_mgr& p = progress->pub;
+    int percent =
+        JpegProgressPercent(p.pass_counter, p.pass_limit, p.completed_passes, p.total_passes);
+    if (!ProgressCallback(float(percent / 100.0L))) {
+        progress->errors->cancelled = true;
+        longjmp(progress->errors->jump, 1);
+    }
+}
+
+void InstallHandlers(j_common_ptr cinfo, TJpegErrors& errors, TJpegProgress& progress) {
+    cinfo->err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = JumpBack;
+    errors.pub.output_message = IgnoreMessage;
+    errors.cancelled = false;
+    progress.pub.progress_monitor = ReportProgress;
+    progress.errors = &errors;
+}
+
+TJpegStatus StatusOfError(const TJpegErrors& errors, TJpegStatus otherwise) {
+    if (errors.cancelled) return TJpegStatus::jsCancelled;
+    if (errors.pub.msg_code == JERR_OUT_OF_MEMORY) return TJpegStatus::jsOutOfMemory;
+    return otherwise;
+}
+
+// Everything a decode touches lives here, outside the frame that calls setjmp.
+struct TDecodeJob {
+    jpeg_decompress_struct cinfo;
+    TJpegErrors errors;
+    TJpegProgress progress;
+    FILE* file;          // read from the file when set,
+    const uint8_t* data; // otherwise from memory
+    size_t size;
+    int64_t maxImageBytes;
+    TDIBImage* image;
+};
+
+// Runs libjpeg's decoder into job.image. Errors and Cancel come back here by longjmp, so this
+// frame holds no object with a destructor; the caller destroys the decompressor on every path.
+TJpegStatus RunDecode(TDecodeJob& job) {
+    jpeg_decompress_struct* cinfo = &job.cinfo;
+    InstallHandlers(reinterpret_cast<j_common_ptr>(cinfo), job.errors, job.progress);
+    if (setjmp(job.errors.jump)) return StatusOfError(job.errors, TJpegStatus::jsCorrupt);
+
+    jpeg_create_decompress(cinfo);
+    cinfo->progress = &job.progress.pub;
+    if (job.file)
+        jpeg_stdio_src(cinfo, job.file);
+    else
+        jpeg_mem_src(cinfo, job.data, static_cast<unsigned long>(job.size));
+    jpeg_read_header(cinfo, TRUE);
+
+    // libjpeg-turbo would expand grayscale to colour; the program takes colour files only.
+    if (cinfo->num_components != 3 ||
+        (cinfo->jpeg_color_space != JCS_YCbCr && cinfo->jpeg_color_space != JCS_RGB))
+        return TJpegStatus::jsCorrupt;
+    cinfo->out_color_space = JCS_EXT_BGR;
+    cinfo->dct_method = JDCT_ISLOW;
+    cinfo->quantize_colors = FALSE;
+
+    TBitmapInfoHeader header;
+    header.biWidth = int32_t(cinfo->image_width);
+    header.biHeight = int32_t(cinfo->image_height);
+    header.biXPelsPerMeter = PelsPerMeterFromDensity(cinfo->density_unit, cinfo->X_density);
+    header.biYPelsPerMeter = PelsPerMeterFromDensity(cinfo->density_unit, cinfo->Y_density);
+    // The header may claim up to 65500 x 65500 pixels: check before anything is allocated.
+    int64_t imageBytes = ImageSizeOf(header);
+    if (imageBytes <= 0 || imageBytes > job.maxImageBytes || !job.image->Allocate(header))
+        return TJpegStatus::jsOutOfMemory;
+
+    TDIBImage& image = *job.image;
+    const int height = image.Height();
+    const size_t rowBytes = size_t(image.Width()) * 3;
+    const size_t padding = size_t(image.RowStride()) - rowBytes;
+    if (padding > 0)
+        for (int y = 0; y < height; ++y)
+            std::memset(image.TopRow(y) + rowBytes, 0, padding);
+
+    jpeg_start_decompress(cinfo);
+    if (cinfo->output_components != 3 || cinfo->output_width != cinfo->image_width ||
+        cinfo->output_height != cinfo->image_height)
+        return TJpegStatus::jsCorrupt;
+    // The top row of the picture goes to the last row of the bottom-up block.
+    constexpr int kMaxRows = 16;
+    JSAMPROW rows[kMaxRows];
+    const int perCall = std::clamp(cinfo->rec_outbuf_height, 1, kMaxRows);
+    while (cinfo->output_scanline < cinfo->output_height) {
+        const int first = int(cinfo->output_scanline);
+        const int count = std::min(perCall, height - first);
+        for (int i = 0; i < count; ++i)
+            rows[i] = image.TopRow(first + i);
+        jpeg_read_scanlines(cinfo, rows, JDIMENSION(count));
+    }
+    jpeg_finish_decompress(cinfo);
+    return TJpegStatus::jsOk;
+}
+
+TJpegStatus Decode(FILE* file, const uint8_t* data, size_t size, int64_t maxImageBytes,
+                   std::unique_ptr<TDIBImage>& image) {
+    image.reset();
+    auto result = std::make_unique<TDIBImage>();
+    TDecodeJob job{};
+    job.file = file;
+    job.data = data;
+    job.size = size;
+    job.maxImageBytes = maxImageBytes;
+    job.image = result.get();
+    TJpegStatus status = RunDecode(job);
+    jpeg_destroy_decompress(&job.cinfo);
+    if (status == TJpegStatus::jsOk) image = std::move(result);
+    return status;
+}
+
+struct TEncodeJob {
+    jpeg_compress_struct cinfo;
+    TJpegErrors errors;
+    TJpegProgress progress;
+    FILE* file;
+    const TDIBImage* image;
+    int quality;
+};
+
+// Runs libjpeg's encoder on job.image into job.file. Errors and Cancel come back here by
+// longjmp, so this frame holds no object with a destructor.
+TJpegStatus RunEncode(TEncodeJob& job) {
+    jpeg_compress_struct* cinfo = &job.cinfo;
+    InstallHandlers(reinterpret_cast<j_common_ptr>(cinfo), job.errors, job.progress);
+    if (setjmp(job.errors.jump)) return StatusOfError(job.errors, TJpegStatus::jsWriteError);
+
+    jpeg_create_compress(cinfo);
+    cinfo->progress = &job.progress.pub;
+    jpeg_stdio_dest(cinfo, job.file);
+
+    const TDIBImage& image = *job.image;
+    cinfo->image_width = JDIMENSION(image.Width());
+    cinfo->image_height = JDIMENSION(image.Height());
+    cinfo->input_components = 3;
+    cinfo->in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(cinfo);
+    jpeg_set_quality(cinfo, job.quality, TRUE);
+    cinfo->dct_method = JDCT_ISLOW;
+    cinfo->optimize_coding = FALSE;
+    cinfo->restart_interval = 0;
+    cinfo->restart_in_rows = 0;
+    cinfo->smoothing_factor = 0;
+    cinfo->input_gamma = 1.0;
+    cinfo->write_JFIF_header = TRUE;
+    cinfo->density_unit = 2;
+    cinfo->X_density = DotsPerCmFromPelsPerMeter(image.Header->biXPelsPerMeter);
+    cinfo->Y_density = DotsPerCmFromPelsPerMeter(image.Header->biYPelsPerMeter);
+
+    jpeg_start_compress(cinfo, TRUE);
+    while (cinfo->next_scanline < cinfo->image_height) {
+        JSAMPROW row = const_cast<uint8_t*>(image.TopRow(int(cinfo->next_scanline)));
+        jpeg_write_scanlines(cinfo, &row, 1);
+    }
+    jpeg_finish_compress(cinfo);
+    return TJpegStatus::jsOk;
+}
+
+// Writes a new file named `name` through `write` without harming what is there: the bytes go to
+// a temporary file in the same folder, which replaces the target only when writing, flushing and
+// closing all succeeded, and is removed otherwise. An existing target that is not writable is
+// left alone (jsCannotCreate); the new file gets the permissions the old one had, or the usual
+// ones.
+template <class Write> TJpegStatus WriteReplacing(const std::string& name, Write&& write) {
+    namespace fs = std::filesystem;
+    struct stat old {};
+    const bool exists = ::stat(name.c_str(), &old) == 0;
+    // Through a symbolic link the file it points to is replaced, not the link.
+    std::error_code error;
+    const std::string target = exists ? fs::canonical(name, error).string() : name;
+    if (error) return TJpegStatus::jsCannotCreate;
+    if (exists && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0))
+        return TJpegStatus::jsCannotCreate;
+    mode_t mode;
+    if (exists) {
+        mode = old.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    fs::path folder = fs::path(target).parent_path();
+    std::string tempName = (folder.empty() ? fs::path(".") : folder) / ".tintwise-save-XXXXXX";
+    int fd = ::mkstemp(tempName.data());
+    if (fd < 0) return TJpegStatus::jsCannotCreate;
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        ::close(fd);
+        ::unlink(tempName.c_str());
+        return TJpegStatus::jsCannotCreate;
+    }
+
+    TJpegStatus status = write(file);
+    if (status == TJpegStatus::jsOk &&
+        (std::fflush(file) != 0 || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0))
+        status = TJpegStatus::jsWriteError;
+    if (std::fclose(file) != 0 && status == TJpegStatus::jsOk) status = TJpegStatus::jsWriteError;
+    if (status == TJpegStatus::jsOk && ::rename(tempName.c_str(), target.c_str()) != 0)
+        status = TJpegStatus::jsCannotCreate;
+    if (status != TJpegStatus::jsOk) ::unlink(tempName.c_str());
+    return status;
+}
+
+std::string FileNameOnly(const std::string& fileName) {
+    return std::filesystem::path(fileName).filename().string();
+}
+
+std::string WithName(const char* format, const std::string& name) {
+    std::string text = format;
+    text.replace(text.find("%s"), 2, name);
+    return text;
+}
+
+} // namespace
+
+int32_t PelsPerMeterFromDensity(int unit, uint16_t density) {
+    // density * 72000 reaches 4.7e9: the products are formed in 64 bits.
+    switch (unit) {
+    case 0:
+        return int32_t(std::nearbyintl((long double)(int64_t(density) * 72 * 1000) / 25.4L));
+    case 1:
+        return int32_t(std::nearbyintl((long double)(int64_t(density) * 1000) / 25.4L));
+    case 2:
+        return int32_t(density) * 100;
+    default:
+        return 0;
+    }
+}
+
+uint16_t DotsPerCmFromPelsPerMeter(int32_t pelsPerMeter) {
+    long double dots = std::nearbyintl(pelsPerMeter * 0.01L);
+    return uint16_t(std::clamp(dots, 0.0L, 65535.0L));
+}
+
+int JpegProgressPercent(long passCounter, long passLimit, int completedPasses, int totalPasses) {
+    if (passLimit <= 0 || totalPasses <= 0) return 0;
+    long double done = ((long double)passCounter / passLimit + completedPasses) / totalPasses * 100;
+    return int(std::nearbyintl(done));
+}
+
+TJpegStatus DecodeJpeg(const uint8_t* data, size_t size, std::unique_ptr<TDIBImage>& image,
+                       int64_t maxImageBytes) {
+    return Decode(nullptr, data, size, maxImageBytes, image);
+}
+
+TJpegStatus ReadJpegFile(const std::string& fileName, std::unique_ptr<TDIBImage>& image) {
+    image.reset();
+    FILE* file = std::fopen(fileName.c_str(), "rb");
+    if (!file) return TJpegStatus::jsCannotOpen;
+    TJpegStatus status = Decode(file, nullptr, 0, kMaxImageBytes, image);
+    std::fclose(file);
+    return status;
+}
+
+TJpegStatus WriteJpegFile(const std::string& fileName, const TDIBImage& image, int quality) {
+    if (!image.Header || !image.Bits || image.Header->biBitCount != 24 || image.Width() <= 0 ||
+        image.Height() <= 0)
+        return TJpegStatus::jsWriteError;
+    return WriteReplacing(fileName, [&](FILE* file) {
+        TEncodeJob job{};
+        job.file = file;
+        job.image = &image;
+        job.quality = quality;
+        TJpegStatus status = RunEncode(job);
+        jpeg_destroy_compress(&job.cinfo);
+        return status;
+    });
+}
+
+bool LoadJpeg(const std::string& fileName, std::unique_ptr<TDIBImage>& image) {
+    image.reset();
+    const std::string name = FileNameOnly(fileName);
+    FILE* file = std::fopen(fileName.c_str(), "rb");
+    if (!file) {
+        ShowError(WithName("File %s read error", name));
+        return false;
+    }
+    BeginProgress(WithName("Reading %s", name), true);
+    TJpegStatus status = Decode(file, nullptr, 0, kMaxImageBytes, image);
+    EndProgress();
+    std::fclose(file);
+    if (status == TJpegStatus::jsOk) return true;
+    ShowError(status == TJpegStatus::jsOutOfMemory ? std::string("Out of memory.")
+                                                   : WithName("File %s read error", name));
+    return false;
+}
+
+bool SaveJpeg(const std::string& fileName, const TDIBImage& image, uint8_t& jpegQuality) {
+    uint8_t quality = jpegQuality;
+    if (!AskJpegQuality(quality)) return false;
+    jpegQuality = quality;
+    const std::string name = FileNameOnly(fileName);
+    BeginProgress(WithName("Writing %s", name), true);
+    TJpegStatus status = WriteJpegFile(fileName, image, quality);
+    EndProgress();
+    if (status == TJpegStatus::jsOk) return true;
+    ShowError(status == TJpegStatus::jsCannotCreate ? WithName("Can't create file %s", fileName)
+                                                    : WithName("File %s write error", name));
+    return false;
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include "image/DIBImage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// JPEG files through libjpeg (the 6.2 interface of libjpeg-turbo). Images are 24-bit bottom-up
+// DIBs; pixels travel in their own blue, green, red order.
+
+enum class TJpegStatus {
+    jsOk,
+    jsCannotOpen,   // the file could not be opened for reading
+    jsCorrupt,      // not a JPEG the program can take: damaged, grayscale, CMYK, YCCK
+    jsOutOfMemory,  // the picture is larger than kMaxImageBytes (or the given cap) or memory is
+                    // short
+    jsCancelled,    // the progress callback asked to stop
+    jsCannotCreate, // the output file could not be created
+    jsWriteError,   // encoding or writing failed
+};
+
+// Decodes a colour JPEG held in memory into a new image (rows bottom-up, padding bytes zero,
+// resolution from the JFIF density). Reports progress through ProgressCallback; shows nothing.
+// `image` is set only on jsOk. A file cut short decodes to its readable part, the rest gray, as
+// libjpeg fills it. `maxImageBytes` caps the pixel block (the fuzz harness lowers it).
+TJpegStatus DecodeJpeg(const uint8_t* data, size_t size, std::unique_ptr<TDIBImage>& image,
+                       int64_t maxImageBytes = kMaxImageBytes);
+// DecodeJpeg over a file; jsCannotOpen when it cannot be opened.
+TJpegStatus ReadJpegFile(const std::string& fileName, std::unique_ptr<TDIBImage>& image);
+// Encodes a 24-bit image with quality 1..100 (baseline tables, slow integer DCT, no optimised
+// Huffman tables, not progressive, no restarts, JFIF density in dots per centimetre). Writes a
+// temporary file beside the target and renames it into place only when everything was written,
+// so a failed or cancelled write leaves an existing file untouched.
+TJpegStatus WriteJpegFile(const std::string& fileName, const TDIBImage& image, int quality);
+
+// Pixels per metre for a JFIF density unit (0 aspect ratio, 1 dots per inch, 2 dots per cm) and
+// density; 0 for other units. Rounded to nearest, halves to even.
+int32_t PelsPerMeterFromDensity(int unit, uint16_t density);
+// Dots per centimetre for pixels per metre: pels * 0.01 rounded, halves to even, kept within
+// 0..65535 (the JFIF field's range).
+uint16_t DotsPerCmFromPelsPerMeter(int32_t pelsPerMeter);
+// The codec's progress in whole percent: (counter / limit + completed) / total * 100, rounded.
+int JpegProgressPercent(long passCounter, long passLimit, int completedPasses, int totalPasses);
+
+// The file command's entry for reading: shows "File %s read error" (name without folder) or
+// "Out of memory." on failure, progress as "Reading %s", Cancel included. True on success, and
+// then `image` holds the picture.
+bool LoadJpeg(const std::string& fileName, std::unique_ptr<TDIBImage>& image);
+// The file command's entry for writing: asks the quality through AskJpegQuality starting at
+// `jpegQuality` (false without a message on Cancel), stores the choice back, and writes with
+// progress as "Writing %s". Shows "Can't create file %s" (full name) or "File %s write error"
+// (name without folder) on failure.
+bool SaveJpeg(const std::string& fileName, const TDIBImage& image, uint8_t& jpegQuality);
