@@ -1,7 +1,8 @@
 #include "app/ImageFiles.h"
 
 #include "image/BmpFile.h"
-// JPEG: wired when the codec lands
+#include "app/TiffBinding.h"
+#include "image/JpegFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -19,6 +20,8 @@ TImageFormat FormatOfFileName(const std::string& fileName) {
 bool LoadImageFile(const std::string& fileName, std::unique_ptr<TDIBImage>& image) {
     switch (FormatOfFileName(fileName)) {
     case TImageFormat::Bmp: return LoadBitmap(fileName, image);
+    case TImageFormat::Jpeg: return LoadJpeg(fileName, image);
+    case TImageFormat::Tiff: return LoadTiff(fileName, image);
 
     default: return false;
     }
@@ -28,6 +31,8 @@ bool SaveImageFileAs(const std::string& fileName, const TDIBImage& image,
                      TProgramConfiguration& config) {
     switch (FormatOfFileName(fileName)) {
     case TImageFormat::Bmp: return SaveBitmap(fileName, image);
+    case TImageFormat::Jpeg: return SaveJpeg(fileName, image, config.JpegQuality);
+    case TImageFormat::Tiff: return SaveTiff(fileName, image);
 
     default: return false;
     }

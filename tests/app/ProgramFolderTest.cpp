@@ -2,6 +2,8 @@
 
 #include "support/TempFolder.h"
 
+#include "support/TestPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,8 +35,7 @@ class ScopedEnv {
 };
 
 TEST(ProgramFolder, IsTheFolderOfTheRunningProgram) {
-    const char* bin = std::getenv("TINTWISE_BIN_DIR");
-    if (!bin) bin = TINTWISE_DEFAULT_BIN_DIR;
+    const std::string bin = TestBinDir();
     std::string folder = ProgramFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), '/');

@@ -3,6 +3,8 @@
 #include "app/Progress.h"
 #include "support/ScriptedDialogs.h"
 
+#include "support/TestPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -439,8 +441,7 @@ TEST_F(JpegFile, HugeHeaderIsRefusedBeforeAllocating) {
 
 // Files the fuzz harness found troublesome decode cleanly (to an image or an error).
 TEST(JpegCrashers, DecodeCleanly) {
-    const char* data = std::getenv("TINTWISE_TEST_DATA");
-    if (!data) data = TINTWISE_SOURCE_TEST_DATA;
+    const std::string data = TestDataDir();
     size_t count = 0;
     for (const auto& entry : fs::directory_iterator(fs::path(data) / "crashers" / "jpeg")) {
         Bytes bytes = ReadAll(entry.path());

@@ -1,5 +1,7 @@
 #include "TiffTestSupport.h"
 
+#include "support/TestPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,8 +24,7 @@ std::string Output(const std::string& command, int* status = nullptr) {
 }
 
 TEST(TiffLibrary, ExportsExactlyThreeFunctions) {
-    const char* bin = std::getenv("TINTWISE_BIN_DIR");
-    ASSERT_NE(bin, nullptr);
+    const std::string bin = TestBinDir();
     int status = -1;
     std::istringstream lines(
         Output("nm -D --defined-only " + std::string(bin) + "/libtintwise-tiff.so", &status));

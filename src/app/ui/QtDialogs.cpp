@@ -1,5 +1,7 @@
 #include "app/ui/QtDialogs.h"
 
+#include "image/ui/JpegOptionsDialog.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -50,7 +52,7 @@ bool QtDialogs::AskYesNo(const std::string& text) {
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-bool QtDialogs::AskJpegQuality(uint8_t&) { return false; }
+bool QtDialogs::AskJpegQuality(uint8_t& quality) { return RunJpegOptionsDialog(owner_, quality); }
 
 TAnswer QtDialogs::AskYesNoCancel(const std::string& title, const std::string& text) {
     switch (QMessageBox::question(owner_, QString::fromStdString(title),
