@@ -1,0 +1,143 @@
+// Opening and saving JPEG and TIFF files through the file commands, with files made by real tools.
+#include "app/Progress.h"
+#include "app/TiffBinding.h"
+#include "app/ui/ImageWindow.h"
+#include "app/ui/MainWindow.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempFolder.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+// Runs ImageMagick's convert; fails the test when it is missing or fails.
+void Convert(const std::string& arguments) {
+    const std::string command = "convert " + arguments + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// Answers every progress update with "stop".
+class CancellingSink : public ProgressSink {
+public:
+    CancellingSink() : previous_(SetProgressSink(this)) {}
+    ~CancellingSink() override { SetProgressSink(previous_); }
+    void Begin(const std::string&, bool) override {}
+    bool Step(float) override { return false; }
+    void End() override {}
+
+private:
+    ProgressSink* previous_;
+};
+
+class ImageFileCommandsTest : public testing::Test {
+protected:
+    TempFolder folder;
+    std::unique_ptr<TfrmMDIParent> window;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+
+    void SetUp() override {
+        window = std::make_unique<TfrmMDIParent>(folder.File("Tintwise.cfg"));
+        window->Config.PromptToSave = 0;
+        window->Config.ProgressDelay = 59;
+        dialogs = std::make_unique<ScriptedDialogs>();
+    }
+    void TearDown() override {
+        SetTiffLibraryPath("");
+        dialogs.reset();
+        window.reset();
+    }
+    std::string File(const std::string& name) const { return folder.File(name); }
+};
+
+TEST_F(ImageFileCommandsTest, OpensATiffWithItsResolution) {
+    Convert("-size 30x20 gradient:red-blue -depth 8 -type TrueColor -density 300 -units "
+            "PixelsPerInch -compress None " + File("scan.tif"));
+    ASSERT_TRUE(window->OpenImageFile(File("scan.tif"))) << dialogs->OnlyMessage();
+    TfrmMDIChild* opened = window->ActiveImageWindow();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->Image().Width(), 30);
+    EXPECT_EQ(opened->Image().Header->biXPelsPerMeter, 11811);
+    EXPECT_EQ(opened->Image().Header->biYPelsPerMeter, 11811);
+    // The top row is red, the bottom row blue.
+    EXPECT_GT(opened->Image().TopRow(0)[2], 240);
+    EXPECT_GT(opened->Image().TopRow(19)[0], 240);
+}
+
+TEST_F(ImageFileCommandsTest, RefusesTiffsItCannotHold) {
+    struct Case {
+        const char* name;
+        const char* options;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"palette.tif", "-type Palette -depth 8 -compress None",
+               "Unsupported bit depth (not 24 bits)."},
+          Case{"cmyk.tif", "-colorspace CMYK -depth 8 -compress None", "CMYK is not supported."},
+          Case{"lzw.tif", "-type TrueColor -depth 8 -compress LZW",
+               "LZW-compression is not supported."}}) {
+        Convert(std::string("-size 16x8 gradient:red-blue ") + c.options + " " + File(c.name));
+        dialogs->messages.clear();
+        EXPECT_FALSE(window->OpenImageFile(File(c.name))) << c.name;
+        EXPECT_EQ(dialogs->OnlyMessage(), c.message) << c.name;
+    }
+    EXPECT_TRUE(window->ImageWindows().isEmpty());
+}
+
+TEST_F(ImageFileCommandsTest, CancelledTiffReadOpensNothingAndSaysNothing) {
+    Convert("-size 40x40 xc:green -depth 8 -type TrueColor -compress None " + File("green.tif"));
+    CancellingSink cancel;
+    EXPECT_FALSE(window->OpenImageFile(File("green.tif")));
+    EXPECT_TRUE(dialogs->messages.empty());
+    EXPECT_TRUE(window->ImageWindows().isEmpty());
+}
+
+TEST_F(ImageFileCommandsTest, TiffAndJpegRoundTripsThroughTheCommands) {
+    Convert("-size 24x16 gradient:yellow-navy -depth 8 -type TrueColor " + File("source.bmp"));
+    ASSERT_TRUE(window->OpenImageFile(File("source.bmp")));
+    TfrmMDIChild* source = window->ActiveImageWindow();
+
+    ASSERT_TRUE(window->SaveImageFile(source, File("copy.tif")));
+    ASSERT_TRUE(window->OpenImageFile(File("copy.tif")));
+    TfrmMDIChild* tiff = window->ActiveImageWindow();
+    for (int y = 0; y < 16; ++y)
+        EXPECT_EQ(std::memcmp(tiff->Image().TopRow(y), source->Image().TopRow(y), 24 * 3), 0);
+
+    // JPEG asks for the quality and keeps the answer; an upper-case extension is still JPEG.
+    dialogs->jpegQualityAnswers = {90};
+    ASSERT_TRUE(window->SaveImageFile(source, File("COPY.JPG")));
+    EXPECT_EQ(window->Config.JpegQuality, 90);
+    ASSERT_TRUE(window->OpenImageFile(File("COPY.JPG")));
+    EXPECT_EQ(window->ActiveImageWindow()->Image().Height(), 16);
+}
+
+TEST_F(ImageFileCommandsTest, CancelledTiffSaveKeepsTheOldFile) {
+    Convert("-size 24x16 xc:white " + File("white.bmp"));
+    ASSERT_TRUE(window->OpenImageFile(File("white.bmp")));
+    TfrmMDIChild* image = window->ActiveImageWindow();
+    ASSERT_TRUE(window->SaveImageFile(image, File("kept.tif")));
+    const auto before = std::filesystem::file_size(File("kept.tif"));
+    {
+        CancellingSink cancel;
+        EXPECT_FALSE(window->SaveImageFile(image, File("kept.tif")));
+    }
+    EXPECT_TRUE(dialogs->messages.empty());
+    EXPECT_EQ(std::filesystem::file_size(File("kept.tif")), before);
+    EXPECT_EQ(folder.Names().size(), 2u); // white.bmp and kept.tif: no temporary file is left
+}
+
+TEST_F(ImageFileCommandsTest, MissingTiffLibrary) {
+    Convert("-size 8x8 xc:red -depth 8 -type TrueColor -compress None " + File("red.tif"));
+    Convert("-size 8x8 xc:red " + File("red.bmp"));
+    SetTiffLibraryPath(File("absent/libtintwise-tiff.so"));
+    EXPECT_FALSE(window->OpenImageFile(File("red.tif")));
+    EXPECT_EQ(dialogs->OnlyMessage(), "Error of loading libtintwise-tiff.so.");
+    // BMP keeps working.
+    EXPECT_TRUE(window->OpenImageFile(File("red.bmp")));
+}
+
+} // namespace
