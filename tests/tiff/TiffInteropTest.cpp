@@ -221,7 +221,9 @@ TEST(TiffInterop, WeReadWhatToolsWrite) {
         const Bytes ours = Flatten(r.Image.Header, r.Image.Palette, r.Bits.data());
         PilImage pil = PilRead(dir, file);
         EXPECT_TRUE(ours == pil.Pixels) << "differs from Pillow (" << pil.Mode << ")";
-        if (c.sourcePixels) EXPECT_TRUE(ours == source) << "differs from the source";
+        if (c.sourcePixels) {
+            EXPECT_TRUE(ours == source) << "differs from the source";
+        }
         if (pil.Mode == "CMYK") {
             EXPECT_EQ(r.Info.Separated, 1);
             EXPECT_EQ(r.Image.Header.biBitCount, 32);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <set>
 #include <sstream>
 
@@ -22,11 +23,12 @@ std::string Output(const std::string& command, int* status = nullptr) {
 }
 
 TEST(TiffLibrary, ExportsExactlyThreeFunctions) {
-    const char* bin = std::getenv("TINTWISE_BIN_DIR");
-    ASSERT_NE(bin, nullptr);
+    // The library file this test runs against.
+    Dl_info where{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&ReadTIFF), &where), 0);
+    ASSERT_NE(where.dli_fname, nullptr);
     int status = -1;
-    std::istringstream lines(
-        Output("nm -D --defined-only " + std::string(bin) + "/libtintwise-tiff.so", &status));
+    std::istringstream lines(Output("nm -D --defined-only " + std::string(where.dli_fname), &status));
     ASSERT_EQ(status, 0) << "nm failed";
     std::set<std::string> names;
     for (std::string line; std::getline(lines, line);)
@@ -215,8 +217,9 @@ TEST(TiffLibrary, WriteThenReadEveryDepth) {
                 EXPECT_EQ(r.Bits, image.Bits) << bitCount << " " << width;
                 EXPECT_EQ(r.Image.Header.biXPelsPerMeter, 2835); // 2835/100 per cm
                 EXPECT_EQ(r.Info.Separated, bitCount == 32);
-                if (bitCount <= 8)
+                if (bitCount <= 8) {
                     EXPECT_EQ(std::memcmp(r.Image.Palette, image.Image.Palette, 4u << bitCount), 0);
+                }
             }
 }
 
