@@ -67,17 +67,39 @@ bool TOutputFile::Create(const char* name) {
     ::umask(mask);
     ::fchmod(fd_, 0666 & ~mask);
     position_ = 0;
+    pending_.clear();
+    pending_.reserve(kBufferSize);
     return true;
 }
 
 bool TOutputFile::Write(const void* source, size_t count) {
-    if (!WriteAt(position_, source, count))
+    const auto* in = static_cast<const uint8_t*>(source);
+    if (pending_.size() + count > kBufferSize && !Flush())
         return false;
-    position_ += count;
+    if (count >= kBufferSize) {
+        if (!WriteOut(position_, in, count))
+            return false;
+        position_ += count;
+        return true;
+    }
+    pending_.insert(pending_.end(), in, in + count);
     return true;
 }
 
+bool TOutputFile::Flush() {
+    if (pending_.empty())
+        return true;
+    bool ok = WriteOut(position_, pending_.data(), pending_.size());
+    position_ += pending_.size();
+    pending_.clear();
+    return ok;
+}
+
 bool TOutputFile::WriteAt(uint64_t offset, const void* source, size_t count) {
+    return Flush() && WriteOut(offset, source, count);
+}
+
+bool TOutputFile::WriteOut(uint64_t offset, const void* source, size_t count) {
     const auto* in = static_cast<const uint8_t*>(source);
     size_t done = 0;
     while (done < count) {
@@ -96,7 +118,8 @@ bool TOutputFile::WriteAt(uint64_t offset, const void* source, size_t count) {
 bool TOutputFile::Commit() {
     if (fd_ < 0)
         return false;
-    bool ok = ::close(fd_) == 0;
+    bool ok = Flush();
+    ok = ::close(fd_) == 0 && ok;
     fd_ = -1;
     if (ok)
         ok = ::rename(temporary_.c_str(), target_.c_str()) == 0;
@@ -107,6 +130,8 @@ bool TOutputFile::Commit() {
 }
 
 void TOutputFile::Discard() {
+    pending_.clear();
+    pending_.shrink_to_fit();
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;

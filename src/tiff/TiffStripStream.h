@@ -14,7 +14,7 @@ class TStripStream {
 public:
     // Bytes loaded per read of the file; a multiple of 3 so that a strip of whole 24-bit pixels
     // never leaves a pixel split between two loads.
-    static constexpr size_t kBufferSize = 3840;
+    static constexpr size_t kBufferSize = 3840 * 16;
 
     void Attach(TInputFile* file, const std::vector<uint32_t>* offsets,
                 const std::vector<uint32_t>* byteCounts, bool packBits);
