@@ -15,18 +15,19 @@ convert -size 6000x4000 gradient:navy-orange -attenuate 0.2 +noise Uniform -dept
     -type TrueColor -compress None "$work/src.tif"
 tiffcp -c packbits "$work/src.tif" "$work/packbits.tif"
 
-run() { # name, command...
+run() { # name, command...: mean wall, user and system time over several runs
     local name=$1
     shift
     if command -v hyperfine >/dev/null; then
-        hyperfine --warmup 1 --runs 7 --style basic -n "$name" "$*" | grep -E 'Time|±' | head -1 |
-            sed "s/^/$name: /"
+        hyperfine --warmup 2 --runs 10 --style none --export-csv "$work/t.csv" "$*" >/dev/null 2>&1
+        tail -1 "$work/t.csv" | awk -F, -v n="$name" \
+            '{ printf "%-26s %7.1f ms  (user %6.1f ms, system %6.1f ms)\n", n, $2 * 1000, $5 * 1000, $6 * 1000 }'
     else
         local start end
         start=$(date +%s%N)
         for _ in 1 2 3 4 5; do "$@" >/dev/null; done
         end=$(date +%s%N)
-        echo "$name: $(((end - start) / 5000000)) ms per run"
+        printf '%-26s %7d ms\n' "$name" $(((end - start) / 5000000))
     fi
 }
 

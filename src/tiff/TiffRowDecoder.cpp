@@ -1,4 +1,5 @@
 // Decoding the strip stream into bottom-up DIB rows, with reduction and window.
+#include "SwapRgb.h"
 #include "TiffReadJob.h"
 
 #include <algorithm>
@@ -58,13 +59,8 @@ int TReadJob::DecodeFastRow(uint8_t* out, bool keep) {
             const uint8_t* p = stream_.Loaded();
             const int64_t lo = std::max(x, skipLeft_), hi = std::min(x + n, windowEnd);
             if (R == 1) {
-                const uint8_t* s = p + 3 * (lo - x);
-                uint8_t* d = out + 3 * (lo - skipLeft_);
-                for (int64_t i = lo; i < hi; ++i, s += 3, d += 3) {
-                    d[0] = s[2];
-                    d[1] = s[1];
-                    d[2] = s[0];
-                }
+                if (hi > lo)
+                    SwapRgb(out + 3 * (lo - skipLeft_), p + 3 * (lo - x), size_t(hi - lo));
             } else {
                 for (int64_t i = lo; i < hi; ++i) {
                     if ((i - skipLeft_) % R != 0)
@@ -119,6 +115,12 @@ int TReadJob::DecodeRow(uint8_t* out, bool keep) {
             if (int code = stream_.Read(chunk, size_t(n * k)))
                 return code;
             const int64_t lo = std::max(x, skipLeft_), hi = std::min(x + n, windowEnd);
+            if (R == 1 && k == 3) {
+                if (hi > lo)
+                    SwapRgb(out + 3 * (lo - skipLeft_), chunk + 3 * (lo - x), size_t(hi - lo));
+                x += n;
+                continue;
+            }
             for (int64_t i = lo; i < hi; ++i) {
                 if (R != 1 && (i - skipLeft_) % R != 0)
                     continue;

@@ -1,5 +1,6 @@
 #include "TiffWriteJob.h"
 
+#include "SwapRgb.h"
 #include "TiffBytes.h"
 
 #include <algorithm>
@@ -148,11 +149,8 @@ int TWriteJob::WriteRows(const TTIFFBitmapHeader& h, const uint8_t* bits) {
             const uint32_t n = std::min(left, (limit_ - fill_) / pixelBytes);
             uint8_t* dst = buffer_ + fill_;
             if (pixelBytes == 3) {
-                for (uint32_t i = 0; i < n; ++i, src += 3, dst += 3) {
-                    dst[0] = src[2];
-                    dst[1] = src[1];
-                    dst[2] = src[0];
-                }
+                SwapRgb(dst, src, n);
+                src += size_t(n) * 3;
             } else {
                 std::memcpy(dst, src, size_t(n) * pixelBytes);
                 src += size_t(n) * pixelBytes;
