@@ -39,7 +39,8 @@ struct Files {
     Block Pixels{kStride * kHeight};
 
     Files() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tintwise-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tintwise-bench-XXXXXX").string();
         Dir = mkdtemp(pattern.data());
         Plain = (Dir / "plain.tif").string();
         PackBits = (Dir / "packbits.tif").string();
@@ -53,7 +54,8 @@ struct Files {
                 const int noise = int(s >> 29) - 4;
                 row[3 * x + 0] = uint8_t(std::clamp(x * 255 / kWidth + noise, 0, 255));
                 row[3 * x + 1] = uint8_t(std::clamp(y * 255 / kHeight + noise, 0, 255));
-                row[3 * x + 2] = uint8_t(std::clamp((x + y) * 255 / (kWidth + kHeight) + noise, 0, 255));
+                row[3 * x + 2] =
+                    uint8_t(std::clamp((x + y) * 255 / (kWidth + kHeight) + noise, 0, 255));
             }
             std::memset(row + 3 * kWidth, 0, kStride - 3 * kWidth);
         }
@@ -63,11 +65,9 @@ struct Files {
         Header.biPlanes = 1;
         Header.biBitCount = 24;
         Header.biXPelsPerMeter = Header.biYPelsPerMeter = 11811;
-        if (Store(Plain, tiffStorePlain) != tiffOk)
-            std::abort();
+        if (Store(Plain, tiffStorePlain) != tiffOk) std::abort();
         const std::string command = "tiffcp -c packbits " + Plain + " " + PackBits;
-        if (std::system(command.c_str()) != 0)
-            std::abort();
+        if (std::system(command.c_str()) != 0) std::abort();
     }
     ~Files() { std::filesystem::remove_all(Dir); }
 
@@ -90,26 +90,34 @@ void Read(benchmark::State& state, const std::string& path) {
     TTIFFImageInfo info;
     for (auto _ : state) {
         int32_t size = int32_t(bits.Size);
-        if (ReadTIFF(path.c_str(), tiffReadImage, 1, &size, &info, header, bits.Data, nullptr) != tiffOk)
+        if (ReadTIFF(path.c_str(), tiffReadImage, 1, &size, &info, header, bits.Data, nullptr) !=
+            tiffOk)
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(bits.Data);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kStride) * kHeight);
 }
 
-void BM_ReadUncompressed(benchmark::State& state) { Read(state, TheFiles().Plain); }
-void BM_ReadPackBits(benchmark::State& state) { Read(state, TheFiles().PackBits); }
+void BM_ReadUncompressed(benchmark::State& state) {
+    Read(state, TheFiles().Plain);
+}
+void BM_ReadPackBits(benchmark::State& state) {
+    Read(state, TheFiles().PackBits);
+}
 
 void Write(benchmark::State& state, uint8_t mode) {
     Files& files = TheFiles();
     for (auto _ : state)
-        if (files.Store(files.Output, mode) != tiffOk)
-            state.SkipWithError("write failed");
+        if (files.Store(files.Output, mode) != tiffOk) state.SkipWithError("write failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kStride) * kHeight);
 }
 
-void BM_WriteUncompressed(benchmark::State& state) { Write(state, tiffStorePlain); }
-void BM_WriteLzw(benchmark::State& state) { Write(state, tiffStoreLzw); }
+void BM_WriteUncompressed(benchmark::State& state) {
+    Write(state, tiffStorePlain);
+}
+void BM_WriteLzw(benchmark::State& state) {
+    Write(state, tiffStoreLzw);
+}
 
 BENCHMARK(BM_ReadUncompressed)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadPackBits)->Unit(benchmark::kMillisecond)->UseRealTime();

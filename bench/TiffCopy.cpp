@@ -21,14 +21,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const size_t align = 2 << 20;
-    auto* bits = static_cast<uint8_t*>(std::aligned_alloc(align, (size_t(size) + align - 1) / align * align));
+    auto* bits = static_cast<uint8_t*>(
+        std::aligned_alloc(align, (size_t(size) + align - 1) / align * align));
     madvise(bits, size_t(size), MADV_HUGEPAGE);
     code = ReadTIFF(argv[1], tiffReadImage, 1, &size, &info, header, bits, nullptr);
     if (code == tiffOk)
         code = StoreTIFF(argv[2], std::strcmp(argv[3], "lzw") == 0 ? tiffStoreLzw : tiffStorePlain,
                          info, header, bits, nullptr);
     std::free(bits);
-    if (code != tiffOk)
-        std::fprintf(stderr, "failed: %d\n", code);
+    if (code != tiffOk) std::fprintf(stderr, "failed: %d\n", code);
     return code == tiffOk ? 0 : 1;
 }

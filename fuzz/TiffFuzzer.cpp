@@ -27,8 +27,7 @@ void ReadAll(const char* path, uint8_t mode, int32_t reduction, int32_t size) {
     // A pending read delivers at least one row per call, so this ends.
     for (int calls = 0; code == tiffMoreToCome && calls < 100000; ++calls)
         code = ReadTIFF(path, tiffReadContinue, 1, &given, &info, &dib, bits.data(), nullptr);
-    if (code == tiffMoreToCome)
-        __builtin_trap();
+    if (code == tiffMoreToCome) __builtin_trap();
     ReadTIFF(path, tiffReadQuery, 1, &given, &info, nullptr, nullptr, nullptr);
 }
 
@@ -37,8 +36,7 @@ void ReadAll(const char* path, uint8_t mode, int32_t reduction, int32_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = "/tmp/tintwise-tiff-fuzz-" + std::to_string(getpid()) + ".tif";
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return 0;
+    if (!f) return 0;
     std::fwrite(data, 1, size, f);
     std::fclose(f);
 
@@ -47,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t whole = 0;
     if (ReadTIFF(path.c_str(), tiffReadQuery, 1, &whole, &info, &dib, nullptr, nullptr) != tiffOk)
         return 0;
-    if (whole <= 0 || whole > kMaxBuffer)
-        return 0;
+    if (whole <= 0 || whole > kMaxBuffer) return 0;
     const int32_t stride = whole / dib.Header.biHeight;
     ReadAll(path.c_str(), tiffReadImage, 1, whole);
     ReadAll(path.c_str(), tiffReadImage, 1, stride * 3);
@@ -68,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         FILE* f = std::fopen(argv[i], "rb");
-        if (!f)
-            continue;
+        if (!f) continue;
         std::vector<uint8_t> data;
         for (int c; (c = std::fgetc(f)) != EOF;)
             data.push_back(uint8_t(c));

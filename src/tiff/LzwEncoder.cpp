@@ -4,7 +4,9 @@
 
 namespace tifflib {
 
-TLzwEncoder::TLzwEncoder() { std::memset(slotKey_, 0, sizeof slotKey_); }
+TLzwEncoder::TLzwEncoder() {
+    std::memset(slotKey_, 0, sizeof slotKey_);
+}
 
 void TLzwEncoder::Reset() {
     inStream_ = false;
@@ -34,8 +36,7 @@ void TLzwEncoder::BeginStream() {
 }
 
 void TLzwEncoder::WriteBuffer() {
-    if (outputFill_ == 0)
-        return;
+    if (outputFill_ == 0) return;
     if (!failed_ && file_->Write(output_, outputFill_))
         written_ += outputFill_;
     else
@@ -51,22 +52,19 @@ void TLzwEncoder::Emit(int code) {
         output_[outputFill_++] = uint8_t(bits_ >> bitCount_);
     }
     bits_ &= (1u << bitCount_) - 1;
-    if (outputFill_ >= kOutputSize)
-        WriteBuffer();
+    if (outputFill_ >= kOutputSize) WriteBuffer();
 }
 
 // After a code was added: wider codes once the next code needs another bit.
 void TLzwEncoder::AddedCode() {
     ++nextCode_;
-    if (nextCode_ == 1 << width_ && width_ < 12)
-        ++width_;
+    if (nextCode_ == 1 << width_ && width_ < 12) ++width_;
 }
 
 void TLzwEncoder::Encode(const uint8_t* data, size_t count, TOutputFile& file) {
     file_ = &file;
     const uint8_t* end = data + count;
-    if (data != end && pending_ < 0)
-        pending_ = *data++;
+    if (data != end && pending_ < 0) pending_ = *data++;
     uint32_t stamp = generation_ << kKeyBits;
     for (; data != end; ++data) {
         const uint8_t c = *data;
@@ -104,8 +102,7 @@ void TLzwEncoder::EndStream(TOutputFile& file) {
         AddedCode();
     }
     Emit(kEndOfInformation);
-    if (bitCount_ > 0)
-        output_[outputFill_++] = uint8_t(bits_ << (8 - bitCount_));
+    if (bitCount_ > 0) output_[outputFill_++] = uint8_t(bits_ << (8 - bitCount_));
     bits_ = 0;
     bitCount_ = 0;
     pending_ = -1;

@@ -11,7 +11,7 @@ namespace tifflib {
 // table are found through a hash of (code of the string without its last byte, last byte) whose
 // slots carry the table generation, so that a Clear empties the table without touching them.
 class TLzwEncoder {
-public:
+  public:
     TLzwEncoder();
     // Forgets any stream in progress and its unwritten bits.
     void Reset();
@@ -26,7 +26,7 @@ public:
     // since the last call; false when a write since then was short.
     bool Drain(TOutputFile& file, uint64_t& written);
 
-private:
+  private:
     static constexpr int kClear = 256, kEndOfInformation = 257, kFirstCode = 258;
     static constexpr int kTableSize = 4096, kTableFull = 4094;
     static constexpr int kHashBits = 13, kHashSize = 1 << kHashBits;
@@ -40,9 +40,9 @@ private:
     bool inStream_ = false;
     int width_ = 9;
     int nextCode_ = kFirstCode;
-    int pending_ = -1; // code of the string read but not yet emitted
-    uint32_t generation_ = 0;      // in the bits above the key
-    uint32_t slotKey_[kHashSize];  // generation << kKeyBits | code << 8 | byte
+    int pending_ = -1;            // code of the string read but not yet emitted
+    uint32_t generation_ = 0;     // in the bits above the key
+    uint32_t slotKey_[kHashSize]; // generation << kKeyBits | code << 8 | byte
     uint16_t slotCode_[kHashSize];
 
     uint32_t bits_ = 0; // bits not yet forming a whole byte, in the low bitCount_ bits

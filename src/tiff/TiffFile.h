@@ -8,7 +8,7 @@ namespace tifflib {
 
 // A file read from a position that the reader moves: reads past the end come back short.
 class TInputFile {
-public:
+  public:
     TInputFile() = default;
     ~TInputFile() { Close(); }
     TInputFile(const TInputFile&) = delete;
@@ -24,7 +24,7 @@ public:
     // on a device error.
     size_t Read(void* target, size_t count);
 
-private:
+  private:
     int fd_ = -1;
     uint64_t position_ = 0;
 };
@@ -33,7 +33,7 @@ private:
 // only on Commit; Discard (or destruction) removes it, so a failed write leaves nothing behind.
 // Appended bytes are gathered in a buffer of 1 MiB so that small strips cost few system calls.
 class TOutputFile {
-public:
+  public:
     TOutputFile() = default;
     ~TOutputFile() { Discard(); }
     TOutputFile(const TOutputFile&) = delete;
@@ -50,7 +50,7 @@ public:
     bool Commit();
     void Discard();
 
-private:
+  private:
     static constexpr size_t kBufferSize = size_t(1) << 20;
     bool Flush();
     bool WriteOut(uint64_t offset, const void* source, size_t count);
