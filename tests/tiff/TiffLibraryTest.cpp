@@ -201,7 +201,8 @@ TEST_F(PiecewiseRead, ProgressAndCancel) {
     EXPECT_EQ(ReadTIFF(path_.c_str(), tiffReadContinue, 1, &size, &info_, &header_, bits.data(),
                        StopAtThird),
               tiffCancelled);
-    EXPECT_EQ(Call(tiffReadContinue, 40, *new std::vector<int>), tiffOutOfSequence);
+    std::vector<int> rows;
+    EXPECT_EQ(Call(tiffReadContinue, 40, rows), tiffOutOfSequence);
 }
 
 TEST(TiffLibrary, NullHeaderTouchesNothing) {
