@@ -7,11 +7,12 @@
 namespace tifflib {
 
 // TIFF LZW compression: 9- to 12-bit codes packed most significant bit first, Clear (256) at the
-// start of a stream and whenever the table fills, EOI (257) at its end. The table is kept as
-// chains: for each code the most recently added code that extends it, and for each added code its
-// last byte and the next code of the same chain.
+// start of a stream and whenever the table fills, EOI (257) at its end. The strings of the
+// table are found through a hash of (code of the string without its last byte, last byte) whose
+// slots carry the table generation, so that a Clear empties the table without touching them.
 class TLzwEncoder {
-public:
+  public:
+    TLzwEncoder();
     // Forgets any stream in progress and its unwritten bits.
     void Reset();
     bool InStream() const { return inStream_; }
@@ -25,10 +26,11 @@ public:
     // since the last call; false when a write since then was short.
     bool Drain(TOutputFile& file, uint64_t& written);
 
-private:
+  private:
     static constexpr int kClear = 256, kEndOfInformation = 257, kFirstCode = 258;
     static constexpr int kTableSize = 4096, kTableFull = 4094;
-    static constexpr uint16_t kNone = 0xFFFF;
+    static constexpr int kHashBits = 13, kHashSize = 1 << kHashBits;
+    static constexpr int kKeyBits = 20; // 12-bit code, 8-bit byte
 
     void ClearTable();
     void Emit(int code);
@@ -38,10 +40,10 @@ private:
     bool inStream_ = false;
     int width_ = 9;
     int nextCode_ = kFirstCode;
-    int pending_ = -1; // code of the string read but not yet emitted
-    uint16_t head_[kTableSize];
-    uint16_t next_[kTableSize];
-    uint8_t last_[kTableSize];
+    int pending_ = -1;            // code of the string read but not yet emitted
+    uint32_t generation_ = 0;     // in the bits above the key
+    uint32_t slotKey_[kHashSize]; // generation << kKeyBits | code << 8 | byte
+    uint16_t slotCode_[kHashSize];
 
     uint32_t bits_ = 0; // bits not yet forming a whole byte, in the low bitCount_ bits
     int bitCount_ = 0;

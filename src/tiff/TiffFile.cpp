@@ -10,11 +10,9 @@ namespace tifflib {
 
 bool TInputFile::Open(const char* name) {
     Close();
-    if (!name)
-        return false;
+    if (!name) return false;
     fd_ = ::open(name, O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0)
-        return false;
+    if (fd_ < 0) return false;
     struct stat st;
     if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
         Close();
@@ -25,8 +23,7 @@ bool TInputFile::Open(const char* name) {
 }
 
 void TInputFile::Close() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
 }
 
@@ -35,13 +32,10 @@ size_t TInputFile::Read(void* target, size_t count) {
     auto* out = static_cast<uint8_t*>(target);
     while (done < count && fd_ >= 0) {
         // Offsets beyond what off_t holds cannot be in the file.
-        if (position_ > uint64_t(INT64_MAX))
-            break;
+        if (position_ > uint64_t(INT64_MAX)) break;
         ssize_t n = ::pread(fd_, out + done, count - done, off_t(position_));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
         done += size_t(n);
         position_ += uint64_t(n);
     }
@@ -50,12 +44,10 @@ size_t TInputFile::Read(void* target, size_t count) {
 
 bool TOutputFile::Create(const char* name) {
     Discard();
-    if (!name || !*name)
-        return false;
+    if (!name || !*name) return false;
     target_ = name;
     // A target that exists but may not be written stays as it is.
-    if (::access(name, F_OK) == 0 && ::access(name, W_OK) != 0)
-        return false;
+    if (::access(name, F_OK) == 0 && ::access(name, W_OK) != 0) return false;
     temporary_ = target_ + ".XXXXXX";
     fd_ = ::mkstemp(temporary_.data());
     if (fd_ < 0) {
@@ -67,52 +59,67 @@ bool TOutputFile::Create(const char* name) {
     ::umask(mask);
     ::fchmod(fd_, 0666 & ~mask);
     position_ = 0;
+    pending_.clear();
+    pending_.reserve(kBufferSize);
     return true;
 }
 
 bool TOutputFile::Write(const void* source, size_t count) {
-    if (!WriteAt(position_, source, count))
-        return false;
-    position_ += count;
+    const auto* in = static_cast<const uint8_t*>(source);
+    if (pending_.size() + count > kBufferSize && !Flush()) return false;
+    if (count >= kBufferSize) {
+        if (!WriteOut(position_, in, count)) return false;
+        position_ += count;
+        return true;
+    }
+    pending_.insert(pending_.end(), in, in + count);
     return true;
 }
 
+bool TOutputFile::Flush() {
+    if (pending_.empty()) return true;
+    bool ok = WriteOut(position_, pending_.data(), pending_.size());
+    position_ += pending_.size();
+    pending_.clear();
+    return ok;
+}
+
 bool TOutputFile::WriteAt(uint64_t offset, const void* source, size_t count) {
+    return Flush() && WriteOut(offset, source, count);
+}
+
+bool TOutputFile::WriteOut(uint64_t offset, const void* source, size_t count) {
     const auto* in = static_cast<const uint8_t*>(source);
     size_t done = 0;
     while (done < count) {
-        if (fd_ < 0)
-            return false;
+        if (fd_ < 0) return false;
         ssize_t n = ::pwrite(fd_, in + done, count - done, off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         done += size_t(n);
     }
     return true;
 }
 
 bool TOutputFile::Commit() {
-    if (fd_ < 0)
-        return false;
-    bool ok = ::close(fd_) == 0;
+    if (fd_ < 0) return false;
+    bool ok = Flush();
+    ok = ::close(fd_) == 0 && ok;
     fd_ = -1;
-    if (ok)
-        ok = ::rename(temporary_.c_str(), target_.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary_.c_str());
+    if (ok) ok = ::rename(temporary_.c_str(), target_.c_str()) == 0;
+    if (!ok) ::unlink(temporary_.c_str());
     temporary_.clear();
     return ok;
 }
 
 void TOutputFile::Discard() {
+    pending_.clear();
+    pending_.shrink_to_fit();
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
     }
-    if (!temporary_.empty())
-        ::unlink(temporary_.c_str());
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
 }
 

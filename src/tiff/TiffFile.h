@@ -2,12 +2,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tifflib {
 
 // A file read from a position that the reader moves: reads past the end come back short.
 class TInputFile {
-public:
+  public:
     TInputFile() = default;
     ~TInputFile() { Close(); }
     TInputFile(const TInputFile&) = delete;
@@ -23,15 +24,16 @@ public:
     // on a device error.
     size_t Read(void* target, size_t count);
 
-private:
+  private:
     int fd_ = -1;
     uint64_t position_ = 0;
 };
 
 // A file being written: bytes go to a temporary file beside the target, which replaces the target
 // only on Commit; Discard (or destruction) removes it, so a failed write leaves nothing behind.
+// Appended bytes are gathered in a buffer of 1 MiB so that small strips cost few system calls.
 class TOutputFile {
-public:
+  public:
     TOutputFile() = default;
     ~TOutputFile() { Discard(); }
     TOutputFile(const TOutputFile&) = delete;
@@ -43,12 +45,17 @@ public:
     bool Write(const void* source, size_t count);
     // Overwrites bytes at an offset without moving the append position.
     bool WriteAt(uint64_t offset, const void* source, size_t count);
-    uint64_t Position() const { return position_; }
+    uint64_t Position() const { return position_ + pending_.size(); }
     // Closes the file and moves it over the target; false (and nothing left) when that fails.
     bool Commit();
     void Discard();
 
-private:
+  private:
+    static constexpr size_t kBufferSize = size_t(1) << 20;
+    bool Flush();
+    bool WriteOut(uint64_t offset, const void* source, size_t count);
+
+    std::vector<uint8_t> pending_; // appended bytes not yet in the file
     int fd_ = -1;
     uint64_t position_ = 0;
     std::string target_;

@@ -6,6 +6,12 @@
 
 #include <new>
 
+#include <cstddef>
+
+static_assert(sizeof(TTIFFImageInfo) == 20 && offsetof(TTIFFImageInfo, DotRange) == 2 &&
+              offsetof(TTIFFImageInfo, Predictor) == 18);
+static_assert(sizeof(TTIFFBitmapHeader) == 40 && offsetof(TTIFFBitmapHeader, biXPelsPerMeter) == 24);
+
 namespace {
 
 // The library's state: one read job, one write job and the window of read mode 4.
@@ -66,8 +72,8 @@ int32_t ReadTIFF(const char* FileName, uint8_t Mode, int32_t Reduction, int32_t*
     }
 }
 
-int32_t StoreTIFF(const char* FileName, uint8_t Mode, TTIFFImageInfo Info, void* Header,
-                  void* Bits, TTIFFProgress Progress) {
+int32_t StoreTIFF(const char* FileName, uint8_t Mode, TTIFFImageInfo Info, void* Header, void* Bits,
+                  TTIFFProgress Progress) {
     tifflib::TStoreRequest r;
     r.FileName = FileName;
     r.Mode = Mode;

@@ -21,10 +21,10 @@ extern "C" {
 /* Exchanged in both directions: 20 bytes, packed, little-endian. */
 #pragma pack(push, 1)
 typedef struct TTIFFImageInfo {
-    uint8_t Separated;     /* 1 for a CMYK (separated) image, else 0 */
-    uint8_t Reserved;      /* not used */
-    uint16_t DotRange[8];  /* four (low, high) pairs, one per ink; (0, 255) by default */
-    uint16_t Predictor;    /* 1 none, 2 horizontal differencing */
+    uint8_t Separated;    /* 1 for a CMYK (separated) image, else 0 */
+    uint8_t Reserved;     /* not used */
+    uint16_t DotRange[8]; /* four (low, high) pairs, one per ink; (0, 255) by default */
+    uint16_t Predictor;   /* 1 none, 2 horizontal differencing */
 } TTIFFImageInfo;
 #pragma pack(pop)
 
@@ -51,18 +51,19 @@ typedef bool (*TTIFFProgress)(float Fraction);
 
 /* Result codes of both calls. */
 enum {
-    tiffOk = 0,                  /* success; also a call with a null Header */
-    tiffTagError = 1,            /* inconsistent tags, a zero where one is needed, a second strip table */
-    tiffShortTransfer = 2,       /* a read or write moved fewer bytes than asked */
-    tiffOutOfMemory = 3,         /* out of memory, or an image too large for a 32-bit buffer size */
-    tiffUnsupportedImage = 4,    /* well-formed but unsupported kind, depth, strip count, palette */
-    tiffInvalidValue = 5,        /* invalid or unsupported value, missing required tag */
-    tiffStripsEnd = 6,           /* the strips end before the image is complete */
-    tiffLzwData = 7,             /* damaged LZW data (not produced by this library) */
-    tiffCannotOpen = 10,         /* the file cannot be opened (read) or created (write) */
-    tiffBadReduction = 11,       /* Reduction outside 1..1000 */
-    tiffOutOfSequence = 12,      /* a new read while a piecewise read is pending, or mode 3 without one */
-    tiffBadReadMode = 13,        /* read mode above 4, or Reduction other than 1 where only 1 works */
+    tiffOk = 0,            /* success; also a call with a null Header */
+    tiffTagError = 1,      /* inconsistent tags, a zero where one is needed, a second strip table */
+    tiffShortTransfer = 2, /* a read or write moved fewer bytes than asked */
+    tiffOutOfMemory = 3,   /* out of memory, or an image too large for a 32-bit buffer size */
+    tiffUnsupportedImage = 4, /* well-formed but unsupported kind, depth, strip count, palette */
+    tiffInvalidValue = 5,     /* invalid or unsupported value, missing required tag */
+    tiffStripsEnd = 6,        /* the strips end before the image is complete */
+    tiffLzwData = 7,          /* damaged LZW data (not produced by this library) */
+    tiffCannotOpen = 10,      /* the file cannot be opened (read) or created (write) */
+    tiffBadReduction = 11,    /* Reduction outside 1..1000 */
+    tiffOutOfSequence =
+        12,               /* a new read while a piecewise read is pending, or mode 3 without one */
+    tiffBadReadMode = 13, /* read mode above 4, or Reduction other than 1 where only 1 works */
     tiffBufferTooSmall = 14,     /* the pixel buffer is too small, or its size is negative */
     tiffPartMismatch = 15,       /* a further part differs in width, bit depth or resolution */
     tiffBadWriteMode = 16,       /* write mode other than 0, 1, 100, 101, or a compression change */
@@ -85,8 +86,8 @@ enum {
 
 /* Write modes. */
 enum {
-    tiffStorePlain = 0,     /* one call, or the last part after tiffStorePlainPart */
-    tiffStoreLzw = 1,       /* one call, or the last part after tiffStoreLzwPart */
+    tiffStorePlain = 0, /* one call, or the last part after tiffStorePlainPart */
+    tiffStoreLzw = 1,   /* one call, or the last part after tiffStoreLzwPart */
     tiffStorePlainPart = 100,
     tiffStoreLzwPart = 101
 };
@@ -96,17 +97,18 @@ enum {
  * the DIB header (and the palette in modes 1 to 4), Bits the rows of this call, bottom row first.
  * Progress may be null. Returns a result code. */
 TINTWISE_TIFF_API int32_t ReadTIFF(const char* FileName, uint8_t Mode, int32_t Reduction,
-                          int32_t* BufferSize, TTIFFImageInfo* Info, void* Header, void* Bits,
-                          TTIFFProgress Progress);
+                                   int32_t* BufferSize, TTIFFImageInfo* Info, void* Header,
+                                   void* Bits, TTIFFProgress Progress);
 
 /* Writes the bottom-up DIB Header/Bits (1-, 4-, 8-bit palette, 24-bit RGB or 32-bit CMYK) as a
  * little-endian TIFF, in one call (modes 0, 1) or several (100 or 101, closed by 0 or 1). A failed
  * or cancelled write leaves no file. Returns a result code. */
-TINTWISE_TIFF_API int32_t StoreTIFF(const char* FileName, uint8_t Mode, TTIFFImageInfo Info, void* Header,
-                           void* Bits, TTIFFProgress Progress);
+TINTWISE_TIFF_API int32_t StoreTIFF(const char* FileName, uint8_t Mode, TTIFFImageInfo Info,
+                                    void* Header, void* Bits, TTIFFProgress Progress);
 
 /* Sets the window of read mode 4: columns Left..Right and rows Top..Bottom inclusive, rows counted
- * from the top. A reversed pair is collapsed onto its second value, so the window is never empty. */
+ * from the top. A reversed pair is collapsed onto its second value, so the window is never empty.
+ */
 TINTWISE_TIFF_API void SetTIFFWindow(uint16_t Left, uint16_t Top, uint16_t Right, uint16_t Bottom);
 
 /* Types of the functions as looked up with dlsym. */

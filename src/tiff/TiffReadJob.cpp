@@ -11,14 +11,16 @@ namespace {
 
 constexpr int kPackBits = 32773;
 
-void PutHeader32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-void PutHeader16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
+void PutHeader32(uint8_t* p, uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
+void PutHeader16(uint8_t* p, uint16_t v) {
+    std::memcpy(p, &v, 2);
+}
 
 int32_t Clamp32(long double v) {
-    if (!(v > INT32_MIN))
-        return INT32_MIN;
-    if (v > INT32_MAX)
-        return INT32_MAX;
+    if (!(v > INT32_MIN)) return INT32_MIN;
+    if (v > INT32_MAX) return INT32_MAX;
     return int32_t(v);
 }
 
@@ -29,15 +31,12 @@ int TReadJob::Start(const TReadRequest& request) {
     progress_ = request.Progress;
     int code = file_.Open(request.FileName) ? ReadTags() : tiffCannotOpen;
     if (file_.IsOpen()) {
-        if (code == tiffOk)
-            code = CheckTags(request.Reduction);
+        if (code == tiffOk) code = CheckTags(request.Reduction);
         FillInfo(request.Info);
     }
     int64_t rows = 0;
-    if (code == tiffOk)
-        code = SetUp(request, rows);
-    if (code == tiffOk && request.Mode != tiffReadQuery)
-        code = DecodeRows(request.Bits, rows);
+    if (code == tiffOk) code = SetUp(request, rows);
+    if (code == tiffOk && request.Mode != tiffReadQuery) code = DecodeRows(request.Bits, rows);
     return Finish(code, request);
 }
 
@@ -45,8 +44,7 @@ int TReadJob::Continue(const TReadRequest& request) {
     progress_ = request.Progress;
     int64_t rows = 0;
     int code = SetUp(request, rows);
-    if (code == tiffOk)
-        code = DecodeRows(request.Bits, rows);
+    if (code == tiffOk) code = DecodeRows(request.Bits, rows);
     return Finish(code, request);
 }
 
@@ -66,8 +64,7 @@ int TReadJob::Finish(int code, const TReadRequest& request) {
             return tiffMoreToCome;
     }
     Abandon();
-    if (code == tiffOk && request.Mode != tiffReadQuery && progress_)
-        progress_(1.0f);
+    if (code == tiffOk && request.Mode != tiffReadQuery && progress_) progress_(1.0f);
     return code;
 }
 
@@ -92,18 +89,15 @@ int TReadJob::SetUp(const TReadRequest& r, int64_t& rows) {
     }
     const int64_t imageSize = outHeight_ * stride_;
     // The buffer size travels as a signed 32-bit number, the width as one too.
-    if (imageSize > INT32_MAX || outWidth_ > INT32_MAX)
-        return tiffOutOfMemory;
+    if (imageSize > INT32_MAX || outWidth_ > INT32_MAX) return tiffOutOfMemory;
     int64_t given = 0;
     if (mode != tiffReadQuery) {
-        if (!r.BufferSize || *r.BufferSize < 0 || !r.Bits)
-            return tiffBufferTooSmall;
+        if (!r.BufferSize || *r.BufferSize < 0 || !r.Bits) return tiffBufferTooSmall;
         given = *r.BufferSize;
     }
     if (mode != tiffReadContinue) {
         if (tags_.RowsPerStrip < 0) {
-            if (tags_.StripCount != 1)
-                return tiffInvalidValue;
+            if (tags_.StripCount != 1) return tiffInvalidValue;
             rowsPerStrip_ = H;
         } else {
             rowsPerStrip_ = tags_.RowsPerStrip;
@@ -114,8 +108,7 @@ int TReadJob::SetUp(const TReadRequest& r, int64_t& rows) {
 
     switch (mode) {
     case tiffReadQuery:
-        if (r.BufferSize)
-            *r.BufferSize = int32_t(imageSize);
+        if (r.BufferSize) *r.BufferSize = int32_t(imageSize);
         rows = outHeight_;
         break;
     case tiffReadImage:
@@ -124,13 +117,11 @@ int TReadJob::SetUp(const TReadRequest& r, int64_t& rows) {
         StartAtRow(0);
         rows = outHeight_;
         if (given < imageSize) {
-            if (R != 1)
-                return tiffBadReadMode;
+            if (R != 1) return tiffBadReadMode;
             pending_ = true;
             pieceRows_ = given / stride_;
             rows = pieceRows_;
-            if (pieceRows_ < 1)
-                return tiffBufferTooSmall;
+            if (pieceRows_ < 1) return tiffBufferTooSmall;
         }
         delivered_ = 0;
         fromBottom_ = false;
@@ -141,17 +132,13 @@ int TReadJob::SetUp(const TReadRequest& r, int64_t& rows) {
         nextStart_ = 0;
         rows = outHeight_;
         if (given < imageSize) {
-            if (R != 1)
-                return tiffBadReadMode;
+            if (R != 1) return tiffBadReadMode;
             pending_ = true;
             pieceRows_ = given / stride_;
-            if (rowsPerStrip_ < pieceRows_)
-                pieceRows_ -= pieceRows_ % rowsPerStrip_;
-            if (pieceRows_ < 1)
-                return tiffBufferTooSmall;
+            if (rowsPerStrip_ < pieceRows_) pieceRows_ -= pieceRows_ % rowsPerStrip_;
+            if (pieceRows_ < 1) return tiffBufferTooSmall;
             int64_t first = outHeight_ % pieceRows_;
-            if (first == 0)
-                first = pieceRows_;
+            if (first == 0) first = pieceRows_;
             nextStart_ = outHeight_ - first;
             rows = first;
         }
@@ -159,8 +146,7 @@ int TReadJob::SetUp(const TReadRequest& r, int64_t& rows) {
         StartAtRow(nextStart_);
         break;
     case tiffReadContinue:
-        if (R != 1)
-            return tiffBadReadMode;
+        if (R != 1) return tiffBadReadMode;
         if (fromBottom_) {
             StartAtRow(nextStart_);
             rows = pieceRows_;
@@ -168,26 +154,22 @@ int TReadJob::SetUp(const TReadRequest& r, int64_t& rows) {
             rowCounter_ = 1;
             rows = std::min(pieceRows_, outHeight_ - delivered_);
         }
-        if (given < rows * stride_)
-            return tiffBufferTooSmall;
+        if (given < rows * stride_) return tiffBufferTooSmall;
         break;
     case tiffReadWindow: {
         int64_t left = r.Window[0], top = r.Window[1], right = r.Window[2], bottom = r.Window[3];
         progressTotal_ = bottom - top + 1;
         progressDone_ = 0;
-        if (R != 1)
-            return tiffBadReadMode;
+        if (R != 1) return tiffBadReadMode;
         bottom = std::min(bottom, H - 1);
         right = std::min(right, W - 1);
         // A window wholly beyond the picture has nothing to deliver.
-        if (left > right || top > bottom)
-            return tiffInvalidValue;
+        if (left > right || top > bottom) return tiffInvalidValue;
         StartAtRow(top);
         rows = bottom - top + 1;
         outWidth_ = right - left + 1;
         stride_ = (bitsPerPixel_ * outWidth_ + 31) / 32 * 4;
-        if (given < rows * stride_)
-            return tiffBufferTooSmall;
+        if (given < rows * stride_) return tiffBufferTooSmall;
         skipLeft_ = left;
         skipRight_ = W - 1 - right;
         break;
@@ -202,12 +184,9 @@ int TReadJob::SetUp(const TReadRequest& r, int64_t& rows) {
             delivered_ += rows;
     }
 
-    if (tags_.Compression == 2)
-        return tiffUnsupportedImage;
-    if (tags_.Compression != 1 && tags_.Compression != kPackBits)
-        return tiffInvalidValue;
-    if (r.Header)
-        FillHeader(r.Header, rows, mode != tiffReadQuery);
+    if (tags_.Compression == 2) return tiffUnsupportedImage;
+    if (tags_.Compression != 1 && tags_.Compression != kPackBits) return tiffInvalidValue;
+    if (r.Header) FillHeader(r.Header, rows, mode != tiffReadQuery);
     return tiffOk;
 }
 
@@ -233,8 +212,7 @@ void TReadJob::FillHeader(uint8_t* header, int64_t rows, bool withPalette) const
     PutHeader32(header + 28, uint32_t(yPels));
     PutHeader32(header + 32, 0);
     PutHeader32(header + 36, 0);
-    if (!withPalette)
-        return;
+    if (!withPalette) return;
     const size_t n = tags_.ColorMapCount / 3;
     const uint8_t* map = tags_.ColorMap.data();
     for (size_t i = 0; i < n && 3 * n <= tags_.ColorMap.size(); ++i) {

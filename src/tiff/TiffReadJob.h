@@ -51,7 +51,7 @@ struct TReadRequest {
 // The read job: the open file, its tags, the strip stream and the position of a piecewise read.
 // Idle, or pending between the pieces of a read delivered in several calls.
 class TReadJob {
-public:
+  public:
     // Modes 0, 1, 2 and 4: parses the file and delivers what the mode asks for. Returns 100 and
     // stays pending when more pieces follow.
     int Start(const TReadRequest& request);
@@ -61,7 +61,7 @@ public:
     void Abandon();
     bool Pending() const { return pending_; }
 
-private:
+  private:
     // TiffDirectory.cpp
     int ReadTags();
     int ReadDirectory();

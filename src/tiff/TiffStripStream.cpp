@@ -28,8 +28,7 @@ int TStripStream::Refill() {
     // Strips of 0 bytes are passed over.
     while (stripLeft_ == 0) {
         size_t strips = std::min(offsets_->size(), byteCounts_->size());
-        if (nextStrip_ >= strips)
-            return tiffStripsEnd;
+        if (nextStrip_ >= strips) return tiffStripsEnd;
         file_->Seek((*offsets_)[nextStrip_]);
         stripLeft_ = (*byteCounts_)[nextStrip_];
         ++nextStrip_;
@@ -45,8 +44,7 @@ int TStripStream::Refill() {
 int TStripStream::ReadRaw(uint8_t* target, size_t count) {
     while (count > 0) {
         if (available_ == 0)
-            if (int code = Refill())
-                return code;
+            if (int code = Refill()) return code;
         size_t n = std::min(available_, count);
         if (target) {
             std::memcpy(target, buffer_ + position_, n);
@@ -62,15 +60,13 @@ int TStripStream::ReadPacked(uint8_t* target, size_t count) {
     while (count > 0) {
         if (runLeft_ == 0) {
             uint8_t head;
-            if (int code = ReadRaw(&head, 1))
-                return code;
+            if (int code = ReadRaw(&head, 1)) return code;
             int n = int8_t(head);
             if (n >= 0) {
                 runLeft_ = size_t(n) + 1;
                 literal_ = true;
             } else if (n != -128) {
-                if (int code = ReadRaw(&repeated_, 1))
-                    return code;
+                if (int code = ReadRaw(&repeated_, 1)) return code;
                 runLeft_ = size_t(1 - n);
                 literal_ = false;
             }
@@ -78,13 +74,11 @@ int TStripStream::ReadPacked(uint8_t* target, size_t count) {
         }
         size_t n = std::min(runLeft_, count);
         if (literal_) {
-            if (int code = ReadRaw(target, n))
-                return code;
+            if (int code = ReadRaw(target, n)) return code;
         } else if (target) {
             std::memset(target, repeated_, n);
         }
-        if (target)
-            target += n;
+        if (target) target += n;
         runLeft_ -= n;
         count -= n;
     }

@@ -11,10 +11,10 @@ namespace tifflib {
 // small buffer; with PackBits compression the stream is decoded on the way. Every method returns
 // a result code (0, or 2 for a short read, 6 when the strips end).
 class TStripStream {
-public:
+  public:
     // Bytes loaded per read of the file; a multiple of 3 so that a strip of whole 24-bit pixels
     // never leaves a pixel split between two loads.
-    static constexpr size_t kBufferSize = 3840;
+    static constexpr size_t kBufferSize = 3840 * 16;
 
     void Attach(TInputFile* file, const std::vector<uint32_t>* offsets,
                 const std::vector<uint32_t>* byteCounts, bool packBits);
@@ -33,7 +33,7 @@ public:
         return packBits_ ? ReadPacked(target, count) : ReadRaw(target, count);
     }
 
-private:
+  private:
     int ReadRaw(uint8_t* target, size_t count);
     int ReadPacked(uint8_t* target, size_t count);
 

@@ -1,5 +1,6 @@
 #include "TiffWriteJob.h"
 
+#include "SwapRgb.h"
 #include "TiffBytes.h"
 
 #include <algorithm>
@@ -42,32 +43,23 @@ int TWriteJob::Store(const TStoreRequest& r) {
         return tiffOk;
     }
     const TTIFFBitmapHeader h = ReadHeader(r.Header);
-    if (h.biPlanes != 1 || h.biCompression != 0 || h.biSizeImage != 0)
-        return End(tiffInvalidValue);
+    if (h.biPlanes != 1 || h.biCompression != 0 || h.biSizeImage != 0) return End(tiffInvalidValue);
     // Top-down rows and images without pixels are not written.
-    if (h.biHeight < 0 || h.biWidth < 0 || !r.Bits)
-        return End(tiffInvalidValue);
+    if (h.biHeight < 0 || h.biWidth < 0 || !r.Bits) return End(tiffInvalidValue);
 
     int code = Begin(r, h);
-    if (code != tiffOk)
-        return End(code);
+    if (code != tiffOk) return End(code);
 
     // Palette entries to write: biClrUsed, or all of them.
     uint32_t paletteEntries = h.biClrUsed;
-    if (paletteEntries == 0)
-        paletteEntries = colorMapEntries_ / 3;
-    if (paletteEntries > colorMapEntries_ / 3)
-        return End(tiffInvalidValue);
+    if (paletteEntries == 0) paletteEntries = colorMapEntries_ / 3;
+    if (paletteEntries > colorMapEntries_ / 3) return End(tiffInvalidValue);
 
-    if (r.Mode == tiffStorePlainPart || r.Mode == tiffStoreLzwPart)
-        multiPart_ = true;
+    if (r.Mode == tiffStorePlainPart || r.Mode == tiffStoreLzwPart) multiPart_ = true;
     code = WriteRows(h, r.Bits);
-    if (code != tiffOk)
-        return End(code);
-    if (r.Mode == tiffStorePlain || r.Mode == tiffStoreLzw)
-        multiPart_ = false;
-    if (multiPart_)
-        return End(tiffMoreToCome);
+    if (code != tiffOk) return End(code);
+    if (r.Mode == tiffStorePlain || r.Mode == tiffStoreLzw) multiPart_ = false;
+    if (multiPart_) return End(tiffMoreToCome);
     return End(Complete(r.Header + 40, paletteEntries));
 }
 
@@ -76,8 +68,7 @@ int TWriteJob::Begin(const TStoreRequest& r, const TTIFFBitmapHeader& h) {
     const uint64_t rowBytes = (uint64_t(h.biBitCount) * uint32_t(h.biWidth) + 7) / 8;
     if (!multiPart_) {
         strips_.clear();
-        if (h.biWidth == 0 || h.biHeight == 0)
-            return tiffInvalidValue;
+        if (h.biWidth == 0 || h.biHeight == 0) return tiffInvalidValue;
         switch (h.biBitCount) {
         case 1:
         case 4:
@@ -115,11 +106,9 @@ int TWriteJob::Begin(const TStoreRequest& r, const TTIFFBitmapHeader& h) {
         written_ = 0;
         fill_ = 0;
         lzw_.Reset();
-        if (!file_.Create(r.FileName))
-            return tiffCannotOpen;
+        if (!file_.Create(r.FileName)) return tiffCannotOpen;
         uint8_t header[8] = {'I', 'I', 42, 0, 0, 0, 0, 0};
-        if (!file_.Write(header, 8))
-            return tiffShortTransfer;
+        if (!file_.Write(header, 8)) return tiffShortTransfer;
         return tiffOk;
     }
     if (uint32_t(h.biWidth) != width_ || h.biXPelsPerMeter != xPelsPerMeter_ ||
@@ -127,10 +116,8 @@ int TWriteJob::Begin(const TStoreRequest& r, const TTIFFBitmapHeader& h) {
         return tiffPartMismatch;
     const bool plain = r.Mode == tiffStorePlain || r.Mode == tiffStorePlainPart;
     const bool lzw = r.Mode == tiffStoreLzw || r.Mode == tiffStoreLzwPart;
-    if (!(plain && compression_ == 1) && !(lzw && compression_ == 5))
-        return tiffBadWriteMode;
-    if (uint64_t(length_) + uint32_t(h.biHeight) > 0xFFFFFFFFull)
-        return tiffUnsupportedImage;
+    if (!(plain && compression_ == 1) && !(lzw && compression_ == 5)) return tiffBadWriteMode;
+    if (uint64_t(length_) + uint32_t(h.biHeight) > 0xFFFFFFFFull) return tiffUnsupportedImage;
     length_ += uint32_t(h.biHeight);
     return tiffOk;
 }
@@ -148,11 +135,8 @@ int TWriteJob::WriteRows(const TTIFFBitmapHeader& h, const uint8_t* bits) {
             const uint32_t n = std::min(left, (limit_ - fill_) / pixelBytes);
             uint8_t* dst = buffer_ + fill_;
             if (pixelBytes == 3) {
-                for (uint32_t i = 0; i < n; ++i, src += 3, dst += 3) {
-                    dst[0] = src[2];
-                    dst[1] = src[1];
-                    dst[2] = src[0];
-                }
+                SwapRgb(dst, src, n);
+                src += size_t(n) * 3;
             } else {
                 std::memcpy(dst, src, size_t(n) * pixelBytes);
                 src += size_t(n) * pixelBytes;
@@ -160,11 +144,9 @@ int TWriteJob::WriteRows(const TTIFFBitmapHeader& h, const uint8_t* bits) {
             fill_ += n * pixelBytes;
             left -= n;
             if (limit_ - fill_ < pixelBytes)
-                if (int code = FlushStrip())
-                    return code;
+                if (int code = FlushStrip()) return code;
         }
-        if (progress_ && !progress_(float(row + 1) / float(height)))
-            return tiffCancelled;
+        if (progress_ && !progress_(float(row + 1) / float(height))) return tiffCancelled;
     }
     return tiffOk;
 }
@@ -172,24 +154,18 @@ int TWriteJob::WriteRows(const TTIFFBitmapHeader& h, const uint8_t* bits) {
 int TWriteJob::FlushStrip() {
     uint64_t bytes = 0;
     if (compression_ == 1) {
-        if (!file_.Write(buffer_, fill_))
-            return tiffShortTransfer;
+        if (!file_.Write(buffer_, fill_)) return tiffShortTransfer;
         bytes = fill_;
     } else {
         // A long-row image is one strip and one LZW stream; otherwise each strip is a stream.
-        if (!lzw_.InStream())
-            lzw_.BeginStream();
+        if (!lzw_.InStream()) lzw_.BeginStream();
         lzw_.Encode(buffer_, fill_, file_);
-        if (!longRow_)
-            lzw_.EndStream(file_);
-        if (!lzw_.Drain(file_, bytes))
-            return tiffShortTransfer;
+        if (!longRow_) lzw_.EndStream(file_);
+        if (!lzw_.Drain(file_, bytes)) return tiffShortTransfer;
     }
-    if (written_ + bytes > kMaxStripData)
-        return tiffUnsupportedImage;
+    if (written_ + bytes > kMaxStripData) return tiffUnsupportedImage;
     if (!longRow_) {
-        if (stripCount_ >= kMaxStrips)
-            return tiffUnsupportedImage;
+        if (stripCount_ >= kMaxStrips) return tiffUnsupportedImage;
         try {
             strips_.push_back({uint32_t(8 + written_), uint32_t(bytes)});
         } catch (const std::bad_alloc&) {
@@ -205,13 +181,11 @@ int TWriteJob::FlushStrip() {
 // Writes the last strip, the value blocks and the directory, then points the header at it.
 int TWriteJob::Complete(const uint8_t* palette, uint32_t paletteEntries) {
     if (fill_ > 0)
-        if (int code = FlushStrip())
-            return code;
+        if (int code = FlushStrip()) return code;
     if (longRow_ && compression_ == 5) {
         uint64_t bytes = 0;
         lzw_.EndStream(file_);
-        if (!lzw_.Drain(file_, bytes))
-            return tiffShortTransfer;
+        if (!lzw_.Drain(file_, bytes)) return tiffShortTransfer;
         written_ += bytes;
     }
 
@@ -287,30 +261,24 @@ int TWriteJob::Complete(const uint8_t* palette, uint32_t paletteEntries) {
     entry(282, 5, 1, xOffset, false);
     entry(283, 5, 1, yOffset, false);
     entry(296, 3, 1, 3, true);
-    if (palette8)
-        entry(320, 3, colorMapEntries_, mapOffset, false);
+    if (palette8) entry(320, 3, colorMapEntries_, mapOffset, false);
     if (cmyk)
         entry(336, 1, 2, uint32_t(dotRange_[0] & 0xFF) | uint32_t(dotRange_[1] & 0xFF) << 8, false);
     put32(0);
 
-    if (!file_.Write(tail.data(), tail.size()))
-        return tiffShortTransfer;
+    if (!file_.Write(tail.data(), tail.size())) return tiffShortTransfer;
     uint8_t header[8] = {'I', 'I', 42, 0};
     Put32(header + 4, directoryOffset);
-    if (!file_.WriteAt(0, header, 8))
-        return tiffShortTransfer;
+    if (!file_.WriteAt(0, header, 8)) return tiffShortTransfer;
     return tiffOk;
 }
 
 // The end of every call: progress at 1.0 after success, the file finished or removed.
 int TWriteJob::End(int code) {
     if (code == tiffOk || code == tiffMoreToCome)
-        if (progress_)
-            progress_(1.0f);
-    if (code == tiffMoreToCome)
-        return code;
-    if (code == tiffOk && !file_.Commit())
-        code = tiffShortTransfer;
+        if (progress_) progress_(1.0f);
+    if (code == tiffMoreToCome) return code;
+    if (code == tiffOk && !file_.Commit()) code = tiffShortTransfer;
     Abandon();
     return code;
 }

@@ -21,14 +21,14 @@ struct TStoreRequest {
 // The write job: the output file, the strips written so far, the strip buffer and the LZW state.
 // Idle, or open between the parts of a file written in several calls.
 class TWriteJob {
-public:
+  public:
     // Writes the rows of one call; 100 while a multi-part file stays open.
     int Store(const TStoreRequest& request);
     // Ends an open multi-part file: it is closed and removed.
     void Abandon();
     bool Open() const { return multiPart_; }
 
-private:
+  private:
     struct TStrip {
         uint32_t Offset, ByteCount;
     };

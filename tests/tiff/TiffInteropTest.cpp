@@ -22,20 +22,23 @@ ToolRun Shell(const std::string& command) {
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (!pipe) return r;
     char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) r.Out.append(buffer, n);
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        r.Out.append(buffer, n);
     int s = pclose(pipe);
     r.Status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
     return r;
 }
 
-#define ASSERT_RUNS(command)                                                                     \
-    do {                                                                                         \
-        ToolRun run_ = Shell(command);                                                               \
-        ASSERT_NE(run_.Status, 127) << "tool missing: " << (command) << "\n" << run_.Out;        \
-        ASSERT_EQ(run_.Status, 0) << (command) << "\n" << run_.Out;                              \
+#define ASSERT_RUNS(command)                                                                       \
+    do {                                                                                           \
+        ToolRun run_ = Shell(command);                                                             \
+        ASSERT_NE(run_.Status, 127) << "tool missing: " << (command) << "\n" << run_.Out;          \
+        ASSERT_EQ(run_.Status, 0) << (command) << "\n" << run_.Out;                                \
     } while (0)
 
-std::string Python() { return TINTWISE_PYTHON3 " " TINTWISE_TEST_SOURCE "/pil_tool.py"; }
+std::string Python() {
+    return TINTWISE_PYTHON3 " " TINTWISE_TEST_SOURCE "/pil_tool.py";
+}
 
 // Pillow's view of a file: its mode and its pixels (CMYK as is, anything else as RGB).
 struct PilImage {
@@ -98,7 +101,11 @@ void WritePpm(const std::string& path, int width, int height, const Bytes& rgb) 
 
 // Our written files, read back by tiffinfo, Pillow, tiffcp and tiff2rgba.
 TEST(TiffInterop, ToolsReadWhatWeWrite) {
-    struct Case { int bitCount, width, height; uint8_t mode; int parts; };
+    struct Case {
+        int bitCount, width, height;
+        uint8_t mode;
+        int parts;
+    };
     std::vector<Case> cases;
     for (uint8_t mode : {uint8_t(tiffStorePlain), uint8_t(tiffStoreLzw)})
         for (int bitCount : {1, 4, 8, 24, 32}) {
@@ -120,7 +127,8 @@ TEST(TiffInterop, ToolsReadWhatWeWrite) {
         TempDir dir;
         TestImage image(c.width, c.height, c.bitCount, uint32_t(c.width + c.bitCount));
         if (c.bitCount == 24 || c.bitCount == 8) // smooth areas give long LZW strings
-            for (size_t i = 0; i < image.Bits.size() / 2; ++i) image.Bits[i] = uint8_t(i / 97);
+            for (size_t i = 0; i < image.Bits.size() / 2; ++i)
+                image.Bits[i] = uint8_t(i / 97);
         const std::string file = dir.File("ours.tif");
         const int stride = (c.bitCount * c.width + 31) / 32 * 4;
         const uint8_t partMode = c.mode == tiffStorePlain ? tiffStorePlainPart : tiffStoreLzwPart;
@@ -169,12 +177,15 @@ TEST(TiffInterop, WeReadWhatToolsWrite) {
     ASSERT_RUNS("convert " + dir.File("src.ppm") + " -compress None " + dir.File("im.tif"));
     // A palette and indices for Pillow's palette files.
     Bytes indices, palette;
-    for (int i = 0; i < width * height; ++i) indices.push_back(uint8_t(source[3 * i] ^ source[3 * i + 1]));
-    for (int i = 0; i < 256; ++i) palette.insert(palette.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i * 5)});
+    for (int i = 0; i < width * height; ++i)
+        indices.push_back(uint8_t(source[3 * i] ^ source[3 * i + 1]));
+    for (int i = 0; i < 256; ++i)
+        palette.insert(palette.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i * 5)});
     WriteFile(dir.File("p.raw"), indices);
     WriteFile(dir.File("pal.raw"), palette);
     Bytes bilevel((width + 7) / 8 * height);
-    for (size_t i = 0; i < bilevel.size(); ++i) bilevel[i] = uint8_t(i * 37 ^ i >> 3);
+    for (size_t i = 0; i < bilevel.size(); ++i)
+        bilevel[i] = uint8_t(i * 37 ^ i >> 3);
     WriteFile(dir.File("one.raw"), bilevel);
     Bytes cmyk;
     for (size_t i = 0; i < source.size(); i += 3)
@@ -183,23 +194,39 @@ TEST(TiffInterop, WeReadWhatToolsWrite) {
 
     const std::string im = dir.File("im.tif");
     const std::string py = Python() + " make ";
-    struct Case { const char* name; std::string command; bool sourcePixels; };
+    struct Case {
+        const char* name;
+        std::string command;
+        bool sourcePixels;
+    };
     const std::vector<Case> cases = {
         {"im-none", "cp " + im + " @", true},
-        {"im-packbits-msb", "convert " + dir.File("src.ppm") + " -compress RLE -define tiff:endian=msb @", true},
-        {"im-strips-of-1", "convert " + dir.File("src.ppm") + " -compress None -define tiff:rows-per-strip=1 @", true},
-        {"im-palette", "convert " + dir.File("src.ppm") + " -colors 200 -type Palette -compress None @", false},
-        {"im-palette-16", "convert " + dir.File("src.ppm") + " -colors 16 -type Palette -depth 4 -compress None @", false},
-        {"im-bilevel", "convert " + dir.File("src.ppm") + " -monochrome -depth 1 -compress None @", false},
+        {"im-packbits-msb",
+         "convert " + dir.File("src.ppm") + " -compress RLE -define tiff:endian=msb @", true},
+        {"im-strips-of-1",
+         "convert " + dir.File("src.ppm") + " -compress None -define tiff:rows-per-strip=1 @",
+         true},
+        {"im-palette",
+         "convert " + dir.File("src.ppm") + " -colors 200 -type Palette -compress None @", false},
+        {"im-palette-16",
+         "convert " + dir.File("src.ppm") + " -colors 16 -type Palette -depth 4 -compress None @",
+         false},
+        {"im-bilevel", "convert " + dir.File("src.ppm") + " -monochrome -depth 1 -compress None @",
+         false},
         {"im-cmyk", "convert " + dir.File("src.ppm") + " -colorspace CMYK -compress None @", false},
-        {"im-cmyk-packbits-msb", "convert " + dir.File("src.ppm") + " -colorspace CMYK -compress RLE -define tiff:endian=msb @", false},
+        {"im-cmyk-packbits-msb",
+         "convert " + dir.File("src.ppm") +
+             " -colorspace CMYK -compress RLE -define tiff:endian=msb @",
+         false},
         {"tiffcp-packbits-big", "tiffcp -c packbits -B -r 5 " + im + " @", true},
         {"tiffcp-none-big-one-strip", "tiffcp -c none -B -s -r 1000 " + im + " @", true},
         {"tiffcp-none-little-strips-of-3", "tiffcp -c none -L -r 3 " + im + " @", true},
         {"pil-rgb", py + "@ RGB 173 61 " + dir.File("src.raw") + " raw", true},
         {"pil-rgb-packbits", py + "@ RGB 173 61 " + dir.File("src.raw") + " packbits", true},
-        {"pil-palette", py + "@ P 173 61 " + dir.File("p.raw") + " raw " + dir.File("pal.raw"), false},
-        {"pil-palette-packbits", py + "@ P 173 61 " + dir.File("p.raw") + " packbits " + dir.File("pal.raw"), false},
+        {"pil-palette", py + "@ P 173 61 " + dir.File("p.raw") + " raw " + dir.File("pal.raw"),
+         false},
+        {"pil-palette-packbits",
+         py + "@ P 173 61 " + dir.File("p.raw") + " packbits " + dir.File("pal.raw"), false},
         {"pil-bilevel", py + "@ 1 173 61 " + dir.File("one.raw") + " raw", false},
         {"pil-bilevel-packbits", py + "@ 1 173 61 " + dir.File("one.raw") + " packbits", false},
         {"pil-cmyk", py + "@ CMYK 173 61 " + dir.File("cmyk.raw") + " raw", false},
@@ -221,7 +248,9 @@ TEST(TiffInterop, WeReadWhatToolsWrite) {
         const Bytes ours = Flatten(r.Image.Header, r.Image.Palette, r.Bits.data());
         PilImage pil = PilRead(dir, file);
         EXPECT_TRUE(ours == pil.Pixels) << "differs from Pillow (" << pil.Mode << ")";
-        if (c.sourcePixels) EXPECT_TRUE(ours == source) << "differs from the source";
+        if (c.sourcePixels) {
+            EXPECT_TRUE(ours == source) << "differs from the source";
+        }
         if (pil.Mode == "CMYK") {
             EXPECT_EQ(r.Info.Separated, 1);
             EXPECT_EQ(r.Image.Header.biBitCount, 32);
@@ -236,7 +265,11 @@ TEST(TiffInterop, RefusedKinds) {
     WriteFile(dir.File("src.raw"), Bytes(source.begin(), source.begin() + 40 * 30));
     ASSERT_RUNS("convert " + dir.File("src.ppm") + " -compress None " + dir.File("im.tif"));
     const std::string im = dir.File("im.tif"), src = dir.File("src.ppm");
-    struct Case { const char* name; std::string command; int code; };
+    struct Case {
+        const char* name;
+        std::string command;
+        int code;
+    };
     const std::vector<Case> cases = {
         {"lzw", "tiffcp -c lzw " + im + " @", tiffLzwNotSupported},
         {"lzw-predictor", "tiffcp -c lzw:2 " + im + " @", tiffLzwNotSupported},
@@ -244,8 +277,10 @@ TEST(TiffInterop, RefusedKinds) {
         {"tiled", "tiffcp -t -w 16 -l 16 " + im + " @", tiffInvalidValue},
         {"planar", "tiffcp -p separate " + im + " @", tiffInvalidValue},
         {"16-bit", "convert " + src + " -depth 16 -compress None @", tiffUnsupportedImage},
-        {"gray", "convert " + src + " -colorspace Gray -depth 8 -compress None @", tiffUnsupportedImage},
-        {"pil-gray", Python() + " make @ L 40 30 " + dir.File("src.raw") + " raw", tiffUnsupportedImage},
+        {"gray", "convert " + src + " -colorspace Gray -depth 8 -compress None @",
+         tiffUnsupportedImage},
+        {"pil-gray", Python() + " make @ L 40 30 " + dir.File("src.raw") + " raw",
+         tiffUnsupportedImage},
         {"g3", "convert " + src + " -monochrome -compress Fax @", tiffCcittT4},
         {"g4", "convert " + src + " -monochrome -compress Group4 @", tiffCcittT6},
     };

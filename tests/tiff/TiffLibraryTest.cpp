@@ -1,10 +1,9 @@
 #include "TiffTestSupport.h"
 
-#include "support/TestPaths.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <set>
 #include <sstream>
 
@@ -17,17 +16,21 @@ std::string Output(const std::string& command, int* status = nullptr) {
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return out;
     char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
     int s = pclose(pipe);
     if (status) *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
     return out;
 }
 
 TEST(TiffLibrary, ExportsExactlyThreeFunctions) {
-    const std::string bin = TestBinDir();
+    // The library file this test runs against.
+    Dl_info where{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&ReadTIFF), &where), 0);
+    ASSERT_NE(where.dli_fname, nullptr);
     int status = -1;
     std::istringstream lines(
-        Output("nm -D --defined-only " + std::string(bin) + "/libtintwise-tiff.so", &status));
+        Output("nm -D --defined-only " + std::string(where.dli_fname), &status));
     ASSERT_EQ(status, 0) << "nm failed";
     std::set<std::string> names;
     for (std::string line; std::getline(lines, line);)
@@ -37,11 +40,12 @@ TEST(TiffLibrary, ExportsExactlyThreeFunctions) {
 
 // A 24-bit image of 6 × 10 pixels in strips of 3 rows whose pixel bytes tell their position.
 class PiecewiseRead : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Bytes data;
         for (int y = 0; y < 10; ++y)
-            for (int x = 0; x < 6; ++x) data.insert(data.end(), {uint8_t(y), uint8_t(x), 7});
+            for (int x = 0; x < 6; ++x)
+                data.insert(data.end(), {uint8_t(y), uint8_t(x), 7});
         std::vector<Bytes> strips;
         for (int y = 0; y < 10; y += 3)
             strips.emplace_back(data.begin() + 18 * y, data.begin() + 18 * std::min(10, y + 3));
@@ -91,7 +95,12 @@ TEST_F(PiecewiseRead, FromTheBottom) {
 
 TEST_F(PiecewiseRead, SequenceAndArgumentErrors) {
     std::vector<int> rows;
-    struct Case { const char* what; uint8_t mode; int32_t size, reduction; int code; };
+    struct Case {
+        const char* what;
+        uint8_t mode;
+        int32_t size, reduction;
+        int code;
+    };
     for (Case c : {Case{"reduction 0", tiffReadQuery, 0, 0, tiffBadReduction},
                    Case{"reduction 1001", tiffReadImage, 200, 1001, tiffBadReduction},
                    Case{"mode 5", 5, 200, 1, tiffBadReadMode},
@@ -114,8 +123,9 @@ TEST_F(PiecewiseRead, SequenceAndArgumentErrors) {
     // A null header abandons the pending read and returns success.
     ASSERT_EQ(Call(tiffReadImage, 40, rows), tiffMoreToCome);
     int32_t size = 40;
-    EXPECT_EQ(ReadTIFF(path_.c_str(), tiffReadContinue, 1, &size, &info_, nullptr, nullptr, nullptr),
-              tiffOk);
+    EXPECT_EQ(
+        ReadTIFF(path_.c_str(), tiffReadContinue, 1, &size, &info_, nullptr, nullptr, nullptr),
+        tiffOk);
     EXPECT_EQ(Call(tiffReadContinue, 40, rows), tiffOutOfSequence);
     EXPECT_EQ(Call(tiffReadImage, 200, rows), tiffOk);
 }
@@ -129,24 +139,30 @@ TEST_F(PiecewiseRead, Window) {
     EXPECT_EQ(header_.Header.biHeight, 6);
     Bytes bits(4 * 6);
     int32_t size = int32_t(bits.size());
-    ASSERT_EQ(ReadTIFF(path_.c_str(), tiffReadWindow, 1, &size, &info_, &header_, bits.data(), nullptr),
-              tiffOk);
-    for (int y = 0; y < 6; ++y) EXPECT_EQ((Bytes(&bits[4 * (5 - y)], &bits[4 * (5 - y)] + 4)),
-                                          (Bytes{7, 5, uint8_t(4 + y), 0}));
+    ASSERT_EQ(
+        ReadTIFF(path_.c_str(), tiffReadWindow, 1, &size, &info_, &header_, bits.data(), nullptr),
+        tiffOk);
+    for (int y = 0; y < 6; ++y)
+        EXPECT_EQ((Bytes(&bits[4 * (5 - y)], &bits[4 * (5 - y)] + 4)),
+                  (Bytes{7, 5, uint8_t(4 + y), 0}));
     SetTIFFWindow(1, 2, 3, 3);
     size = 2 * 12;
-    ASSERT_EQ(ReadTIFF(path_.c_str(), tiffReadWindow, 1, &size, &info_, &header_, bits.data(), nullptr),
-              tiffOk);
+    ASSERT_EQ(
+        ReadTIFF(path_.c_str(), tiffReadWindow, 1, &size, &info_, &header_, bits.data(), nullptr),
+        tiffOk);
     EXPECT_EQ(header_.Header.biWidth, 3);
-    EXPECT_EQ((Bytes(bits.begin(), bits.begin() + 12)), (Bytes{7, 1, 3, 7, 2, 3, 7, 3, 3, 0, 0, 0}));
+    EXPECT_EQ((Bytes(bits.begin(), bits.begin() + 12)),
+              (Bytes{7, 1, 3, 7, 2, 3, 7, 3, 3, 0, 0, 0}));
     size = 2 * 12 - 1;
-    EXPECT_EQ(ReadTIFF(path_.c_str(), tiffReadWindow, 1, &size, &info_, &header_, bits.data(), nullptr),
-              tiffBufferTooSmall);
+    EXPECT_EQ(
+        ReadTIFF(path_.c_str(), tiffReadWindow, 1, &size, &info_, &header_, bits.data(), nullptr),
+        tiffBufferTooSmall);
     // A window beyond the picture delivers nothing.
     SetTIFFWindow(100, 0, 200, 1);
     size = int32_t(bits.size());
-    EXPECT_EQ(ReadTIFF(path_.c_str(), tiffReadWindow, 1, &size, &info_, &header_, bits.data(), nullptr),
-              tiffInvalidValue);
+    EXPECT_EQ(
+        ReadTIFF(path_.c_str(), tiffReadWindow, 1, &size, &info_, &header_, bits.data(), nullptr),
+        tiffInvalidValue);
     SetTIFFWindow(0, 0, 0, 0);
 }
 
@@ -155,14 +171,17 @@ bool Record(float f) {
     progressSeen.push_back(f);
     return true;
 }
-bool StopAtThird(float) { return progressSeen.emplace_back(0), progressSeen.size() < 3; }
+bool StopAtThird(float) {
+    return progressSeen.emplace_back(0), progressSeen.size() < 3;
+}
 
 TEST_F(PiecewiseRead, ProgressAndCancel) {
     Bytes bits(200);
     int32_t size = 200;
     progressSeen.clear();
-    ASSERT_EQ(ReadTIFF(path_.c_str(), tiffReadImage, 1, &size, &info_, &header_, bits.data(), Record),
-              tiffOk);
+    ASSERT_EQ(
+        ReadTIFF(path_.c_str(), tiffReadImage, 1, &size, &info_, &header_, bits.data(), Record),
+        tiffOk);
     ASSERT_EQ(progressSeen.size(), 11u);
     EXPECT_FLOAT_EQ(progressSeen[0], 0.1f);
     EXPECT_FLOAT_EQ(progressSeen[9], 1.0f);
@@ -175,13 +194,15 @@ TEST_F(PiecewiseRead, ProgressAndCancel) {
     // A cancelled piecewise read is over.
     size = 40;
     progressSeen.clear();
-    ASSERT_EQ(ReadTIFF(path_.c_str(), tiffReadImage, 1, &size, &info_, &header_, bits.data(), Record),
-              tiffMoreToCome);
+    ASSERT_EQ(
+        ReadTIFF(path_.c_str(), tiffReadImage, 1, &size, &info_, &header_, bits.data(), Record),
+        tiffMoreToCome);
     EXPECT_EQ(progressSeen.size(), 2u); // no 1.0 while more is to come
     EXPECT_EQ(ReadTIFF(path_.c_str(), tiffReadContinue, 1, &size, &info_, &header_, bits.data(),
                        StopAtThird),
               tiffCancelled);
-    EXPECT_EQ(Call(tiffReadContinue, 40, *new std::vector<int>), tiffOutOfSequence);
+    std::vector<int> rows;
+    EXPECT_EQ(Call(tiffReadContinue, 40, rows), tiffOutOfSequence);
 }
 
 TEST(TiffLibrary, NullHeaderTouchesNothing) {
@@ -216,8 +237,9 @@ TEST(TiffLibrary, WriteThenReadEveryDepth) {
                 EXPECT_EQ(r.Bits, image.Bits) << bitCount << " " << width;
                 EXPECT_EQ(r.Image.Header.biXPelsPerMeter, 2835); // 2835/100 per cm
                 EXPECT_EQ(r.Info.Separated, bitCount == 32);
-                if (bitCount <= 8)
+                if (bitCount <= 8) {
                     EXPECT_EQ(std::memcmp(r.Image.Palette, image.Image.Palette, 4u << bitCount), 0);
+                }
             }
 }
 

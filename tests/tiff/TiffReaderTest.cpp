@@ -9,7 +9,8 @@ namespace {
 // Pixel bytes of an RGB image, rows top to bottom, red, green, blue.
 Bytes RgbPixels(int width, int height, int seed = 3) {
     Bytes b(size_t(width) * height * 3);
-    for (size_t i = 0; i < b.size(); ++i) b[i] = uint8_t(i * 31 + seed * (i / 7));
+    for (size_t i = 0; i < b.size(); ++i)
+        b[i] = uint8_t(i * 31 + seed * (i / 7));
     return b;
 }
 
@@ -61,16 +62,20 @@ TEST(TiffReader, RgbInBothByteOrdersAndStripings) {
             EXPECT_EQ(r.Image.Header.biYPelsPerMeter, 5906);
             EXPECT_EQ(RgbOf(r), pixels) << big << rows;
             // Row padding is zero.
-            for (int y = 0; y < 9; ++y) EXPECT_EQ(r.TopRow(y)[39], 0);
+            for (int y = 0; y < 9; ++y)
+                EXPECT_EQ(r.TopRow(y)[39], 0);
             EXPECT_EQ(r.Info.Separated, 0);
             EXPECT_EQ(r.Info.Predictor, 1);
         }
 }
 
 TEST(TiffReader, ResolutionUnits) {
-    struct Case { uint32_t unit, x, y; int32_t xPels, yPels; };
-    for (Case c : {Case{2, 300, 72, 11811, 2835}, Case{3, 118, 40, 11800, 4000},
-                   Case{1, 300, 300, 0, 0}}) {
+    struct Case {
+        uint32_t unit, x, y;
+        int32_t xPels, yPels;
+    };
+    for (Case c :
+         {Case{2, 300, 72, 11811, 2835}, Case{3, 118, 40, 11800, 4000}, Case{1, 300, 300, 0, 0}}) {
         auto b = Rgb24(1, 1, 1);
         b.Tag(282, 5, {c.x, 1}).Tag(283, 5, {c.y, 1}).Tag(296, 3, {c.unit}).Strips({{1, 2, 3}});
         ReadResult r = Read(b.Build());
@@ -128,7 +133,8 @@ TEST(TiffReader, PaletteDepths) {
         const uint32_t n = 1u << bits;
         std::vector<uint32_t> map;
         for (int c = 0; c < 3; ++c)
-            for (uint32_t i = 0; i < n; ++i) map.push_back((i * 5 + c * 40) % 256 * 256 + 255);
+            for (uint32_t i = 0; i < n; ++i)
+                map.push_back((i * 5 + c * 40) % 256 * 256 + 255);
         Bytes pixels = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC};
         TiffBuilder b;
         b.Tag(256, 4, {48 / bits}).Tag(257, 4, {1}).Tag(258, 3, {bits}).Tag(262, 3, {3});
@@ -153,7 +159,8 @@ TEST(TiffReader, ReductionKeepsEveryNthColumnAndRow) {
         if (packBits) {
             b = TiffBuilder().Tag(256, 4, {10}).Tag(257, 4, {10}).Tag(258, 3, {8, 8, 8});
             b.Tag(259, 3, {32773}).Tag(262, 3, {2}).Tag(277, 3, {3}).Tag(278, 4, {3});
-            for (Bytes& s : strips) s.insert(s.begin(), uint8_t(s.size() - 1)); // one literal run
+            for (Bytes& s : strips)
+                s.insert(s.begin(), uint8_t(s.size() - 1)); // one literal run
         }
         b.Strips(strips);
         ReadResult r = Read(b.Build(), 3);
@@ -187,11 +194,14 @@ TEST(TiffReader, PackBitsRunsMayCrossRowsAndStrips) {
     // literal; the repeated run and the last literal run span the ends of rows 2 and 3.
     auto pixel = [&](int i) { return row[size_t(i % 12)]; };
     Bytes across = {0x80, 17};
-    for (int i = 0; i < 18; ++i) across.push_back(pixel(i));
+    for (int i = 0; i < 18; ++i)
+        across.push_back(pixel(i));
     across.insert(across.end(), {0, pixel(18), uint8_t(-1), pixel(19), 14});
-    for (int i = 21; i < 36; ++i) across.push_back(pixel(i));
+    for (int i = 21; i < 36; ++i)
+        across.push_back(pixel(i));
     ReadResult a = file({perRow});
-    ReadResult b = file({Bytes(across.begin(), across.begin() + 20), Bytes(across.begin() + 20, across.end())});
+    ReadResult b = file(
+        {Bytes(across.begin(), across.begin() + 20), Bytes(across.begin() + 20, across.end())});
     ASSERT_EQ(a.Code, tiffOk);
     ASSERT_EQ(b.Code, tiffOk);
     EXPECT_EQ(a.Bits, b.Bits);
@@ -204,43 +214,102 @@ TEST(TiffReader, RefusedFiles) {
         extra(b);
         return b;
     };
-    struct Case { const char* what; Bytes file; int code; };
+    struct Case {
+        const char* what;
+        Bytes file;
+        int code;
+    };
     std::vector<Case> cases = {
-        {"gray 8-bit", TiffBuilder().Tag(256, 4, {2}).Tag(257, 4, {2}).Tag(258, 3, {8})
-                           .Tag(262, 3, {1}).Strips({{1, 2, 3, 4}}).Build(), tiffUnsupportedImage},
-        {"lzw", rgb([&](TiffBuilder& b) { b.Tag(259, 3, {5}).Strips({px}); }).Build(), tiffLzwNotSupported},
-        {"ccitt t4", TiffBuilder().Tag(256, 4, {2}).Tag(257, 4, {2}).Tag(259, 3, {3})
-                         .Tag(262, 3, {0}).Strips({{0}}).Build(), tiffCcittT4},
-        {"ccitt t6", TiffBuilder().Tag(256, 4, {2}).Tag(257, 4, {2}).Tag(259, 3, {4})
-                         .Tag(262, 3, {0}).Strips({{0}}).Build(), tiffCcittT6},
-        {"modified huffman", TiffBuilder().Tag(256, 4, {2}).Tag(257, 4, {2}).Tag(259, 3, {2})
-                                 .Tag(262, 3, {0}).Strips({{0}}).Build(), tiffUnsupportedImage},
-        {"deflate", TiffBuilder().Tag(256, 4, {2}).Tag(257, 4, {2}).Tag(259, 3, {7})
-                        .Tag(262, 3, {0}).Strips({{0}}).Build(), tiffInvalidValue},
-        {"orientation", rgb([&](TiffBuilder& b) { b.Tag(274, 3, {3}).Strips({px}); }).Build(), tiffInvalidValue},
-        {"planar", rgb([&](TiffBuilder& b) { b.Tag(284, 3, {2}).Strips({px}); }).Build(), tiffInvalidValue},
-        {"second strip table", rgb([&](TiffBuilder& b) { b.Strips({px}).Tag(273, 4, {8}); }).Build(), tiffTagError},
+        {"gray 8-bit",
+         TiffBuilder()
+             .Tag(256, 4, {2})
+             .Tag(257, 4, {2})
+             .Tag(258, 3, {8})
+             .Tag(262, 3, {1})
+             .Strips({{1, 2, 3, 4}})
+             .Build(),
+         tiffUnsupportedImage},
+        {"lzw", rgb([&](TiffBuilder& b) { b.Tag(259, 3, {5}).Strips({px}); }).Build(),
+         tiffLzwNotSupported},
+        {"ccitt t4",
+         TiffBuilder()
+             .Tag(256, 4, {2})
+             .Tag(257, 4, {2})
+             .Tag(259, 3, {3})
+             .Tag(262, 3, {0})
+             .Strips({{0}})
+             .Build(),
+         tiffCcittT4},
+        {"ccitt t6",
+         TiffBuilder()
+             .Tag(256, 4, {2})
+             .Tag(257, 4, {2})
+             .Tag(259, 3, {4})
+             .Tag(262, 3, {0})
+             .Strips({{0}})
+             .Build(),
+         tiffCcittT6},
+        {"modified huffman",
+         TiffBuilder()
+             .Tag(256, 4, {2})
+             .Tag(257, 4, {2})
+             .Tag(259, 3, {2})
+             .Tag(262, 3, {0})
+             .Strips({{0}})
+             .Build(),
+         tiffUnsupportedImage},
+        {"deflate",
+         TiffBuilder()
+             .Tag(256, 4, {2})
+             .Tag(257, 4, {2})
+             .Tag(259, 3, {7})
+             .Tag(262, 3, {0})
+             .Strips({{0}})
+             .Build(),
+         tiffInvalidValue},
+        {"orientation", rgb([&](TiffBuilder& b) { b.Tag(274, 3, {3}).Strips({px}); }).Build(),
+         tiffInvalidValue},
+        {"planar", rgb([&](TiffBuilder& b) { b.Tag(284, 3, {2}).Strips({px}); }).Build(),
+         tiffInvalidValue},
+        {"second strip table",
+         rgb([&](TiffBuilder& b) { b.Strips({px}).Tag(273, 4, {8}); }).Build(), tiffTagError},
         {"16384 strips", rgb([&](TiffBuilder& b) {
-             b.Tag(273, 4, std::vector<uint32_t>(16384, 8)).Tag(279, 4, std::vector<uint32_t>(16384, 1));
-         }).Build(), tiffUnsupportedImage},
-        {"16-bit rgb", TiffBuilder().Tag(256, 4, {1}).Tag(257, 4, {1}).Tag(258, 3, {16, 16, 16})
-                           .Tag(262, 3, {2}).Tag(277, 3, {3}).Strips({Bytes(6)}).Build(), tiffUnsupportedImage},
-        {"no photometric", TiffBuilder().Tag(256, 4, {1}).Tag(257, 4, {1}).Strips({{0}}).Build(), tiffInvalidValue},
-        {"width repeated differently", rgb([&](TiffBuilder& b) { b.Tag(256, 4, {3}).Strips({px}); }).Build(), tiffTagError},
+                             b.Tag(273, 4, std::vector<uint32_t>(16384, 8))
+                                 .Tag(279, 4, std::vector<uint32_t>(16384, 1));
+                         }).Build(),
+         tiffUnsupportedImage},
+        {"16-bit rgb",
+         TiffBuilder()
+             .Tag(256, 4, {1})
+             .Tag(257, 4, {1})
+             .Tag(258, 3, {16, 16, 16})
+             .Tag(262, 3, {2})
+             .Tag(277, 3, {3})
+             .Strips({Bytes(6)})
+             .Build(),
+         tiffUnsupportedImage},
+        {"no photometric", TiffBuilder().Tag(256, 4, {1}).Tag(257, 4, {1}).Strips({{0}}).Build(),
+         tiffInvalidValue},
+        {"width repeated differently",
+         rgb([&](TiffBuilder& b) { b.Tag(256, 4, {3}).Strips({px}); }).Build(), tiffTagError},
         {"byte order", Bytes{'I', 'M', 42, 0, 8, 0, 0, 0}, tiffInvalidValue},
         {"version", Bytes{'I', 'I', 43, 0, 8, 0, 0, 0}, tiffInvalidValue},
         {"short header", Bytes{'I', 'I', 42}, tiffShortTransfer},
         {"directory past the end", Bytes{'I', 'I', 42, 0, 100, 0, 0, 0}, tiffShortTransfer},
-        {"strip not whole pixels", rgb([&](TiffBuilder& b) {
+        {"strip not whole pixels",
+         rgb([&](TiffBuilder& b) {
              b.Strips({Bytes(px.begin(), px.begin() + 4), Bytes(px.begin() + 4, px.end())});
-         }).Build(), tiffStripsEnd},
-        {"strips too short", rgb([&](TiffBuilder& b) { b.Strips({Bytes(px.begin(), px.end() - 3)}); }).Build(),
+         }).Build(),
          tiffStripsEnd},
-        {"strip past the end of the file", rgb([&](TiffBuilder& b) {
-             b.Tag(273, 4, {1000000}).Tag(279, 4, {12});
-         }).Build(), tiffShortTransfer},
+        {"strips too short",
+         rgb([&](TiffBuilder& b) { b.Strips({Bytes(px.begin(), px.end() - 3)}); }).Build(),
+         tiffStripsEnd},
+        {"strip past the end of the file",
+         rgb([&](TiffBuilder& b) { b.Tag(273, 4, {1000000}).Tag(279, 4, {12}); }).Build(),
+         tiffShortTransfer},
     };
-    for (const Case& c : cases) EXPECT_EQ(ReadCode(c.file), c.code) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadCode(c.file), c.code) << c.what;
 }
 
 TEST(TiffReader, QueryReportsTheBufferSize) {
@@ -251,8 +320,9 @@ TEST(TiffReader, QueryReportsTheBufferSize) {
     int32_t size = 0;
     Dib dib;
     TTIFFImageInfo info{};
-    EXPECT_EQ(ReadTIFF(dir.File("a.tif").c_str(), tiffReadQuery, 1, &size, &info, &dib, nullptr, nullptr),
-              tiffOk);
+    EXPECT_EQ(
+        ReadTIFF(dir.File("a.tif").c_str(), tiffReadQuery, 1, &size, &info, &dib, nullptr, nullptr),
+        tiffOk);
     EXPECT_EQ(size, 3004);
     EXPECT_EQ(dib.Header.biSize, 40u);
     EXPECT_EQ(dib.Header.biWidth, 1001);

@@ -18,7 +18,7 @@ using Bytes = std::vector<uint8_t>;
 // Builds a TIFF file: header, the strips, the value blocks, then the directory with the entries in
 // the order they were added. RATIONAL values are given as numerator, denominator pairs.
 class TiffBuilder {
-public:
+  public:
     explicit TiffBuilder(bool bigEndian = false) : big_(bigEndian) {}
     TiffBuilder& Tag(uint16_t tag, uint16_t type, std::vector<uint32_t> values) {
         entries_.push_back({tag, type, std::move(values), false, false});
@@ -28,8 +28,7 @@ public:
     TiffBuilder& Strips(std::vector<Bytes> strips, bool byteCounts = true) {
         strips_ = std::move(strips);
         entries_.push_back({273, 4, {}, true, false});
-        if (byteCounts)
-            entries_.push_back({279, 4, {}, false, true});
+        if (byteCounts) entries_.push_back({279, 4, {}, false, true});
         return *this;
     }
     Bytes Build() const {
@@ -42,15 +41,22 @@ public:
             counts.push_back(uint32_t(s.size()));
             out.insert(out.end(), s.begin(), s.end());
         }
-        struct Resolved { uint16_t tag, type; uint32_t count; Bytes value; };
+        struct Resolved {
+            uint16_t tag, type;
+            uint32_t count;
+            Bytes value;
+        };
         std::vector<Resolved> resolved;
         for (const Entry& e : entries_) {
             std::vector<uint32_t> values = e.offsets ? offsets : e.counts ? counts : e.values;
             Bytes v;
             for (uint32_t x : values) {
-                if (e.type == 1) v.push_back(uint8_t(x));
-                else if (e.type == 3) Put16(v, uint16_t(x));
-                else Put32(v, x);
+                if (e.type == 1)
+                    v.push_back(uint8_t(x));
+                else if (e.type == 3)
+                    Put16(v, uint16_t(x));
+                else
+                    Put32(v, x);
             }
             uint32_t count = e.type == 5 ? uint32_t(values.size() / 2) : uint32_t(values.size());
             resolved.push_back({e.tag, e.type, count, v});
@@ -58,8 +64,7 @@ public:
         std::vector<uint32_t> valueOffsets;
         for (const Resolved& r : resolved) {
             valueOffsets.push_back(uint32_t(out.size()));
-            if (r.value.size() > 4)
-                out.insert(out.end(), r.value.begin(), r.value.end());
+            if (r.value.size() > 4) out.insert(out.end(), r.value.begin(), r.value.end());
         }
         const uint32_t ifd = uint32_t(out.size());
         Put16(out, uint16_t(resolved.size()));
@@ -83,15 +88,26 @@ public:
         return out;
     }
 
-private:
-    struct Entry { uint16_t tag, type; std::vector<uint32_t> values; bool offsets, counts; };
+  private:
+    struct Entry {
+        uint16_t tag, type;
+        std::vector<uint32_t> values;
+        bool offsets, counts;
+    };
     void Put16(Bytes& b, uint16_t v) const {
-        if (big_) b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)});
-        else b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)});
+        if (big_)
+            b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)});
+        else
+            b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)});
     }
     void Put32(Bytes& b, uint32_t v) const {
-        if (big_) { Put16(b, uint16_t(v >> 16)); Put16(b, uint16_t(v)); }
-        else { Put16(b, uint16_t(v)); Put16(b, uint16_t(v >> 16)); }
+        if (big_) {
+            Put16(b, uint16_t(v >> 16));
+            Put16(b, uint16_t(v));
+        } else {
+            Put16(b, uint16_t(v));
+            Put16(b, uint16_t(v >> 16));
+        }
     }
     bool big_;
     std::vector<Entry> entries_;
@@ -108,21 +124,26 @@ inline TiffBuilder Rgb24(int width, int height, int rowsPerStrip, bool bigEndian
 
 // A temporary folder removed at the end of the test.
 class TempDir {
-public:
+  public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tintwise-tiff-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tintwise-tiff-XXXXXX").string();
         path_ = mkdtemp(pattern.data()) ? pattern : std::string();
     }
-    ~TempDir() { std::error_code ec; std::filesystem::remove_all(path_, ec); }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
     std::string File(const std::string& name) const { return (path_ / name).string(); }
     const std::filesystem::path& Path() const { return path_; }
     size_t FileCount() const {
         size_t n = 0;
-        for (auto& e : std::filesystem::directory_iterator(path_)) (void)e, ++n;
+        for (auto& e : std::filesystem::directory_iterator(path_))
+            (void)e, ++n;
         return n;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -160,8 +181,7 @@ inline ReadResult ReadWhole(const std::string& path, int32_t reduction = 1) {
     int32_t size = 0;
     r.Code = ReadTIFF(path.c_str(), tiffReadQuery, reduction, &size, &r.Info, &r.Image, nullptr,
                       nullptr);
-    if (r.Code != tiffOk)
-        return r;
+    if (r.Code != tiffOk) return r;
     r.Bits.assign(size_t(size), 0xCD);
     r.Code = ReadTIFF(path.c_str(), tiffReadImage, reduction, &size, &r.Info, &r.Image,
                       r.Bits.data(), nullptr);
@@ -170,7 +190,8 @@ inline ReadResult ReadWhole(const std::string& path, int32_t reduction = 1) {
 
 inline TTIFFImageInfo DefaultInfo() {
     TTIFFImageInfo info{};
-    for (int i = 0; i < 4; ++i) info.DotRange[2 * i] = 0, info.DotRange[2 * i + 1] = 255;
+    for (int i = 0; i < 4; ++i)
+        info.DotRange[2 * i] = 0, info.DotRange[2 * i + 1] = 255;
     info.Predictor = 1;
     return info;
 }

@@ -6,10 +6,17 @@ using namespace tifftest;
 
 namespace {
 
-uint16_t Le16(const Bytes& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
-uint32_t Le32(const Bytes& b, size_t at) { return uint32_t(Le16(b, at) | Le16(b, at + 2) << 16); }
+uint16_t Le16(const Bytes& b, size_t at) {
+    return uint16_t(b[at] | b[at + 1] << 8);
+}
+uint32_t Le32(const Bytes& b, size_t at) {
+    return uint32_t(Le16(b, at) | Le16(b, at + 2) << 16);
+}
 
-struct Entry { uint16_t Tag, Type; uint32_t Count, Value; };
+struct Entry {
+    uint16_t Tag, Type;
+    uint32_t Count, Value;
+};
 
 std::vector<Entry> Directory(const Bytes& file) {
     std::vector<Entry> entries;
@@ -50,10 +57,10 @@ TEST(TiffWriter, LayoutOfA1000By5Image) {
     EXPECT_EQ(Le32(f, 15046), 2835u);
     EXPECT_EQ(Le32(f, 15050), 100u);
 
-    const std::vector<Entry> expected = {
-        {256, 4, 1, 1000}, {257, 4, 1, 5},     {258, 3, 3, 15008},  {259, 3, 1, 1},
-        {262, 3, 1, 2},    {273, 4, 3, 15014}, {277, 3, 1, 3},      {278, 4, 1, 2},
-        {279, 4, 3, 15026}, {282, 5, 1, 15038}, {283, 5, 1, 15046}, {296, 3, 1, 3}};
+    const std::vector<Entry> expected = {{256, 4, 1, 1000},  {257, 4, 1, 5},     {258, 3, 3, 15008},
+                                         {259, 3, 1, 1},     {262, 3, 1, 2},     {273, 4, 3, 15014},
+                                         {277, 3, 1, 3},     {278, 4, 1, 2},     {279, 4, 3, 15026},
+                                         {282, 5, 1, 15038}, {283, 5, 1, 15046}, {296, 3, 1, 3}};
     const std::vector<Entry> got = Directory(f);
     ASSERT_EQ(got.size(), expected.size());
     for (size_t i = 0; i < got.size(); ++i) {
@@ -77,7 +84,10 @@ TEST(TiffWriter, PixelBytesTurnIntoRedGreenBlue) {
 TEST(TiffWriter, StripLayoutByShape) {
     // A row longer than a strip buffer is one strip of unknown rows; an image one row high has its
     // strip table inline.
-    struct Case { int width, height; uint32_t rowsPerStrip, stripOffsets, stripBytes; };
+    struct Case {
+        int width, height;
+        uint32_t rowsPerStrip, stripOffsets, stripBytes;
+    };
     for (Case c : {Case{3000, 4, 0xFFFFFFFF, 8, 36000}, Case{7, 1, 390, 8, 21}}) {
         TempDir dir;
         TestImage image(c.width, c.height, 24);
@@ -105,7 +115,8 @@ TEST(TiffWriter, ColorMapIsPaddedWithZeros) {
     const uint32_t map = d[12].Value;
     for (int channel = 0; channel < 3; ++channel)
         for (int i = 0; i < 256; ++i) {
-            uint16_t expected = i < 2 ? uint16_t(image.Image.Palette[4 * i + 2 - channel] * 256) : 0;
+            uint16_t expected =
+                i < 2 ? uint16_t(image.Image.Palette[4 * i + 2 - channel] * 256) : 0;
             ASSERT_EQ(Le16(f, map + 2 * (256 * channel + i)), expected) << channel << " " << i;
         }
 }
@@ -118,10 +129,12 @@ TEST(TiffWriter, LzwCodesOfARepeatedPair) {
     const Bytes f = ReadFile(dir.File("a.tif"));
     // 256, 97, 98, 258, 257 in 9 bits each, most significant bit first, padded to 6 bytes.
     uint64_t bits = 0;
-    for (uint64_t code : {256, 97, 98, 258, 257}) bits = bits << 9 | code;
+    for (uint64_t code : {256, 97, 98, 258, 257})
+        bits = bits << 9 | code;
     bits <<= 3;
     Bytes expected;
-    for (int i = 5; i >= 0; --i) expected.push_back(uint8_t(bits >> (8 * i)));
+    for (int i = 5; i >= 0; --i)
+        expected.push_back(uint8_t(bits >> (8 * i)));
     EXPECT_EQ(Bytes(f.begin() + 8, f.begin() + 14), expected);
     EXPECT_EQ(ValueOf(Directory(f), 279), 6u);
     EXPECT_EQ(ValueOf(Directory(f), 259), 5u);
@@ -164,7 +177,12 @@ TEST(TiffWriter, LongRowsCompressAsOneStream) {
 }
 
 TEST(TiffWriter, RefusalsLeaveNoFile) {
-    struct Case { const char* what; int bitCount, width, height, planes; uint8_t mode; int code; };
+    struct Case {
+        const char* what;
+        int bitCount, width, height, planes;
+        uint8_t mode;
+        int code;
+    };
     for (Case c : {Case{"mode", 24, 4, 4, 1, 2, tiffBadWriteMode},
                    Case{"depth", 16, 4, 4, 1, 0, tiffInvalidValue},
                    Case{"planes", 24, 4, 4, 2, 0, tiffInvalidValue},
@@ -184,7 +202,9 @@ TEST(TiffWriter, RefusalsLeaveNoFile) {
     EXPECT_EQ(image.Store(dir.File("missing/a.tif")), tiffCannotOpen);
 }
 
-bool CancelHalfway(float fraction) { return fraction < 0.5f; }
+bool CancelHalfway(float fraction) {
+    return fraction < 0.5f;
+}
 
 TEST(TiffWriter, CancelOrFailureRemovesThePartialFile) {
     TempDir dir;
