@@ -59,19 +59,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadAll(path.c_str(), tiffReadWindow, 1, whole);
     return 0;
 }
-
-#ifdef TINTWISE_FUZZ_REPLAY
-// Replays files given on the command line.
-int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        FILE* f = std::fopen(argv[i], "rb");
-        if (!f) continue;
-        std::vector<uint8_t> data;
-        for (int c; (c = std::fgetc(f)) != EOF;)
-            data.push_back(uint8_t(c));
-        std::fclose(f);
-        LLVMFuzzerTestOneInput(data.data(), data.size());
-        std::printf("%s: done\n", argv[i]);
-    }
-}
-#endif
