@@ -23,7 +23,7 @@ TScanSource selectedSource;
 
 // One SANE session: sane_init on construction, sane_exit on destruction.
 class SaneSession {
-public:
+  public:
     SaneSession() {
         SANE_Int version = 0;
         ok_ = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
@@ -35,27 +35,29 @@ public:
     SaneSession& operator=(const SaneSession&) = delete;
     bool Ok() const { return ok_; }
 
-private:
+  private:
     bool ok_ = false;
 };
 
 // An open device, closed on destruction.
 class SaneDevice {
-public:
+  public:
     ~SaneDevice() {
         if (handle_) sane_close(handle_);
     }
     SANE_Status Open(const std::string& name) { return sane_open(name.c_str(), &handle_); }
     SANE_Handle Handle() const { return handle_; }
 
-private:
+  private:
     SANE_Handle handle_ = nullptr;
 };
 
 bool ContainsNoCase(const std::string& text, const char* part) {
     std::string a = text, b = part;
-    for (char& c : a) c = char(std::tolower(static_cast<unsigned char>(c)));
-    for (char& c : b) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : a)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : b)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     return a.find(b) != std::string::npos;
 }
 
@@ -64,8 +66,7 @@ int FindOption(SANE_Handle h, const char* name) {
     for (int i = 1;; ++i) {
         const SANE_Option_Descriptor* d = sane_get_option_descriptor(h, i);
         if (!d) return -1;
-        if (d->name && std::strcmp(d->name, name) == 0 && SANE_OPTION_IS_ACTIVE(d->cap))
-            return i;
+        if (d->name && std::strcmp(d->name, name) == 0 && SANE_OPTION_IS_ACTIVE(d->cap)) return i;
     }
 }
 
@@ -74,7 +75,8 @@ std::vector<std::string> StringChoices(SANE_Handle h, int option) {
     std::vector<std::string> choices;
     const SANE_Option_Descriptor* d = sane_get_option_descriptor(h, option);
     if (d && d->type == SANE_TYPE_STRING && d->constraint_type == SANE_CONSTRAINT_STRING_LIST)
-        for (const SANE_String_Const* s = d->constraint.string_list; *s; ++s) choices.push_back(*s);
+        for (const SANE_String_Const* s = d->constraint.string_list; *s; ++s)
+            choices.push_back(*s);
     return choices;
 }
 
@@ -135,14 +137,22 @@ bool IsFeeder(const std::string& source) {
 
 std::string StatusMessage(SANE_Status status) {
     switch (status) {
-    case SANE_STATUS_DEVICE_BUSY: return "The scanner is busy. Try again later.";
-    case SANE_STATUS_NO_DOCS: return "There are no documents in the document feeder.";
-    case SANE_STATUS_JAMMED: return "The document feeder is jammed.";
-    case SANE_STATUS_COVER_OPEN: return "The scanner cover is open.";
-    case SANE_STATUS_IO_ERROR: return "Error communicating with the scanner.";
-    case SANE_STATUS_NO_MEM: return "Out of memory.";
-    case SANE_STATUS_ACCESS_DENIED: return "Access to the scanner was denied.";
-    default: return std::string("The scanner reported an error: ") + sane_strstatus(status) + ".";
+    case SANE_STATUS_DEVICE_BUSY:
+        return "The scanner is busy. Try again later.";
+    case SANE_STATUS_NO_DOCS:
+        return "There are no documents in the document feeder.";
+    case SANE_STATUS_JAMMED:
+        return "The document feeder is jammed.";
+    case SANE_STATUS_COVER_OPEN:
+        return "The scanner cover is open.";
+    case SANE_STATUS_IO_ERROR:
+        return "Error communicating with the scanner.";
+    case SANE_STATUS_NO_MEM:
+        return "Out of memory.";
+    case SANE_STATUS_ACCESS_DENIED:
+        return "Access to the scanner was denied.";
+    default:
+        return std::string("The scanner reported an error: ") + sane_strstatus(status) + ".";
     }
 }
 
@@ -150,7 +160,7 @@ std::string StatusMessage(SANE_Status status) {
 // the rows go straight to their bottom-up place; with an unknown one they are stored top-down in
 // a block that grows as needed and turned over in place at the end.
 class ScanImageBuilder {
-public:
+  public:
     // False when the image could never fit within kMaxImageBytes or memory is short.
     bool Start(int width, int lines) {
         header_.biWidth = width;
@@ -210,7 +220,7 @@ public:
         return image;
     }
 
-private:
+  private:
     bool Reserve(int64_t rows) {
         PixelBlock bigger{size_t(sizeof header_ + rows * stride_)};
         if (!bigger) return false;
@@ -232,7 +242,7 @@ enum class PageOutcome { poImage, poCancelled, poStatus, poFormat, poTooLarge, p
 // One page: sane_start, then every frame of it read row by row. Run() works on the worker
 // thread; the calling thread reads Fraction() and may Cancel() at any time.
 class PageScan {
-public:
+  public:
     PageScan(SANE_Handle handle, int32_t pelsX, int32_t pelsY)
         : handle_(handle), pelsX_(pelsX), pelsY_(pelsY) {}
 
@@ -245,8 +255,10 @@ public:
         if (cancel_) outcome_ = PageOutcome::poCancelled;
         if (outcome_ == PageOutcome::poImage) {
             image_ = builder_.Finish(pelsX_, pelsY_);
-            if (image_) image_->ComputeWhiteBlackPoints();
-            else outcome_ = builder_.Rows() ? PageOutcome::poTooLarge : PageOutcome::poEmpty;
+            if (image_)
+                image_->ComputeWhiteBlackPoints();
+            else
+                outcome_ = builder_.Rows() ? PageOutcome::poTooLarge : PageOutcome::poEmpty;
         }
         std::lock_guard lock(mutex_);
         done_ = true;
@@ -269,7 +281,7 @@ public:
     SANE_Status Status() const { return status_; }
     std::unique_ptr<TDIBImage> TakeImage() { return std::move(image_); }
 
-private:
+  private:
     void Fail(PageOutcome outcome, SANE_Status status = SANE_STATUS_GOOD) {
         outcome_ = outcome;
         status_ = status;
@@ -288,11 +300,20 @@ private:
             // Colour comes as one RGB frame or as a red, a green and a blue frame.
             int channel;
             switch (p.format) {
-            case SANE_FRAME_RGB: channel = frame == 0 ? -1 : -2; break;
-            case SANE_FRAME_RED: channel = 2; break;
-            case SANE_FRAME_GREEN: channel = 1; break;
-            case SANE_FRAME_BLUE: channel = 0; break;
-            default: channel = -2;
+            case SANE_FRAME_RGB:
+                channel = frame == 0 ? -1 : -2;
+                break;
+            case SANE_FRAME_RED:
+                channel = 2;
+                break;
+            case SANE_FRAME_GREEN:
+                channel = 1;
+                break;
+            case SANE_FRAME_BLUE:
+                channel = 0;
+                break;
+            default:
+                channel = -2;
             }
             const int samples = channel == -1 ? 3 : 1;
             if (channel == -2 || p.depth != 8 || p.pixels_per_line <= 0 ||
@@ -359,7 +380,8 @@ private:
             return;
         }
         if (firstFrame) std::memset(row, 0, stride);
-        for (size_t x = 0; x < width; ++x) row[3 * x + size_t(channel)] = src[x];
+        for (size_t x = 0; x < width; ++x)
+            row[3 * x + size_t(channel)] = src[x];
     }
 
     SANE_Handle handle_;
@@ -409,8 +431,12 @@ std::vector<std::string> ListDocumentSources(const std::string& device) {
     return option < 0 ? std::vector<std::string>{} : StringChoices(scanner.Handle(), option);
 }
 
-const TScanSource& SelectedScanSource() { return selectedSource; }
-void SetSelectedScanSource(const TScanSource& source) { selectedSource = source; }
+const TScanSource& SelectedScanSource() {
+    return selectedSource;
+}
+void SetSelectedScanSource(const TScanSource& source) {
+    selectedSource = source;
+}
 
 int AcquireImages(const TScanSource& source,
                   const std::function<void(std::unique_ptr<TDIBImage>)>& deliver) {
@@ -470,15 +496,22 @@ int AcquireImages(const TScanSource& source,
             deliver(scan.TakeImage());
             ++delivered;
             break;
-        case PageOutcome::poCancelled: break;
+        case PageOutcome::poCancelled:
+            break;
         case PageOutcome::poStatus:
             // An empty feeder after the first page is the normal end of a batch.
             if (!(scan.Status() == SANE_STATUS_NO_DOCS && delivered > 0))
                 ShowError(StatusMessage(scan.Status()));
             break;
-        case PageOutcome::poFormat: ShowError("Unsupported bit depth (not 24 bits)."); break;
-        case PageOutcome::poTooLarge: ShowError("Out of memory."); break;
-        case PageOutcome::poEmpty: ShowError("The scanner delivered an empty image."); break;
+        case PageOutcome::poFormat:
+            ShowError("Unsupported bit depth (not 24 bits).");
+            break;
+        case PageOutcome::poTooLarge:
+            ShowError("Out of memory.");
+            break;
+        case PageOutcome::poEmpty:
+            ShowError("The scanner delivered an empty image.");
+            break;
         }
         if (outcome != PageOutcome::poImage || !feeder) break;
     }

@@ -1,7 +1,7 @@
 // Scanning from SANE's frontend-tester device ("test" backend), checked against what SANE's own
 // scanimage produces from the same device and settings.
-#include "app/Progress.h"
 #include "app/Scanner.h"
+#include "app/Progress.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -34,7 +34,7 @@ fs::path TestData() {
 // `extra` lines appended (later lines override earlier ones). SANE remembers the configuration
 // folder from its first use in a process, so every configuration goes into the same folder.
 class SaneConfig {
-public:
+  public:
     explicit SaneConfig(const std::string& extra, bool withTestDevice = true) {
         static const Folder folder;
         fs::path source = TestData() / "sane";
@@ -45,7 +45,7 @@ public:
         setenv("SANE_CONFIG_DIR", folder.path.c_str(), 1);
     }
 
-private:
+  private:
     struct Folder {
         fs::path path = fs::temp_directory_path() / ("tintwise-sane-" + std::to_string(getpid()));
         Folder() { fs::create_directories(path); }
@@ -66,7 +66,8 @@ Rgb ScanWithScanimage(const std::string& options) {
     if (!pipe) return {};
     std::string data;
     char buffer[65536];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) data.append(buffer, n);
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        data.append(buffer, n);
     pclose(pipe);
     // P6 header: magic, optional comment lines, width height, maximum, one whitespace.
     std::istringstream in(data);
@@ -74,7 +75,8 @@ Rgb ScanWithScanimage(const std::string& options) {
     in >> magic;
     Rgb image;
     int maximum = 0;
-    while (in >> std::ws && in.peek() == '#') std::getline(in, token);
+    while (in >> std::ws && in.peek() == '#')
+        std::getline(in, token);
     in >> image.width >> image.height >> maximum;
     in.get();
     if (magic != "P6" || maximum != 255) return {};
@@ -114,7 +116,7 @@ std::string Difference(const TDIBImage& image, const Rgb& expected) {
 
 // Records the progress runs; answers false from the first step of run `cancelRun` on.
 class RecordingProgress : public ProgressSink {
-public:
+  public:
     explicit RecordingProgress(int cancelRun = 0) : cancelRun_(cancelRun) {
         previous_ = SetProgressSink(this);
     }
@@ -141,7 +143,7 @@ public:
     std::vector<std::string> captions;
     int ends = 0;
 
-private:
+  private:
     int cancelRun_;
     bool running_ = false;
     ProgressSink* previous_;
@@ -149,9 +151,8 @@ private:
 
 std::vector<std::unique_ptr<TDIBImage>> Acquire(const TScanSource& source) {
     std::vector<std::unique_ptr<TDIBImage>> images;
-    int count = AcquireImages(source, [&](std::unique_ptr<TDIBImage> image) {
-        images.push_back(std::move(image));
-    });
+    int count = AcquireImages(
+        source, [&](std::unique_ptr<TDIBImage> image) { images.push_back(std::move(image)); });
     EXPECT_EQ(count, int(images.size()));
     return images;
 }
@@ -161,7 +162,8 @@ TEST(Scanner, ListsTheTestDevicesAndTheirSources) {
     std::vector<TScanDevice> devices;
     ASSERT_EQ(ListScanDevices(devices), TScanListResult::slOk);
     std::vector<std::string> names;
-    for (const TScanDevice& d : devices) names.push_back(d.Name);
+    for (const TScanDevice& d : devices)
+        names.push_back(d.Name);
     EXPECT_EQ(names, (std::vector<std::string>{"test:0", "test:1"}));
     EXPECT_NE(devices[0].Label.find("frontend-tester"), std::string::npos) << devices[0].Label;
 
@@ -219,7 +221,8 @@ TEST(Scanner, FeederDeliversEveryPageWithItsPoints) {
     // The empty feeder after the last sheet ends the batch without a message.
     EXPECT_TRUE(dialogs.messages.empty());
     ASSERT_EQ(int(images.size()), kFeederPages);
-    for (const auto& image : images) EXPECT_EQ(Difference(*image, expected), "");
+    for (const auto& image : images)
+        EXPECT_EQ(Difference(*image, expected), "");
     ASSERT_EQ(int(progress.captions.size()), kFeederPages + 1);
     EXPECT_EQ(progress.captions[1], "Scanning page 2");
 
