@@ -101,8 +101,12 @@ private:
     void mnYourFirstStepClick();
     void mnNewDevelopmentsClick();
     void mnTechnicalSupportClick();
+public:
+    // "&Acquire..." and "S&elect Source...".
     void mnAcquireClick();
     void mnSelectSourceClick();
+
+private:
 
     std::string configFile_;
     QtDialogs dialogs_;
@@ -121,5 +125,4 @@ private:
     std::string lastNewName_; // the name OpenNewImage just drew
     bool lowColorDisplay_ = false;
     bool destroying_ = false;
-    std::string scannerDevice_; // chosen with Select Source, for this run
 };

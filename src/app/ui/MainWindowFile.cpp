@@ -1,8 +1,10 @@
 // The main window's file commands: open, save, clipboard, scanner.
 #include "app/ImageFiles.h"
+#include "app/Scanner.h"
 #include "app/ui/ClipboardImage.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/SelectSourceDialog.h"
 #include "image/BmpFile.h"
 
 #include <QApplication>
@@ -125,6 +127,11 @@ void TfrmMDIParent::PasteImage() {
     OpenNewImage(std::move(image));
 }
 
-void TfrmMDIParent::mnSelectSourceClick() {}
+void TfrmMDIParent::mnSelectSourceClick() { SelectScanSource(this); }
 
-void TfrmMDIParent::mnAcquireClick() {}
+void TfrmMDIParent::mnAcquireClick() {
+    AcquireImages(SelectedScanSource(),
+                  [this](std::unique_ptr<TDIBImage> page) { OpenNewImage(std::move(page)); });
+    raise();
+    activateWindow();
+}
