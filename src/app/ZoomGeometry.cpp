@@ -91,8 +91,7 @@ TZoomRect ToWindow(TZoomRect r, const TViewState& v) {
 } // namespace
 
 TViewState EnsureVisibleView(TZoomRect r, TViewState view) {
-    if (r.Right < r.Left) std::swap(r.Left, r.Right);
-    if (r.Bottom < r.Top) std::swap(r.Top, r.Bottom);
+    NormalizeRect(r);
     TZoomRect w = ToWindow(r, view);
     auto inside = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < view.ClientWidth && y < view.ClientHeight;

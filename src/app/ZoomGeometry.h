@@ -1,4 +1,6 @@
 #pragma once
+#include "app/Rect.h"
+
 #include <string>
 
 // The arithmetic of an image window's zoom and scrolling, free of widgets.
@@ -8,17 +10,8 @@
 // coordinates are image coordinates times n (n:1) or div n (1:n); window coordinates are scaled
 // coordinates minus the scroll positions.
 
-struct TZoomPoint {
-    int X = 0, Y = 0;
-    friend bool operator==(const TZoomPoint&, const TZoomPoint&) = default;
-};
-
-struct TZoomRect {
-    int Left = 0, Top = 0, Right = 0, Bottom = 0;
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
-    friend bool operator==(const TZoomRect&, const TZoomRect&) = default;
-};
+// Rectangles in image, scaled or window pixels; right and bottom exclusive.
+using TZoomRect = TRect;
 
 // 0 and -1 become 1; the rest is clamped to -16..16.
 int ClampScale(int scale);

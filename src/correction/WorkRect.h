@@ -1,4 +1,6 @@
 #pragma once
+#include "app/Rect.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -6,13 +8,7 @@ class TDIBImage;
 
 // A rectangle of image pixels: left, top, right, bottom, right and bottom exclusive, top counted
 // from the top of the picture.
-struct TWorkRect {
-    int32_t Left = 0;
-    int32_t Top = 0;
-    int32_t Right = 0;
-    int32_t Bottom = 0;
-    friend bool operator==(const TWorkRect&, const TWorkRect&) = default;
-};
+using TWorkRect = TRect;
 
 // (0, 0, width, height) for no rectangle; otherwise the rectangle with left/right and top/bottom
 // swapped where they are reversed. Not clipped to the image.

@@ -85,8 +85,7 @@ void TfrmMDIChild::SetScale(int scale) {
 }
 
 void TfrmMDIChild::ZoomToRect(TZoomRect r) {
-    if (r.Right < r.Left) std::swap(r.Left, r.Right);
-    if (r.Bottom < r.Top) std::swap(r.Top, r.Bottom);
+    NormalizeRect(r);
     SetScale(ZoomToRectScale(r, scale_, viewport()->width(), viewport()->height()));
     CenterOn(QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
 }
