@@ -34,7 +34,7 @@ public:
     // Shows the window in the state and place the configuration remembers.
     void ShowAsConfigured();
 
-    TProgramConfiguration Config;
+    TProgramConfiguration& Config = ProgramConfiguration(); // the process-wide settings
     int CurrentTool = tkNone;
     bool Busy = false;
 
