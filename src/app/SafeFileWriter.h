@@ -20,7 +20,7 @@ class SafeFileWriter final : public ByteWriter {
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
-    // The temporary file could be created.
+    // The temporary file could be created (and an existing target is a file the user may write).
     bool IsOpen() const { return file_ != nullptr; }
     // False once any write failed (or the file is not open); the failure sticks.
     bool Write(const void* data, size_t size) override;

@@ -1,5 +1,7 @@
 #include "image/JpegFile.h"
 
+#include "app/SafeFileWriter.h"
+
 #include "app/Progress.h"
 #include "app/UserDialogs.h"
 
@@ -209,44 +211,11 @@ TJpegStatus RunEncode(TEncodeJob& job) {
 // left alone (jsCannotCreate); the new file gets the permissions the old one had, or the usual
 // ones.
 template <class Write> TJpegStatus WriteReplacing(const std::string& name, Write&& write) {
-    namespace fs = std::filesystem;
-    struct stat old {};
-    const bool exists = ::stat(name.c_str(), &old) == 0;
-    // Through a symbolic link the file it points to is replaced, not the link.
-    std::error_code error;
-    const std::string target = exists ? fs::canonical(name, error).string() : name;
-    if (error) return TJpegStatus::jsCannotCreate;
-    if (exists && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0))
-        return TJpegStatus::jsCannotCreate;
-    mode_t mode;
-    if (exists) {
-        mode = old.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-
-    fs::path folder = fs::path(target).parent_path();
-    std::string tempName = (folder.empty() ? fs::path(".") : folder) / ".tintwise-save-XXXXXX";
-    int fd = ::mkstemp(tempName.data());
-    if (fd < 0) return TJpegStatus::jsCannotCreate;
-    FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-        ::close(fd);
-        ::unlink(tempName.c_str());
-        return TJpegStatus::jsCannotCreate;
-    }
-
-    TJpegStatus status = write(file);
-    if (status == TJpegStatus::jsOk &&
-        (std::fflush(file) != 0 || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0))
-        status = TJpegStatus::jsWriteError;
-    if (std::fclose(file) != 0 && status == TJpegStatus::jsOk) status = TJpegStatus::jsWriteError;
-    if (status == TJpegStatus::jsOk && ::rename(tempName.c_str(), target.c_str()) != 0)
-        status = TJpegStatus::jsCannotCreate;
-    if (status != TJpegStatus::jsOk) ::unlink(tempName.c_str());
-    return status;
+    SafeFileWriter out(name);
+    if (!out.IsOpen()) return TJpegStatus::jsCannotCreate;
+    TJpegStatus status = write(out.File());
+    if (status != TJpegStatus::jsOk) return status; // the temporary file goes with `out`
+    return out.Commit() ? TJpegStatus::jsOk : TJpegStatus::jsWriteError;
 }
 
 std::string FileNameOnly(const std::string& fileName) {
