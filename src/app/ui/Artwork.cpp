@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <tuple>
 
 namespace {
 
@@ -195,4 +196,20 @@ QIcon ButtonIcon(const QString& name) {
     };
     auto it = painters.find(name);
     return it == painters.end() ? QIcon() : QIcon((*it)());
+}
+
+QIcon ProgramIcon() {
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setCompositionMode(QPainter::CompositionMode_Multiply);
+    for (auto [color, x, y] : {std::tuple{QColor(0, 200, 255), 11.0, 12.0},
+                               {QColor(255, 60, 200), 21.0, 12.0},
+                               {QColor(255, 230, 0), 16.0, 21.0}}) {
+        p.setBrush(color);
+        p.drawEllipse(QPointF(x, y), 9, 9);
+    }
+    return QIcon(pm);
 }

@@ -9,3 +9,5 @@
 QCursor ToolCursor(int kind);
 // A tool-bar or panel button picture by the button's name (e.g. "tbZoomIn", "btWhite").
 QIcon ButtonIcon(const QString& name);
+// The program's own icon: three overlapping colour discs.
+QIcon ProgramIcon();

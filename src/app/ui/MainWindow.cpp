@@ -69,6 +69,7 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     mdiArea_->setBackground(QColor(128, 128, 128));
     setCentralWidget(mdiArea_);
     QApplication::setApplicationName("Tintwise 3.86");
+    QApplication::setWindowIcon(ProgramIcon());
     LoadConfigurationFile(configFile_, Config);
     std::error_code ignored;
     std::filesystem::create_directories(DataFolder() + "Collection", ignored);
