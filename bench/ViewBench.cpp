@@ -18,7 +18,8 @@ const TDIBImage& BigImage() {
         h.biWidth = 8000;
         h.biHeight = 6000;
         image.Allocate(h);
-        for (int64_t i = 0; i < image.ImageSize(); ++i) image.Bits[i] = uint8_t(i * 2654435761u >> 24);
+        for (int64_t i = 0; i < image.ImageSize(); ++i)
+            image.Bits[i] = uint8_t(i * 2654435761u >> 24);
     }
     return image;
 }
@@ -27,7 +28,8 @@ void BM_Repaint(benchmark::State& state) {
     const int scale = int(state.range(0));
     const TDIBImage& image = BigImage();
     // Scrolled to the middle of the picture, as after a zoom around its centre.
-    const int sx = ScaledLength(image.Width(), scale) / 2, sy = ScaledLength(image.Height(), scale) / 2;
+    const int sx = ScaledLength(image.Width(), scale) / 2,
+              sy = ScaledLength(image.Height(), scale) / 2;
     const TPaintPlan plan = PlanPaint({sx, sy, sx + kClientWidth, sy + kClientHeight}, scale,
                                       image.Width(), image.Height());
     // At n:1 the plan takes whole pixels, so it may reach a little beyond the client area.

@@ -1,7 +1,7 @@
 #include "app/ImageFiles.h"
 
-#include "image/BmpFile.h"
 #include "app/TiffBinding.h"
+#include "image/BmpFile.h"
 #include "image/JpegFile.h"
 
 #include <algorithm>
@@ -19,22 +19,30 @@ TImageFormat FormatOfFileName(const std::string& fileName) {
 
 bool LoadImageFile(const std::string& fileName, std::unique_ptr<TDIBImage>& image) {
     switch (FormatOfFileName(fileName)) {
-    case TImageFormat::Bmp: return LoadBitmap(fileName, image);
-    case TImageFormat::Jpeg: return LoadJpeg(fileName, image);
-    case TImageFormat::Tiff: return LoadTiff(fileName, image);
+    case TImageFormat::Bmp:
+        return LoadBitmap(fileName, image);
+    case TImageFormat::Jpeg:
+        return LoadJpeg(fileName, image);
+    case TImageFormat::Tiff:
+        return LoadTiff(fileName, image);
 
-    default: return false;
+    default:
+        return false;
     }
 }
 
 bool SaveImageFileAs(const std::string& fileName, const TDIBImage& image,
                      TProgramConfiguration& config) {
     switch (FormatOfFileName(fileName)) {
-    case TImageFormat::Bmp: return SaveBitmap(fileName, image);
-    case TImageFormat::Jpeg: return SaveJpeg(fileName, image, config.JpegQuality);
-    case TImageFormat::Tiff: return SaveTiff(fileName, image);
+    case TImageFormat::Bmp:
+        return SaveBitmap(fileName, image);
+    case TImageFormat::Jpeg:
+        return SaveJpeg(fileName, image, config.JpegQuality);
+    case TImageFormat::Tiff:
+        return SaveTiff(fileName, image);
 
-    default: return false;
+    default:
+        return false;
     }
 }
 

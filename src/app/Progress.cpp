@@ -13,7 +13,9 @@ ProgressSink* SetProgressSink(ProgressSink* sink) {
 void BeginProgress(const std::string& caption, bool cancellable) {
     if (current) current->Begin(caption, cancellable);
 }
-bool ProgressCallback(float fraction) { return !current || current->Step(fraction); }
+bool ProgressCallback(float fraction) {
+    return !current || current->Step(fraction);
+}
 void EndProgress() {
     if (current) current->End();
 }

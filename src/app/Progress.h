@@ -4,7 +4,7 @@
 // Progress of a long operation. The program installs the progress window as the sink; the core's
 // codecs and operations call the three free functions below.
 class ProgressSink {
-public:
+  public:
     virtual ~ProgressSink() = default;
     virtual void Begin(const std::string& caption, bool cancellable) = 0;
     // fraction done, 0..1; false asks the operation to stop

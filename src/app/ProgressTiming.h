@@ -9,7 +9,7 @@ std::string FormatDuration(int64_t ms);
 // The timing of one progress run: when the window shows, and what its labels say. Times are
 // milliseconds of a monotonic clock supplied by the caller.
 class TProgressTiming {
-public:
+  public:
     // What one update asks of the progress window.
     struct Update {
         int Percent = 0;                      // for "%d%%" and the bar
@@ -25,7 +25,7 @@ public:
     void Cancel() { cancelled_ = true; }
     bool Cancelled() const { return cancelled_; }
 
-private:
+  private:
     int64_t startTime_ = 0;
     int64_t lastTick_ = 0;
     float lastFraction_ = 0;

@@ -31,7 +31,8 @@ SafeFileWriter::SafeFileWriter(const std::string& target) : target_(target) {
         if (realpath(target.c_str(), resolved)) target_ = resolved;
     }
     // An existing target that is not a plain file, or that the user may not write, is left alone.
-    if (stat(target_.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || access(target_.c_str(), W_OK) != 0))
+    if (stat(target_.c_str(), &st) == 0 &&
+        (!S_ISREG(st.st_mode) || access(target_.c_str(), W_OK) != 0))
         return;
     std::string pattern = target_ + ".tmp-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());

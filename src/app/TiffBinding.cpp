@@ -17,7 +17,7 @@ std::string libraryPath;
 
 // The library, loaded for one call and released on every path.
 class TiffLibrary {
-public:
+  public:
     TiffLibrary() : handle_(dlopen(TiffLibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL)) {}
     ~TiffLibrary() {
         if (handle_) dlclose(handle_);
@@ -29,11 +29,13 @@ public:
         return handle_ ? reinterpret_cast<F>(dlsym(handle_, name)) : nullptr;
     }
 
-private:
+  private:
     void* handle_;
 };
 
-void LoadingError() { ShowError(std::string("Error of loading ") + kTiffLibraryName + "."); }
+void LoadingError() {
+    ShowError(std::string("Error of loading ") + kTiffLibraryName + ".");
+}
 
 std::string BaseName(const std::string& fileName) {
     return std::filesystem::path(fileName).filename().string();
@@ -45,19 +47,33 @@ std::string TiffLibraryPath() {
     return libraryPath.empty() ? ProgramFolder() + kTiffLibraryName : libraryPath;
 }
 
-void SetTiffLibraryPath(const std::string& path) { libraryPath = path; }
+void SetTiffLibraryPath(const std::string& path) {
+    libraryPath = path;
+}
 
 void TiffError(int code) {
     const char* message = nullptr;
     switch (code) {
-    case 1: message = "Error in TIFF tags."; break;
+    case 1:
+        message = "Error in TIFF tags.";
+        break;
     case 2:
-    case 10: message = "File access denied."; break;
-    case 3: message = "Out of memory."; break;
+    case 10:
+        message = "File access denied.";
+        break;
+    case 3:
+        message = "Out of memory.";
+        break;
     case 4:
-    case 5: message = "Unsupported TIFF format."; break;
-    case 6: message = "Error of partitioning data strips in TIFF file."; break;
-    case 7: message = "LZW code error in TIFF file."; break;
+    case 5:
+        message = "Unsupported TIFF format.";
+        break;
+    case 6:
+        message = "Error of partitioning data strips in TIFF file.";
+        break;
+    case 7:
+        message = "LZW code error in TIFF file.";
+        break;
     case 11:
     case 12:
     case 13:
@@ -66,11 +82,20 @@ void TiffError(int code) {
     case 16:
         message = "Program error. Code 10. Please, inform us about this error by our e-mail.";
         break;
-    case 17: message = "CCITT T.4 (Group III) compression is not supported."; break;
-    case 18: message = "CCITT T.6 (Group IV) compression is not supported."; break;
-    case 19: message = "Unsupported type of LZW-compression."; break;
-    case 20: message = "LZW-compression is not supported."; break;
-    default: break;
+    case 17:
+        message = "CCITT T.4 (Group III) compression is not supported.";
+        break;
+    case 18:
+        message = "CCITT T.6 (Group IV) compression is not supported.";
+        break;
+    case 19:
+        message = "Unsupported type of LZW-compression.";
+        break;
+    case 20:
+        message = "LZW-compression is not supported.";
+        break;
+    default:
+        break;
     }
     if (message) ShowError(message);
 }
@@ -87,8 +112,8 @@ bool LoadTiff(const std::string& fileName, std::unique_ptr<TDIBImage>& image) {
     TBitmapInfoHeader header;
     TTIFFImageInfo info{};
     int32_t bufferSize = 0;
-    int code = readTiff(fileName.c_str(), tiffReadQuery, 1, &bufferSize, &info, &header, nullptr,
-                        nullptr);
+    int code =
+        readTiff(fileName.c_str(), tiffReadQuery, 1, &bufferSize, &info, &header, nullptr, nullptr);
     if (code != tiffOk) {
         TiffError(code);
         return false;

@@ -22,4 +22,6 @@ std::string ToolHint(int kind);
 // Name of the tool's cursor image ("" means the standard arrow).
 std::string ToolCursorName(int kind);
 // The tools whose buttons sit in the lower panel (3..7); the others sit in the tool bar.
-inline bool IsLowerPanelTool(int kind) { return kind >= tkRefWhite && kind <= tkFromImage; }
+inline bool IsLowerPanelTool(int kind) {
+    return kind >= tkRefWhite && kind <= tkFromImage;
+}

@@ -19,8 +19,12 @@ void ShowWarning(const std::string& text) {
 void ShowInformation(const std::string& text) {
     if (current) current->ShowInformation(text);
 }
-bool AskYesNo(const std::string& text) { return current && current->AskYesNo(text); }
-bool AskJpegQuality(uint8_t& quality) { return current && current->AskJpegQuality(quality); }
+bool AskYesNo(const std::string& text) {
+    return current && current->AskYesNo(text);
+}
+bool AskJpegQuality(uint8_t& quality) {
+    return current && current->AskJpegQuality(quality);
+}
 TAnswer AskYesNoCancel(const std::string& title, const std::string& text) {
     return current ? current->AskYesNoCancel(title, text) : TAnswer::Cancel;
 }

@@ -13,7 +13,7 @@ inline constexpr const char* kImageFileFilter =
     "TIFF (*.tif)|*.tif";
 
 class UserDialogs {
-public:
+  public:
     virtual ~UserDialogs() = default;
     virtual void ShowError(const std::string& text) = 0;       // title "Error"
     virtual void ShowWarning(const std::string& text) = 0;     // title "Warning"

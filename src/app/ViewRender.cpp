@@ -11,7 +11,8 @@ void RenderView(const TDIBImage& image, const TPaintPlan& plan, uint32_t* out, i
 
     // Byte offset of the source pixel for every destination column.
     std::vector<int> columns(static_cast<size_t>(dw));
-    for (int x = 0; x < dw; ++x) columns[x] = 3 * int(s.Left + x * sw / dw);
+    for (int x = 0; x < dw; ++x)
+        columns[x] = 3 * int(s.Left + x * sw / dw);
 
     for (int y = 0; y < dh; ++y) {
         const uint8_t* row = image.TopRow(int(s.Top + y * sh / dh));

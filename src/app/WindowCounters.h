@@ -4,7 +4,7 @@
 // The main window's counters for new image windows: the "New %d" names (0..99), the cascade
 // position (0..7, 22 pixels a step) and the window identifiers.
 class TWindowCounters {
-public:
+  public:
     // Before the first window opens after all were closed, every counter starts again at 0.
     void Restart() { newName_ = cascade_ = nextId_ = 0; }
     // "New %d" with the counter, which then advances and wraps after 99.
@@ -14,7 +14,7 @@ public:
     int NextWindowNumber() { return nextId_++; }
     void RestartNames() { newName_ = 0; }
 
-private:
+  private:
     int newName_ = 0;
     int cascade_ = 0;
     int nextId_ = 0;

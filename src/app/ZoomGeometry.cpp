@@ -12,21 +12,33 @@ int ScaledLength(int imageLength, int scale) {
     return scale >= 1 ? imageLength * scale : imageLength / -scale;
 }
 
-int ImageToScaled(int v, int scale) { return ScaledLength(v, scale); }
+int ImageToScaled(int v, int scale) {
+    return ScaledLength(v, scale);
+}
 
 int WindowToImage(int v, int scroll, int scale) {
     return scale >= 1 ? (v + scroll) / scale : (v + scroll) * -scale;
 }
 
-int ImageToWindow(int v, int scroll, int scale) { return ImageToScaled(v, scale) - scroll; }
+int ImageToWindow(int v, int scroll, int scale) {
+    return ImageToScaled(v, scale) - scroll;
+}
 
-int ZoomInScale(int scale) { return ClampScale(scale + 1); }
+int ZoomInScale(int scale) {
+    return ClampScale(scale + 1);
+}
 
-int ZoomOutScale(int scale) { return ClampScale(scale == 1 ? -2 : scale - 1); }
+int ZoomOutScale(int scale) {
+    return ClampScale(scale == 1 ? -2 : scale - 1);
+}
 
-int LineIncrement(int scale) { return scale >= 1 ? 3 * scale : 3; }
+int LineIncrement(int scale) {
+    return scale >= 1 ? 3 * scale : 3;
+}
 
-int ClickTolerance(int scale) { return scale >= 1 ? 2 * scale : 2; }
+int ClickTolerance(int scale) {
+    return scale >= 1 ? 2 * scale : 2;
+}
 
 std::string ScaleSuffix(int scale) {
     return scale >= 1 ? " (" + std::to_string(scale) + ":1)"

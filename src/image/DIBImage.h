@@ -46,9 +46,9 @@ int64_t ImageSizeOf(const TBitmapInfoHeader& h);
 // (borrowed pointers, released without freeing). Operations on images are free functions
 // elsewhere; this class only owns the pixels.
 class TDIBImage {
-public:
+  public:
     TBitmapInfoHeader* Header = nullptr; // header followed by the colour table
-    uint8_t* Bits = nullptr;              // the pixel rows, bottom row first
+    uint8_t* Bits = nullptr;             // the pixel rows, bottom row first
     bool Corrected = false;
     TPixelColor WhitePoint{255, 255, 255};
     TPixelColor BlackPoint{0, 0, 0};
@@ -62,9 +62,9 @@ public:
     // pointers). Either way Header and Bits become null.
     void Release(bool freeMemory);
 
-    int HeaderSize() const;     // 40 + 4 * colour-table entries; 0 without a header
-    int RowStride() const;      // 0 without a header
-    int64_t ImageSize() const;  // RowStride * biHeight; 0 without a header
+    int HeaderSize() const;    // 40 + 4 * colour-table entries; 0 without a header
+    int RowStride() const;     // 0 without a header
+    int64_t ImageSize() const; // RowStride * biHeight; 0 without a header
     int Width() const { return Header ? Header->biWidth : 0; }
     int Height() const { return Header ? Header->biHeight : 0; }
 
@@ -93,7 +93,7 @@ public:
     // Reverses horizontal differencing in place, for 24- and 32-bit images.
     void UndoHorizontalPredictor();
 
-private:
+  private:
     PixelBlock headerBlock_;
     PixelBlock pixelBlock_;
     PixelBlock packedBlock_;

@@ -23,7 +23,9 @@ PixelBlock::PixelBlock(size_t size) {
     size_ = size;
 }
 
-PixelBlock::~PixelBlock() { std::free(data_); }
+PixelBlock::~PixelBlock() {
+    std::free(data_);
+}
 
 PixelBlock::PixelBlock(PixelBlock&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}

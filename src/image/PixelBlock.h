@@ -5,7 +5,7 @@
 // An owned, uninitialised block of bytes for pixels. Large blocks are aligned and asked for huge
 // pages, which makes the first write to a fresh image much cheaper.
 class PixelBlock {
-public:
+  public:
     PixelBlock() = default;
     // An empty block when size is 0 or memory is short; check with data().
     explicit PixelBlock(size_t size);
@@ -21,7 +21,7 @@ public:
     // Gives up ownership; the caller must free() the pointer.
     uint8_t* release();
 
-private:
+  private:
     uint8_t* data_ = nullptr;
     size_t size_ = 0;
 };

@@ -28,7 +28,9 @@ const TScanSource kFlatbed{"test:0", "Flatbed"};
 const TScanSource kFeeder{"test:0", "Automatic Document Feeder"};
 constexpr int kFeederPages = 10; // the test device's feeder runs empty after ten sheets
 
-fs::path TestData() { return TestDataDir(); }
+fs::path TestData() {
+    return TestDataDir();
+}
 
 // The SANE configuration of a test: the test device's configuration from tests/data/sane with
 // `extra` lines appended (later lines override earlier ones). SANE remembers the configuration

@@ -19,7 +19,9 @@ void MakeImage(TDIBImage& image) {
         }
 }
 
-uint32_t Pixel(int x, int y) { return 0xFF640000u | uint32_t(y) << 8 | uint32_t(x); }
+uint32_t Pixel(int x, int y) {
+    return 0xFF640000u | uint32_t(y) << 8 | uint32_t(x);
+}
 
 TEST(ViewRender, RepeatsPixelsWhenEnlarged) {
     TDIBImage image;
@@ -28,7 +30,8 @@ TEST(ViewRender, RepeatsPixelsWhenEnlarged) {
     std::vector<uint32_t> out(8 * 4);
     RenderView(image, plan, out.data(), 8);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 8; ++x) EXPECT_EQ(out[y * 8 + x], Pixel(x / 2, y / 2)) << x << "," << y;
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(out[y * 8 + x], Pixel(x / 2, y / 2)) << x << "," << y;
 }
 
 TEST(ViewRender, DropsPixelsWhenReduced) {

@@ -1,5 +1,5 @@
-#include "app/ToolKind.h"
 #include "app/WindowCounters.h"
+#include "app/ToolKind.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,8 @@ TEST(WindowCounters, NamesWrapAfter99) {
     TWindowCounters c;
     c.Restart();
     EXPECT_EQ(c.NextNewImageName(), "New 0");
-    for (int i = 1; i < 99; ++i) c.NextNewImageName();
+    for (int i = 1; i < 99; ++i)
+        c.NextNewImageName();
     EXPECT_EQ(c.NextNewImageName(), "New 99");
     EXPECT_EQ(c.NextNewImageName(), "New 0");
 }
@@ -17,7 +18,8 @@ TEST(WindowCounters, NamesWrapAfter99) {
 TEST(WindowCounters, CascadeWrapsAfterEightWindows) {
     TWindowCounters c;
     int offsets[9];
-    for (int& o : offsets) o = c.NextCascadeOffset();
+    for (int& o : offsets)
+        o = c.NextCascadeOffset();
     EXPECT_EQ(offsets[5], 110);
     EXPECT_EQ(offsets[6], 132);
     EXPECT_EQ(offsets[7], 154);

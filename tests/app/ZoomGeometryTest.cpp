@@ -5,7 +5,9 @@
 namespace {
 
 TEST(ZoomGeometry, StepsAndClamping) {
-    struct Case { int scale, in, out; };
+    struct Case {
+        int scale, in, out;
+    };
     for (Case c : {Case{1, 2, -2}, Case{-2, 1, -3}, Case{2, 3, 1}, Case{16, 16, 15},
                    Case{-16, -15, -16}, Case{-3, -2, -4}}) {
         EXPECT_EQ(ZoomInScale(c.scale), c.in) << c.scale;
@@ -41,7 +43,7 @@ TEST(ZoomGeometry, ZoomToFit) {
 TEST(ZoomGeometry, MarqueeZoom) {
     EXPECT_EQ(ZoomToRectScale({0, 0, 100, 100}, 1, 400, 300), 3);
     EXPECT_EQ(ZoomToRectScale({0, 0, 800, 800}, -4, 400, 300), -2);
-    EXPECT_EQ(ZoomToRectScale({100, 100, 0, 0}, 1, 400, 300), 3); // any orientation
+    EXPECT_EQ(ZoomToRectScale({100, 100, 0, 0}, 1, 400, 300), 3);  // any orientation
     EXPECT_EQ(ZoomToRectScale({0, 0, 200, 200}, 1, 400, 300), 2);  // k = 1 becomes 2
     EXPECT_EQ(ZoomToRectScale({0, 0, 100, 100}, -2, 400, 300), 3); // extent 800 x 600, k 6, 6 div 2
     // A zero-width band counts as one pixel wide and does not divide by zero.

@@ -23,7 +23,9 @@ void Fill(TDIBImage& image, TPixelColor c) {
 }
 
 TEST(DIBImage, StrideAndSize) {
-    struct Case { int width, height, stride, size; };
+    struct Case {
+        int width, height, stride, size;
+    };
     for (Case c : {Case{1, 1, 4, 4}, Case{3, 2, 12, 24}, Case{2, 2, 8, 16}, Case{5, 3, 16, 48}}) {
         TDIBImage image;
         ASSERT_TRUE(image.Allocate(Header24(c.width, c.height)));
@@ -60,7 +62,8 @@ TEST(DIBImage, AllocateLikeKeepsHeaderAndColorTable) {
     ASSERT_TRUE(source.Allocate(h));
     EXPECT_EQ(source.HeaderSize(), 52);
     uint8_t* table = reinterpret_cast<uint8_t*>(source.Header) + 40;
-    for (int i = 0; i < 12; ++i) table[i] = uint8_t(i + 1);
+    for (int i = 0; i < 12; ++i)
+        table[i] = uint8_t(i + 1);
 
     TDIBImage copy;
     ASSERT_TRUE(copy.AllocateLike(source));
@@ -127,7 +130,8 @@ TEST(DIBImage, AttachAndReleaseWithoutFreeingLeavesBorrowedMemory) {
 TEST(DIBImage, PackedRoundTrip) {
     TDIBImage image;
     ASSERT_TRUE(image.Allocate(Header24(2, 2)));
-    for (int i = 0; i < 16; ++i) image.Bits[i] = uint8_t(i * 7);
+    for (int i = 0; i < 16; ++i)
+        image.Bits[i] = uint8_t(i * 7);
     std::vector<uint8_t> packed = image.PackedDIB();
     ASSERT_EQ(packed.size(), 56u);
 

@@ -15,6 +15,8 @@ extern "C" int pthread_setcanceltype(int type, int* oldType) {
 
 // The test device's reader thread leaks its buffer when a scan is cancelled or fails. Keeping the
 // backend mapped after SANE unloads it lets LeakSanitizer name it, and then ignore it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libsane-test\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libsane-test\n";
+}
 [[maybe_unused]] const void* keepTestBackend =
     dlopen(TINTWISE_SANE_BACKEND_DIR "/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);

@@ -7,15 +7,15 @@
 
 // Records every message and answers questions from a script; installs itself for its lifetime.
 class ScriptedDialogs : public UserDialogs {
-public:
+  public:
     struct Message {
         std::string kind; // "Error", "Warning", "Information", "Question"
         std::string text;
     };
     std::vector<Message> messages;
-    std::deque<bool> yesNoAnswers;        // next answers to AskYesNo; "No" when empty
-    std::deque<int> jpegQualityAnswers;   // next qualities chosen; Cancel when empty or negative
-    std::deque<TAnswer> yesNoCancelAnswers; // Cancel when empty
+    std::deque<bool> yesNoAnswers;           // next answers to AskYesNo; "No" when empty
+    std::deque<int> jpegQualityAnswers;      // next qualities chosen; Cancel when empty or negative
+    std::deque<TAnswer> yesNoCancelAnswers;  // Cancel when empty
     std::deque<std::string> fileNameAnswers; // next names chosen in a file dialog; "" cancels
     std::vector<std::string> dialogFolders;  // the folder each file dialog started in
 
@@ -56,7 +56,7 @@ public:
     // The text of the only message, or "" when there were none or several.
     std::string OnlyMessage() const { return messages.size() == 1 ? messages[0].text : ""; }
 
-private:
+  private:
     bool NextFileName(const std::string& folder, std::string& fileName) {
         dialogFolders.push_back(folder);
         if (fileNameAnswers.empty()) return false;

@@ -143,18 +143,29 @@ QPixmap Windows(bool tiled, int size = 24) {
 
 QCursor MakeCursor(int kind) {
     switch (kind) {
-    case tkZoomIn: return QCursor(Magnifier(true), 12, 12);
-    case tkZoomOut: return QCursor(Magnifier(false), 12, 12);
-    case tkRefWhite: return QCursor(Cross("W", QColor(90, 90, 90)), 15, 15);
-    case tkRefBlack: return QCursor(Cross("B", Qt::black), 15, 15);
-    case tkRefGray: return QCursor(Cross("G", QColor(128, 128, 128)), 15, 15);
-    case tkColorRegion: return QCursor(Cross("", Qt::black, true), 15, 15);
-    case tkFromImage: return QCursor(Cross("+", QColor(200, 0, 0)), 15, 15);
+    case tkZoomIn:
+        return QCursor(Magnifier(true), 12, 12);
+    case tkZoomOut:
+        return QCursor(Magnifier(false), 12, 12);
+    case tkRefWhite:
+        return QCursor(Cross("W", QColor(90, 90, 90)), 15, 15);
+    case tkRefBlack:
+        return QCursor(Cross("B", Qt::black), 15, 15);
+    case tkRefGray:
+        return QCursor(Cross("G", QColor(128, 128, 128)), 15, 15);
+    case tkColorRegion:
+        return QCursor(Cross("", Qt::black, true), 15, 15);
+    case tkFromImage:
+        return QCursor(Cross("+", QColor(200, 0, 0)), 15, 15);
     case tkInternalArea:
-    case tkExternalArea: return QCursor(Cross("A", QColor(0, 90, 200)), 15, 15);
-    case tkCutFragment: return QCursor(Scissors(), 12, 13);
-    case tkEyedropper: return QCursor(Eyedropper(), 2, 30);
-    default: return QCursor(Qt::ArrowCursor);
+    case tkExternalArea:
+        return QCursor(Cross("A", QColor(0, 90, 200)), 15, 15);
+    case tkCutFragment:
+        return QCursor(Scissors(), 12, 13);
+    case tkEyedropper:
+        return QCursor(Eyedropper(), 2, 30);
+    default:
+        return QCursor(Qt::ArrowCursor);
     }
 }
 

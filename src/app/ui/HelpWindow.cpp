@@ -10,7 +10,9 @@
 
 namespace {
 
-QString HelpFolder() { return QCoreApplication::applicationDirPath() + "/help"; }
+QString HelpFolder() {
+    return QCoreApplication::applicationDirPath() + "/help";
+}
 
 } // namespace
 

@@ -156,9 +156,13 @@ void TfrmMDIChild::UpdateCaption() {
     setWindowTitle(QString::fromStdString(BaseName(FileName) + ScaleSuffix(scale_)));
 }
 
-void TfrmMDIChild::SetToolCursor(const QCursor& cursor) { viewport()->setCursor(cursor); }
+void TfrmMDIChild::SetToolCursor(const QCursor& cursor) {
+    viewport()->setCursor(cursor);
+}
 
-void TfrmMDIChild::scrollContentsBy(int, int) { viewport()->update(); }
+void TfrmMDIChild::scrollContentsBy(int, int) {
+    viewport()->update();
+}
 
 void TfrmMDIChild::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
@@ -189,8 +193,7 @@ void TfrmMDIChild::paintEvent(QPaintEvent* event) {
 
 bool TfrmMDIChild::OnImage(QPoint p) const {
     const int sx = horizontalScrollBar()->value(), sy = verticalScrollBar()->value();
-    return p.x() >= 0 && p.y() >= 0 && p.x() + sx < DisplayWidth() &&
-           p.y() + sy < DisplayHeight();
+    return p.x() >= 0 && p.y() >= 0 && p.x() + sx < DisplayWidth() && p.y() + sy < DisplayHeight();
 }
 
 QPoint TfrmMDIChild::SnapToPixel(QPoint p, bool extend) const {
@@ -262,8 +265,8 @@ QMenu* TfrmMDIChild::BuildPopupMenu() {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // Regions and areas come with the drawing tools; until then there are none to delete.
-    for (const char* text :
-         {"&Delete active region", "Delete &all regions", "Delete active a&rea", "D&elete all areas"})
+    for (const char* text : {"&Delete active region", "Delete &all regions", "Delete active a&rea",
+                             "D&elete all areas"})
         menu->addAction(text)->setEnabled(false);
     menu->addSeparator();
     QMenu* zoomIn = menu->addMenu("Zoom &In");
@@ -285,8 +288,7 @@ void TfrmMDIChild::contextMenuEvent(QContextMenuEvent* event) {
 
 void TfrmMDIChild::closeEvent(QCloseEvent* event) {
     if (config_.PromptToSave && !Saved) {
-        TAnswer answer =
-            AskYesNoCancel("Tintwise 3.86", "Save [" + FileName + "] before closing?");
+        TAnswer answer = AskYesNoCancel("Tintwise 3.86", "Save [" + FileName + "] before closing?");
         // A save that was cancelled or failed keeps the window, so no work is lost.
         if (answer == TAnswer::Cancel ||
             (answer == TAnswer::Yes && !(OnSaveRequest && OnSaveRequest(this)))) {

@@ -18,7 +18,7 @@ struct TProgramConfiguration;
 // reports the pixel under the mouse and asks to save the image before it closes.
 class TfrmMDIChild : public QAbstractScrollArea {
     Q_OBJECT
-public:
+  public:
     using PixelInfoCallback = std::function<void(int x, int y, int blue, int green, int red)>;
     // Asked by the close query to save this window's image; true when it was saved.
     using SaveRequest = std::function<bool(TfrmMDIChild*)>;
@@ -62,7 +62,7 @@ public:
     // Sets the cursor of the image area (the tool's cursor).
     void SetToolCursor(const QCursor& cursor);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -71,7 +71,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
-private:
+  private:
     QMdiSubWindow* frame() const;
     QSize documentAreaSize() const;
     void UpdateScrollBars();

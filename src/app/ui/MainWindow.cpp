@@ -9,25 +9,14 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDir>
-#include <QDoubleSpinBox>
-#include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -42,16 +31,18 @@ struct ToolButtonInfo {
     int kind;
 };
 constexpr ToolButtonInfo kToolButtons[] = {
-    {"tbZoomIn", tkZoomIn},           {"tbZoomOut", tkZoomOut},
-    {"tbEyedropper", tkEyedropper},   {"tbInternalArea", tkInternalArea},
-    {"tbExternalArea", tkExternalArea}, {"tbCutFragment", tkCutFragment},
-    {"btWhite", tkRefWhite},          {"btBlack", tkRefBlack},
-    {"btGray", tkRefGray},            {"btFromImage", tkFromImage},
+    {"tbZoomIn", tkZoomIn},
+    {"tbZoomOut", tkZoomOut},
+    {"tbEyedropper", tkEyedropper},
+    {"tbInternalArea", tkInternalArea},
+    {"tbExternalArea", tkExternalArea},
+    {"tbCutFragment", tkCutFragment},
+    {"btWhite", tkRefWhite},
+    {"btBlack", tkRefBlack},
+    {"btGray", tkRefGray},
+    {"btFromImage", tkFromImage},
     {"btSelectRegions", tkColorRegion},
 };
-
-const char* const kImageOperations[] = {"Correct image",  "Correct layer",   "Replace layer color",
-                                        "Fill layer",     "Transfer layer",  "Filter"};
 
 } // namespace
 
@@ -169,8 +160,7 @@ void TfrmMDIParent::CreateMenus() {
     rotate->setObjectName("mnRotate");
     for (const char* name : {"mnRotate90", "mnRotate180", "mnRotate270"})
         rotate->addAction(actions_[name]);
-    for (const char* name :
-         {"mnImageResize", "mnConvertToGray", "mnResolution", "", "mnPanorama"})
+    for (const char* name : {"mnImageResize", "mnConvertToGray", "mnResolution", "", "mnPanorama"})
         AddItem(image, name);
 
     QMenu* examples = menuBar()->addMenu("&Examples");
@@ -208,18 +198,20 @@ void TfrmMDIParent::CreateMenus() {
     windowMenu_->setObjectName("mmnWindows");
     connect(windowMenu_, &QMenu::aboutToShow, this, [this] {
         windowMenu_->clear();
-        for (const char* name : {"mnTile", "mnCascade", "mnCloseAll", "", "mnAdustWindowSize",
-                                 "mnZoomToFitWindow"})
+        for (const char* name :
+             {"mnTile", "mnCascade", "mnCloseAll", "", "mnAdustWindowSize", "mnZoomToFitWindow"})
             AddItem(windowMenu_, name);
         // The frame's window list.
         const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList();
         if (!windows.isEmpty()) windowMenu_->addSeparator();
         for (int i = 0; i < windows.size(); ++i) {
             QMdiSubWindow* w = windows[i];
-            QAction* item = windowMenu_->addAction(QString("&%1 %2").arg(i + 1).arg(w->windowTitle()));
+            QAction* item =
+                windowMenu_->addAction(QString("&%1 %2").arg(i + 1).arg(w->windowTitle()));
             item->setCheckable(true);
             item->setChecked(w == mdiArea_->activeSubWindow());
-            connect(item, &QAction::triggered, this, [this, w] { mdiArea_->setActiveSubWindow(w); });
+            connect(item, &QAction::triggered, this,
+                    [this, w] { mdiArea_->setActiveSubWindow(w); });
         }
     });
     windowMenu_->aboutToShow();
@@ -287,128 +279,6 @@ void TfrmMDIParent::CreateToolBar() {
     connect(toolBarTools_, &QButtonGroup::idClicked, this, &TfrmMDIParent::SelectTool);
 }
 
-void TfrmMDIParent::CreateLowerPanel() {
-    auto* bottom = new QToolBar("Correction", this);
-    bottom->setObjectName("LowPanelBar");
-    bottom->setMovable(false);
-    addToolBar(Qt::BottomToolBarArea, bottom);
-    auto* panel = new QFrame;
-    panel->setObjectName("LowPanel");
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(4, 2, 4, 2);
-
-    // Reference buttons: one group of tools.
-    auto* refs = new QGridLayout;
-    refs->setSpacing(2);
-    panelTools_ = new QButtonGroup(this);
-    struct Ref { const char* name; const char* hint; int kind; int r, c; };
-    for (Ref ref : {Ref{"btWhite", "Reference White", tkRefWhite, 0, 0},
-                    Ref{"btBlack", "Reference Black", tkRefBlack, 0, 1},
-                    Ref{"btGray", "Reference Gray", tkRefGray, 0, 2},
-                    Ref{"btFromImage", "Extract new color from image", tkFromImage, 1, 0},
-                    Ref{"btSelectRegions", "Select regions", tkColorRegion, 1, 1}}) {
-        auto* b = new QToolButton;
-        b->setObjectName(ref.name);
-        b->setToolTip(ref.hint);
-        b->setIcon(ButtonIcon(ref.name));
-        b->setIconSize(QSize(24, 24));
-        b->setCheckable(true);
-        panelTools_->addButton(b, ref.kind);
-        buttons_.insert(ref.name, b);
-        refs->addWidget(b, ref.r, ref.c);
-    }
-    connect(panelTools_, &QButtonGroup::idClicked, this, &TfrmMDIParent::SelectTool);
-    row->addLayout(refs);
-
-    // The collection's colour strip.
-    auto* palette = new QFrame;
-    palette->setObjectName("pnPalette");
-    palette->setFrameShape(QFrame::StyledPanel);
-    palette->setMinimumSize(180, 48);
-    palette->setToolTip("Reference colors");
-    row->addWidget(palette, 1);
-
-    // The image operation and its settings.
-    auto* operation = new QVBoxLayout;
-    auto* cmbImageOperation = new QComboBox;
-    cmbImageOperation->setObjectName("cmbImageOperation");
-    for (const char* text : kImageOperations) cmbImageOperation->addItem(text);
-    connect(cmbImageOperation, &QComboBox::currentIndexChanged, this,
-            [this](int i) { Config.ImageOperation = uint8_t(std::max(i, 0)); });
-    operation->addWidget(cmbImageOperation);
-    auto* cbAuto = new QCheckBox("Auto");
-    cbAuto->setObjectName("cbAuto");
-    connect(cbAuto, &QCheckBox::toggled, this, [this](bool on) { Config.AutoCorrection = on; });
-    operation->addWidget(cbAuto);
-    row->addLayout(operation);
-
-    auto* pageImage = new QGroupBox("From reference color");
-    pageImage->setObjectName("page_Image");
-    auto* pageImageLayout = new QVBoxLayout(pageImage);
-    auto* rbColor = new QRadioButton("color");
-    rbColor->setObjectName("rbColor");
-    auto* rbColorBrightness = new QRadioButton("color && brightness");
-    rbColorBrightness->setObjectName("rbColorBrightness");
-    pageImageLayout->addWidget(rbColor);
-    pageImageLayout->addWidget(rbColorBrightness);
-    connect(rbColorBrightness, &QRadioButton::toggled, this,
-            [this](bool on) { Config.RefColorMode = on ? 1 : 0; });
-    row->addWidget(pageImage);
-
-    auto spinGroup = [&](const char* group, const char* title, const char* edit, int low, int high,
-                         auto store) {
-        auto* box = new QGroupBox(title);
-        box->setObjectName(group);
-        auto* spin = new QSpinBox;
-        spin->setObjectName(edit);
-        spin->setRange(low, high);
-        (new QVBoxLayout(box))->addWidget(spin);
-        connect(spin, &QSpinBox::valueChanged, this, store);
-        row->addWidget(box);
-        return spin;
-    };
-    spinGroup("page_Layer", "Layer range, %", "edtLayerRange", -99, 100,
-              [this](int v) { Config.LayerRange = v; });
-    auto* gammaBox = new QGroupBox("Gamma");
-    gammaBox->setObjectName("grboxGamma");
-    auto* gamma = new QDoubleSpinBox;
-    gamma->setObjectName("edt_Gamma");
-    gamma->setRange(0.01, 9.99);
-    gamma->setSingleStep(0.1);
-    gamma->setDecimals(2);
-    gamma->setLocale(QLocale::c());
-    (new QVBoxLayout(gammaBox))->addWidget(gamma);
-    connect(gamma, &QDoubleSpinBox::valueChanged, this,
-            [this](double v) { Config.Gamma = float(v); });
-    row->addWidget(gammaBox);
-    spinGroup("grboxLayerRange", "Range, %", "edtFilterRange", -99, 100,
-              [this](int v) { Config.FilterRange = v; });
-    spinGroup("grboxLayerPasses", "Passes", "edtFilterPasses", 1, 10,
-              [this](int v) { Config.FilterPasses = uint16_t(v); });
-
-    auto* actions = new QGridLayout;
-    auto* createNew = new QCheckBox("Create a new window");
-    createNew->setObjectName("cmbCreateNewImage");
-    connect(createNew, &QCheckBox::toggled, this, [this](bool on) { Config.CreateNewWindow = on; });
-    actions->addWidget(createNew, 0, 0, 1, 2);
-    auto* btStart = new QPushButton("Start");
-    btStart->setObjectName("btStart");
-    auto* btRepeat = new QPushButton("Repeat");
-    btRepeat->setObjectName("btRepeat");
-    auto* btParameters = new QPushButton("Parameters");
-    btParameters->setObjectName("btParameters");
-    btParameters->setToolTip("Show/hide color correction parameters");
-    actions->addWidget(btStart, 1, 0);
-    actions->addWidget(btRepeat, 1, 1);
-    actions->addWidget(btParameters, 2, 0, 1, 2);
-    for (QPushButton* b : {btStart, btRepeat, btParameters}) {
-        buttons_.insert(b->objectName(), b);
-        b->setEnabled(false); // the correction engine comes with a later feature
-    }
-    row->addLayout(actions);
-    bottom->addWidget(panel);
-}
-
 void TfrmMDIParent::CreateStatusBar() {
     statusPixel_ = new QLabel;
     statusPixel_->setObjectName("StatusPanel0");
@@ -419,21 +289,6 @@ void TfrmMDIParent::CreateStatusBar() {
     statusBar()->setObjectName("StatusBar");
     statusBar()->addWidget(statusPixel_);
     statusBar()->addWidget(statusHint_, 1);
-}
-
-void TfrmMDIParent::ApplyConfiguration() {
-    auto set = [this](const char* name, auto apply) {
-        if (auto* w = findChild<QWidget*>(name)) apply(w);
-    };
-    set("rbColor", [&](QWidget* w) { static_cast<QRadioButton*>(w)->setChecked(Config.RefColorMode == 0); });
-    set("rbColorBrightness", [&](QWidget* w) { static_cast<QRadioButton*>(w)->setChecked(Config.RefColorMode == 1); });
-    set("cmbImageOperation", [&](QWidget* w) { static_cast<QComboBox*>(w)->setCurrentIndex(std::min<int>(Config.ImageOperation, 5)); });
-    set("edtLayerRange", [&](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(Config.LayerRange); });
-    set("cbAuto", [&](QWidget* w) { static_cast<QCheckBox*>(w)->setChecked(Config.AutoCorrection); });
-    set("edt_Gamma", [&](QWidget* w) { static_cast<QDoubleSpinBox*>(w)->setValue(Config.Gamma); });
-    set("edtFilterRange", [&](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(Config.FilterRange); });
-    set("edtFilterPasses", [&](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(Config.FilterPasses); });
-    set("cmbCreateNewImage", [&](QWidget* w) { static_cast<QCheckBox*>(w)->setChecked(Config.CreateNewWindow); });
 }
 
 void TfrmMDIParent::ShowAsConfigured() {
@@ -455,7 +310,8 @@ void TfrmMDIParent::StartupDialogs() {
 
 void TfrmMDIParent::ReleaseGroup(QButtonGroup* group) {
     group->setExclusive(false);
-    for (QAbstractButton* b : group->buttons()) b->setChecked(false);
+    for (QAbstractButton* b : group->buttons())
+        b->setChecked(false);
     group->setExclusive(true);
 }
 
@@ -464,17 +320,17 @@ void TfrmMDIParent::SelectTool(int kind) {
     ReleaseGroup(IsLowerPanelTool(kind) ? toolBarTools_ : panelTools_);
     QButtonGroup* own = IsLowerPanelTool(kind) ? panelTools_ : toolBarTools_;
     if (QAbstractButton* b = own->button(kind)) b->setChecked(true);
-    if (TfrmMDIChild* child = ActiveImageWindow()) {
-        for (TfrmMDIChild* w : ImageWindows()) w->SetToolCursor(ToolCursor(kind));
+    // The cursor belongs to every image window alike; without one, nothing changes.
+    if (ActiveImageWindow()) {
+        for (TfrmMDIChild* w : ImageWindows())
+            w->SetToolCursor(ToolCursor(kind));
         statusHint_->setText(QString::fromStdString(ToolHint(kind)));
-        (void)child;
     }
     UpdateCommands();
 }
 
 void TfrmMDIParent::ShowPixelInfo(int x, int y, int blue, int green, int red) {
-    statusPixel_->setText(
-        QString::asprintf("(%d,%d)   R:%d,G:%d,B:%d", x, y, red, green, blue));
+    statusPixel_->setText(QString::asprintf("(%d,%d)   R:%d,G:%d,B:%d", x, y, red, green, blue));
 }
 
 TfrmMDIChild* TfrmMDIParent::ActiveImageWindow() const {
@@ -510,11 +366,14 @@ TfrmMDIChild* TfrmMDIParent::OpenImageWindow(std::unique_ptr<TDIBImage> image,
     }
     const int offset = counters_.NextCascadeOffset();
     auto* child = new TfrmMDIChild(CurrentTool, Config, std::move(image), name);
-    child->OnPixelInfo = [this](int x, int y, int b, int g, int r) { ShowPixelInfo(x, y, b, g, r); };
+    child->OnPixelInfo = [this](int x, int y, int b, int g, int r) {
+        ShowPixelInfo(x, y, b, g, r);
+    };
     child->OnSaveRequest = [this](TfrmMDIChild* w) { return SaveImageAs(w); };
     child->WindowNumber = counters_.NextWindowNumber();
     QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
-    connect(sub, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { UpdateCommands(); }); });
+    connect(sub, &QObject::destroyed, this,
+            [this] { QTimer::singleShot(0, this, [this] { UpdateCommands(); }); });
     child->Place(sub, offset, offset);
     mdiArea_->setActiveSubWindow(sub);
     child->SetToolCursor(ToolCursor(CurrentTool));
@@ -551,12 +410,13 @@ void TfrmMDIParent::UpdateCommands() {
     const QMimeData* clip = QApplication::clipboard()->mimeData();
     const bool clipboardImage = clip && (clip->hasFormat("image/bmp") || clip->hasImage());
 
-    for (const char* name : {"tbSaveAs", "mnSaveAs", "mnCopyImage", "tbZoomIn", "tbZoom1to1",
-                             "tbZoomOut", "tbEyedropper", "tbAdjustWindowSize",
-                             "tbZoomToFitWindow", "tbCutFragment", "tbInternalArea",
-                             "tbExternalArea", "btCloseAll", "btTile", "btFromImage",
-                             "btSelectRegions", "btWhite", "btGray", "btBlack", "mnTile",
-                             "mnCascade", "mnCloseAll", "mnAdustWindowSize", "mnZoomToFitWindow"})
+    for (const char* name :
+         {"tbSaveAs",          "mnSaveAs",      "mnCopyImage",       "tbZoomIn",
+          "tbZoom1to1",        "tbZoomOut",     "tbEyedropper",      "tbAdjustWindowSize",
+          "tbZoomToFitWindow", "tbCutFragment", "tbInternalArea",    "tbExternalArea",
+          "btCloseAll",        "btTile",        "btFromImage",       "btSelectRegions",
+          "btWhite",           "btGray",        "btBlack",           "mnTile",
+          "mnCascade",         "mnCloseAll",    "mnAdustWindowSize", "mnZoomToFitWindow"})
         SetEnabled(name, image);
     SetEnabled("mnPasteImage", clipboardImage);
     SetEnabled("btNextWindow", count > 1);
@@ -572,7 +432,9 @@ void TfrmMDIParent::Begin(const std::string& caption, bool cancellable) {
     progressForm_->Arm(QString::fromStdString(caption), cancellable, Config.ProgressDelay);
 }
 
-bool TfrmMDIParent::Step(float fraction) { return progressForm_->Step(fraction); }
+bool TfrmMDIParent::Step(float fraction) {
+    return progressForm_->Step(fraction);
+}
 
 void TfrmMDIParent::End() {
     progressForm_->Disarm();
@@ -580,9 +442,15 @@ void TfrmMDIParent::End() {
     Busy = false;
 }
 
-void TfrmMDIParent::mnTileClick() { mdiArea_->tileSubWindows(); }
-void TfrmMDIParent::mnCascadeClick() { mdiArea_->cascadeSubWindows(); }
-void TfrmMDIParent::btNextWindowClick() { mdiArea_->activateNextSubWindow(); }
+void TfrmMDIParent::mnTileClick() {
+    mdiArea_->tileSubWindows();
+}
+void TfrmMDIParent::mnCascadeClick() {
+    mdiArea_->cascadeSubWindows();
+}
+void TfrmMDIParent::btNextWindowClick() {
+    mdiArea_->activateNextSubWindow();
+}
 
 void TfrmMDIParent::tbZoom1to1Click() {
     if (TfrmMDIChild* w = ActiveImageWindow()) w->SetScale(1);
@@ -594,10 +462,18 @@ void TfrmMDIParent::mnZoomToFitWindowClick() {
     if (TfrmMDIChild* w = ActiveImageWindow()) w->ZoomToFit();
 }
 
-void TfrmMDIParent::mnContentsClick() { ShowHelpTopic(this, 0); }
-void TfrmMDIParent::mnYourFirstStepClick() { ShowHelpTopic(this, 7); }
-void TfrmMDIParent::mnNewDevelopmentsClick() { ShowHelpTopic(this, 8); }
-void TfrmMDIParent::mnTechnicalSupportClick() { ShowHelpTopic(this, 13); }
+void TfrmMDIParent::mnContentsClick() {
+    ShowHelpTopic(this, 0);
+}
+void TfrmMDIParent::mnYourFirstStepClick() {
+    ShowHelpTopic(this, 7);
+}
+void TfrmMDIParent::mnNewDevelopmentsClick() {
+    ShowHelpTopic(this, 8);
+}
+void TfrmMDIParent::mnTechnicalSupportClick() {
+    ShowHelpTopic(this, 13);
+}
 
 void TfrmMDIParent::SaveConfiguration() {
     const bool maximized = isMaximized(), minimized = isMinimized();

@@ -26,7 +26,7 @@ class TProgressForm;
 // panel and status bar. Owns the configuration, the progress window and every long-lived object.
 class TfrmMDIParent : public QMainWindow, public ProgressSink {
     Q_OBJECT
-public:
+  public:
     // configFile: where Tintwise.cfg is read and written; empty for its usual place.
     explicit TfrmMDIParent(const std::string& configFile = {});
     ~TfrmMDIParent() override;
@@ -68,10 +68,10 @@ public:
     QLabel* StatusHint() const { return statusHint_; }
     QMdiArea* MdiArea() const { return mdiArea_; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
@@ -101,13 +101,13 @@ private:
     void mnYourFirstStepClick();
     void mnNewDevelopmentsClick();
     void mnTechnicalSupportClick();
-public:
+
+  public:
     // "&Acquire..." and "S&elect Source...".
     void mnAcquireClick();
     void mnSelectSourceClick();
 
-private:
-
+  private:
     std::string configFile_;
     QtDialogs dialogs_;
     UserDialogs* previousDialogs_ = nullptr;

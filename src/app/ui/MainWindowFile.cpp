@@ -16,7 +16,7 @@ namespace {
 
 // Shows the busy cursor for its lifetime, so that every path restores the previous one.
 class BusyCursor {
-public:
+  public:
     BusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
     BusyCursor(const BusyCursor&) = delete;
@@ -92,8 +92,8 @@ void TfrmMDIParent::CopyImage() {
         return;
     }
     auto* data = new QMimeData;
-    data->setData("image/bmp", QByteArray(reinterpret_cast<const char*>(bmp.data()),
-                                          qsizetype(bmp.size())));
+    data->setData("image/bmp",
+                  QByteArray(reinterpret_cast<const char*>(bmp.data()), qsizetype(bmp.size())));
     data->setImageData(picture);
     QApplication::clipboard()->setMimeData(data);
 }
@@ -106,9 +106,10 @@ void TfrmMDIParent::PasteImage() {
         BusyCursor busy;
         if (data->hasFormat("image/bmp")) {
             const QByteArray bytes = data->data("image/bmp");
-            int code = ReadBitmapFromMemory(
-                std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())),
-                image);
+            int code =
+                ReadBitmapFromMemory(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                               size_t(bytes.size())),
+                                     image);
             if (code != brOk) {
                 ShowError(BitmapResultMessage(code));
                 return;
@@ -127,7 +128,9 @@ void TfrmMDIParent::PasteImage() {
     OpenNewImage(std::move(image));
 }
 
-void TfrmMDIParent::mnSelectSourceClick() { SelectScanSource(this); }
+void TfrmMDIParent::mnSelectSourceClick() {
+    SelectScanSource(this);
+}
 
 void TfrmMDIParent::mnAcquireClick() {
     AcquireImages(SelectedScanSource(),

@@ -66,7 +66,9 @@ bool TProgressForm::Step(float fraction) {
     return !timing_.Cancelled();
 }
 
-void TProgressForm::Disarm() { hide(); }
+void TProgressForm::Disarm() {
+    hide();
+}
 
 void TProgressForm::btCancelClick() {
     hide();

@@ -12,7 +12,7 @@ class QPushButton;
 // configured delay so that short operations never show it.
 class TProgressForm : public QDialog {
     Q_OBJECT
-public:
+  public:
     TProgressForm();
 
     // Arms the window for a run (hidden until the first update asks for it).
@@ -28,10 +28,10 @@ public:
     QProgressBar* pbProgress;
     QPushButton* btCancel;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void ResetProgress();
     void btCancelClick();
 

@@ -9,7 +9,8 @@
 QString QtFilter(const char* filter) {
     QStringList parts = QString(filter).split('|');
     QStringList names;
-    for (int i = 0; i + 1 < parts.size(); i += 2) names << parts[i];
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        names << parts[i];
     return names.join(";;");
 }
 
@@ -21,8 +22,8 @@ void Box(QWidget* owner, QMessageBox::Icon icon, const char* title, const std::s
 
 bool RunFileDialog(QWidget* owner, bool save, const std::string& folder, int& filterIndex,
                    std::string& fileName) {
-    QFileDialog dialog(owner, save ? "Save image as" : "Open image",
-                       QString::fromStdString(folder), QtFilter(kImageFileFilter));
+    QFileDialog dialog(owner, save ? "Save image as" : "Open image", QString::fromStdString(folder),
+                       QtFilter(kImageFileFilter));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix("bmp");
@@ -52,15 +53,20 @@ bool QtDialogs::AskYesNo(const std::string& text) {
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-bool QtDialogs::AskJpegQuality(uint8_t& quality) { return RunJpegOptionsDialog(owner_, quality); }
+bool QtDialogs::AskJpegQuality(uint8_t& quality) {
+    return RunJpegOptionsDialog(owner_, quality);
+}
 
 TAnswer QtDialogs::AskYesNoCancel(const std::string& title, const std::string& text) {
     switch (QMessageBox::question(owner_, QString::fromStdString(title),
                                   QString::fromStdString(text),
                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-    case QMessageBox::Yes: return TAnswer::Yes;
-    case QMessageBox::No: return TAnswer::No;
-    default: return TAnswer::Cancel;
+    case QMessageBox::Yes:
+        return TAnswer::Yes;
+    case QMessageBox::No:
+        return TAnswer::No;
+    default:
+        return TAnswer::Cancel;
     }
 }
 

@@ -7,7 +7,7 @@ class QWidget;
 
 // Message boxes and file dialogs of the program, owned by the main window.
 class QtDialogs : public UserDialogs {
-public:
+  public:
     explicit QtDialogs(QWidget* owner) : owner_(owner) {}
     void ShowError(const std::string& text) override;
     void ShowWarning(const std::string& text) override;
@@ -20,7 +20,7 @@ public:
     bool AskSaveImageName(const std::string& folder, int& filterIndex,
                           std::string& fileName) override;
 
-private:
+  private:
     QWidget* owner_;
 };
 

@@ -17,7 +17,7 @@ namespace {
 
 // Lets the scan run and stops it when the given page begins.
 class StopAtPage : public ProgressSink {
-public:
+  public:
     explicit StopAtPage(int page)
         : stopCaption_("Scanning page " + std::to_string(page)), previous_(SetProgressSink(this)) {}
     ~StopAtPage() override { SetProgressSink(previous_); }
@@ -25,7 +25,7 @@ public:
     bool Step(float) override { return !stop_; }
     void End() override {}
 
-private:
+  private:
     std::string stopCaption_;
     bool stop_ = false;
     ProgressSink* previous_;

@@ -23,19 +23,19 @@ void Convert(const std::string& arguments) {
 
 // Answers every progress update with "stop".
 class CancellingSink : public ProgressSink {
-public:
+  public:
     CancellingSink() : previous_(SetProgressSink(this)) {}
     ~CancellingSink() override { SetProgressSink(previous_); }
     void Begin(const std::string&, bool) override {}
     bool Step(float) override { return false; }
     void End() override {}
 
-private:
+  private:
     ProgressSink* previous_;
 };
 
 class ImageFileCommandsTest : public testing::Test {
-protected:
+  protected:
     TempFolder folder;
     std::unique_ptr<TfrmMDIParent> window;
     std::unique_ptr<ScriptedDialogs> dialogs;
@@ -56,7 +56,8 @@ protected:
 
 TEST_F(ImageFileCommandsTest, OpensATiffWithItsResolution) {
     Convert("-size 30x20 gradient:red-blue -depth 8 -type TrueColor -density 300 -units "
-            "PixelsPerInch -compress None " + File("scan.tif"));
+            "PixelsPerInch -compress None " +
+            File("scan.tif"));
     ASSERT_TRUE(window->OpenImageFile(File("scan.tif"))) << dialogs->OnlyMessage();
     TfrmMDIChild* opened = window->ActiveImageWindow();
     ASSERT_NE(opened, nullptr);

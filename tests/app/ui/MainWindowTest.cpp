@@ -1,5 +1,5 @@
-#include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/ImageWindow.h"
 #include "app/ui/ProgressForm.h"
 #include "image/BmpFile.h"
 #include "support/ScriptedDialogs.h"
@@ -26,7 +26,8 @@ std::unique_ptr<TDIBImage> MakeImage(int width, int height, uint8_t seed = 0) {
     h.biHeight = height;
     auto image = std::make_unique<TDIBImage>();
     EXPECT_TRUE(image->Allocate(h));
-    for (int64_t i = 0; i < image->ImageSize(); ++i) image->Bits[i] = uint8_t(i * 7 + seed);
+    for (int64_t i = 0; i < image->ImageSize(); ++i)
+        image->Bits[i] = uint8_t(i * 7 + seed);
     return image;
 }
 
@@ -38,7 +39,7 @@ bool SamePixels(const TDIBImage& a, const TDIBImage& b) {
 }
 
 class MainWindowTest : public testing::Test {
-protected:
+  protected:
     TempFolder folder;
     std::unique_ptr<TfrmMDIParent> window;
     std::unique_ptr<ScriptedDialogs> dialogs;
@@ -63,11 +64,12 @@ protected:
 
 TEST_F(MainWindowTest, StartsWithItsControls) {
     EXPECT_EQ(window->windowTitle(), "Tintwise 3.86");
-    for (const char* name : {"tbOpen", "tbSaveAs", "tbZoomIn", "tbZoomOut", "tbZoom1to1",
-                             "tbEyedropper", "tbCutFragment", "tbInternalArea", "tbExternalArea",
-                             "btDeleteAreas", "btNextWindow", "btTile", "btCloseAll", "btWhite",
-                             "btBlack", "btGray", "btFromImage", "btSelectRegions", "btStart",
-                             "btRepeat", "tbInformation", "tbMakeExample"})
+    for (const char* name :
+         {"tbOpen",        "tbSaveAs",      "tbZoomIn",        "tbZoomOut",      "tbZoom1to1",
+          "tbEyedropper",  "tbCutFragment", "tbInternalArea",  "tbExternalArea", "btDeleteAreas",
+          "btNextWindow",  "btTile",        "btCloseAll",      "btWhite",        "btBlack",
+          "btGray",        "btFromImage",   "btSelectRegions", "btStart",        "btRepeat",
+          "tbInformation", "tbMakeExample"})
         EXPECT_NE(Button(name), nullptr) << name;
     EXPECT_FALSE(Button("tbZoomIn")->isEnabled()); // no image yet
 }
@@ -184,7 +186,8 @@ TEST_F(MainWindowTest, PastesAPictureFromAnotherProgram) {
     QImage picture(4, 2, QImage::Format_ARGB32);
     picture.fill(Qt::transparent);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 2; ++x) picture.setPixelColor(x, y, QColor(255, 0, 0));
+        for (int x = 0; x < 2; ++x)
+            picture.setPixelColor(x, y, QColor(255, 0, 0));
     auto* data = new QMimeData;
     data->setImageData(picture);
     QApplication::clipboard()->setMimeData(data);
@@ -208,7 +211,8 @@ TEST_F(MainWindowTest, RefusesAnEightBitClipboardBitmap) {
     bmp[18] = 1, bmp[22] = 1, bmp[26] = 1, bmp[28] = 8;
     bmp[46] = 2;
     auto* data = new QMimeData;
-    data->setData("image/bmp", QByteArray(reinterpret_cast<const char*>(bmp.data()), qsizetype(bmp.size())));
+    data->setData("image/bmp",
+                  QByteArray(reinterpret_cast<const char*>(bmp.data()), qsizetype(bmp.size())));
     QApplication::clipboard()->setMimeData(data);
     window->PasteImage();
     EXPECT_EQ(dialogs->OnlyMessage(), "Unsupported bit depth (not 24 bits).");
@@ -238,7 +242,8 @@ TEST_F(MainWindowTest, WritesTheConfigurationAtShutdown) {
     window->OpenNewImage(MakeImage(20, 10));
     ASSERT_TRUE(window->close());
     const auto size = std::filesystem::file_size(folder.File("Tintwise.cfg"));
-    EXPECT_EQ(size, 426 + window->Config.ImagesFolder.size() + window->Config.CollectionFile.size());
+    EXPECT_EQ(size,
+              426 + window->Config.ImagesFolder.size() + window->Config.CollectionFile.size());
     TProgramConfiguration reread;
     LoadConfigurationFile(folder.File("Tintwise.cfg"), reread);
     EXPECT_EQ(reread.JpegQuality, 42);

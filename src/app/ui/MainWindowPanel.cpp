@@ -1,0 +1,177 @@
+// The main window's lower panel: reference tools, the colour strip and the image operation's
+// settings, and how the configuration is pushed into them.
+#include "app/ui/Artwork.h"
+#include "app/ui/MainWindow.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const char* const kImageOperations[] = {"Correct image", "Correct layer",  "Replace layer color",
+                                        "Fill layer",    "Transfer layer", "Filter"};
+} // namespace
+
+void TfrmMDIParent::CreateLowerPanel() {
+    auto* bottom = new QToolBar("Correction", this);
+    bottom->setObjectName("LowPanelBar");
+    bottom->setMovable(false);
+    addToolBar(Qt::BottomToolBarArea, bottom);
+    auto* panel = new QFrame;
+    panel->setObjectName("LowPanel");
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(4, 2, 4, 2);
+
+    // Reference buttons: one group of tools.
+    auto* refs = new QGridLayout;
+    refs->setSpacing(2);
+    panelTools_ = new QButtonGroup(this);
+    struct Ref {
+        const char* name;
+        const char* hint;
+        int kind;
+        int r, c;
+    };
+    for (Ref ref : {Ref{"btWhite", "Reference White", tkRefWhite, 0, 0},
+                    Ref{"btBlack", "Reference Black", tkRefBlack, 0, 1},
+                    Ref{"btGray", "Reference Gray", tkRefGray, 0, 2},
+                    Ref{"btFromImage", "Extract new color from image", tkFromImage, 1, 0},
+                    Ref{"btSelectRegions", "Select regions", tkColorRegion, 1, 1}}) {
+        auto* b = new QToolButton;
+        b->setObjectName(ref.name);
+        b->setToolTip(ref.hint);
+        b->setIcon(ButtonIcon(ref.name));
+        b->setIconSize(QSize(24, 24));
+        b->setCheckable(true);
+        panelTools_->addButton(b, ref.kind);
+        buttons_.insert(ref.name, b);
+        refs->addWidget(b, ref.r, ref.c);
+    }
+    connect(panelTools_, &QButtonGroup::idClicked, this, &TfrmMDIParent::SelectTool);
+    row->addLayout(refs);
+
+    // The collection's colour strip.
+    auto* palette = new QFrame;
+    palette->setObjectName("pnPalette");
+    palette->setFrameShape(QFrame::StyledPanel);
+    palette->setMinimumSize(180, 48);
+    palette->setToolTip("Reference colors");
+    row->addWidget(palette, 1);
+
+    // The image operation and its settings.
+    auto* operation = new QVBoxLayout;
+    auto* cmbImageOperation = new QComboBox;
+    cmbImageOperation->setObjectName("cmbImageOperation");
+    for (const char* text : kImageOperations)
+        cmbImageOperation->addItem(text);
+    connect(cmbImageOperation, &QComboBox::currentIndexChanged, this,
+            [this](int i) { Config.ImageOperation = uint8_t(std::max(i, 0)); });
+    operation->addWidget(cmbImageOperation);
+    auto* cbAuto = new QCheckBox("Auto");
+    cbAuto->setObjectName("cbAuto");
+    connect(cbAuto, &QCheckBox::toggled, this, [this](bool on) { Config.AutoCorrection = on; });
+    operation->addWidget(cbAuto);
+    row->addLayout(operation);
+
+    auto* pageImage = new QGroupBox("From reference color");
+    pageImage->setObjectName("page_Image");
+    auto* pageImageLayout = new QVBoxLayout(pageImage);
+    auto* rbColor = new QRadioButton("color");
+    rbColor->setObjectName("rbColor");
+    auto* rbColorBrightness = new QRadioButton("color && brightness");
+    rbColorBrightness->setObjectName("rbColorBrightness");
+    pageImageLayout->addWidget(rbColor);
+    pageImageLayout->addWidget(rbColorBrightness);
+    connect(rbColorBrightness, &QRadioButton::toggled, this,
+            [this](bool on) { Config.RefColorMode = on ? 1 : 0; });
+    row->addWidget(pageImage);
+
+    auto spinGroup = [&](const char* group, const char* title, const char* edit, int low, int high,
+                         auto store) {
+        auto* box = new QGroupBox(title);
+        box->setObjectName(group);
+        auto* spin = new QSpinBox;
+        spin->setObjectName(edit);
+        spin->setRange(low, high);
+        (new QVBoxLayout(box))->addWidget(spin);
+        connect(spin, &QSpinBox::valueChanged, this, store);
+        row->addWidget(box);
+        return spin;
+    };
+    spinGroup("page_Layer", "Layer range, %", "edtLayerRange", -99, 100,
+              [this](int v) { Config.LayerRange = v; });
+    auto* gammaBox = new QGroupBox("Gamma");
+    gammaBox->setObjectName("grboxGamma");
+    auto* gamma = new QDoubleSpinBox;
+    gamma->setObjectName("edt_Gamma");
+    gamma->setRange(0.01, 9.99);
+    gamma->setSingleStep(0.1);
+    gamma->setDecimals(2);
+    gamma->setLocale(QLocale::c());
+    (new QVBoxLayout(gammaBox))->addWidget(gamma);
+    connect(gamma, &QDoubleSpinBox::valueChanged, this,
+            [this](double v) { Config.Gamma = float(v); });
+    row->addWidget(gammaBox);
+    spinGroup("grboxLayerRange", "Range, %", "edtFilterRange", -99, 100,
+              [this](int v) { Config.FilterRange = v; });
+    spinGroup("grboxLayerPasses", "Passes", "edtFilterPasses", 1, 10,
+              [this](int v) { Config.FilterPasses = uint16_t(v); });
+
+    auto* actions = new QGridLayout;
+    auto* createNew = new QCheckBox("Create a new window");
+    createNew->setObjectName("cmbCreateNewImage");
+    connect(createNew, &QCheckBox::toggled, this, [this](bool on) { Config.CreateNewWindow = on; });
+    actions->addWidget(createNew, 0, 0, 1, 2);
+    auto* btStart = new QPushButton("Start");
+    btStart->setObjectName("btStart");
+    auto* btRepeat = new QPushButton("Repeat");
+    btRepeat->setObjectName("btRepeat");
+    auto* btParameters = new QPushButton("Parameters");
+    btParameters->setObjectName("btParameters");
+    btParameters->setToolTip("Show/hide color correction parameters");
+    actions->addWidget(btStart, 1, 0);
+    actions->addWidget(btRepeat, 1, 1);
+    actions->addWidget(btParameters, 2, 0, 1, 2);
+    for (QPushButton* b : {btStart, btRepeat, btParameters}) {
+        buttons_.insert(b->objectName(), b);
+        b->setEnabled(false); // the correction engine comes with a later feature
+    }
+    row->addLayout(actions);
+    bottom->addWidget(panel);
+}
+
+void TfrmMDIParent::ApplyConfiguration() {
+    auto set = [this](const char* name, auto apply) {
+        if (auto* w = findChild<QWidget*>(name)) apply(w);
+    };
+    set("rbColor",
+        [&](QWidget* w) { static_cast<QRadioButton*>(w)->setChecked(Config.RefColorMode == 0); });
+    set("rbColorBrightness",
+        [&](QWidget* w) { static_cast<QRadioButton*>(w)->setChecked(Config.RefColorMode == 1); });
+    set("cmbImageOperation", [&](QWidget* w) {
+        static_cast<QComboBox*>(w)->setCurrentIndex(std::min<int>(Config.ImageOperation, 5));
+    });
+    set("edtLayerRange",
+        [&](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(Config.LayerRange); });
+    set("cbAuto",
+        [&](QWidget* w) { static_cast<QCheckBox*>(w)->setChecked(Config.AutoCorrection); });
+    set("edt_Gamma", [&](QWidget* w) { static_cast<QDoubleSpinBox*>(w)->setValue(Config.Gamma); });
+    set("edtFilterRange",
+        [&](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(Config.FilterRange); });
+    set("edtFilterPasses",
+        [&](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(Config.FilterPasses); });
+    set("cmbCreateNewImage",
+        [&](QWidget* w) { static_cast<QCheckBox*>(w)->setChecked(Config.CreateNewWindow); });
+}
