@@ -66,10 +66,12 @@ bool SafeFileWriter::Commit() {
     bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
     struct stat st;
     mode_t mode = stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
-    ok = ok && fchmod(fileno(file_), mode) == 0;
-    ok = ok && fsync(fileno(file_)) == 0;
     ok = (std::fclose(file_) == 0) && ok;
     file_ = nullptr;
+    // Opened again by name: a library given TempPath() may have put a new file there.
+    int fd = open(tempPath_.c_str(), O_RDONLY);
+    ok = ok && fd >= 0 && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    if (fd >= 0) close(fd);
     ok = ok && std::rename(tempPath_.c_str(), target_.c_str()) == 0;
     if (!ok) {
         Abandon();

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -102,7 +103,13 @@ TEST_F(ImageFileCommandsTest, TiffAndJpegRoundTripsThroughTheCommands) {
     ASSERT_TRUE(window->OpenImageFile(File("source.bmp")));
     TfrmMDIChild* source = window->ActiveImageWindow();
 
+    // Saving over an existing file keeps its permissions.
+    std::ofstream(File("copy.tif")) << "old";
+    std::filesystem::permissions(File("copy.tif"), std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_write);
     ASSERT_TRUE(window->SaveImageFile(source, File("copy.tif")));
+    EXPECT_EQ(std::filesystem::status(File("copy.tif")).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     ASSERT_TRUE(window->OpenImageFile(File("copy.tif")));
     TfrmMDIChild* tiff = window->ActiveImageWindow();
     for (int y = 0; y < 16; ++y)
