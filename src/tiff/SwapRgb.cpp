@@ -15,6 +15,11 @@ inline void SwapTail(uint8_t* __restrict target, const uint8_t* __restrict sourc
     }
 }
 
+} // namespace
+
+// The versions live outside the unnamed namespace: Clang would call the one it reaches only
+// through the loader unused.
+
 // Four pixels at a time, through a 12-byte block the compiler keeps in registers.
 __attribute__((target("default"))) void Swap(uint8_t* __restrict target,
                                              const uint8_t* __restrict source, size_t count) {
@@ -41,8 +46,6 @@ __attribute__((target("ssse3"))) void Swap(uint8_t* __restrict target,
     }
     SwapTail(target, source, count - i);
 }
-
-} // namespace
 
 // Calls from other files would always reach the default version: only callers that see both
 // versions go through the loader's choice.
