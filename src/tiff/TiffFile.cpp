@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,28 +60,36 @@ bool TOutputFile::Create(const char* name) {
     ::umask(mask);
     ::fchmod(fd_, 0666 & ~mask);
     position_ = 0;
-    pending_.clear();
-    pending_.reserve(kBufferSize);
+    pending_ = 0;
+    buffer_.reset(new uint8_t[kBufferSize]);
     return true;
 }
 
 bool TOutputFile::Write(const void* source, size_t count) {
     const auto* in = static_cast<const uint8_t*>(source);
-    if (pending_.size() + count > kBufferSize && !Flush()) return false;
+    if (pending_ + count > kBufferSize && !Flush()) return false;
     if (count >= kBufferSize) {
         if (!WriteOut(position_, in, count)) return false;
         position_ += count;
         return true;
     }
-    pending_.insert(pending_.end(), in, in + count);
+    std::memcpy(buffer_.get() + pending_, in, count);
+    pending_ += count;
     return true;
 }
 
+uint8_t* TOutputFile::Append(size_t count) {
+    if (pending_ + count > kBufferSize && !Flush()) return nullptr;
+    uint8_t* room = buffer_.get() + pending_;
+    pending_ += count;
+    return room;
+}
+
 bool TOutputFile::Flush() {
-    if (pending_.empty()) return true;
-    bool ok = WriteOut(position_, pending_.data(), pending_.size());
-    position_ += pending_.size();
-    pending_.clear();
+    if (pending_ == 0) return true;
+    bool ok = WriteOut(position_, buffer_.get(), pending_);
+    position_ += pending_;
+    pending_ = 0;
     return ok;
 }
 
@@ -113,8 +122,8 @@ bool TOutputFile::Commit() {
 }
 
 void TOutputFile::Discard() {
-    pending_.clear();
-    pending_.shrink_to_fit();
+    pending_ = 0;
+    buffer_.reset();
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace tifflib {
 
@@ -43,9 +43,12 @@ class TOutputFile {
     bool IsOpen() const { return fd_ >= 0; }
     // Appends all bytes; false on a short write.
     bool Write(const void* source, size_t count);
+    // Room for count more bytes (at most 1 MiB) at the end of the buffer, for a caller that makes
+    // them in place instead of copying them in; null on a short write.
+    uint8_t* Append(size_t count);
     // Overwrites bytes at an offset without moving the append position.
     bool WriteAt(uint64_t offset, const void* source, size_t count);
-    uint64_t Position() const { return position_ + pending_.size(); }
+    uint64_t Position() const { return position_ + pending_; }
     // Closes the file and moves it over the target; false (and nothing left) when that fails.
     bool Commit();
     void Discard();
@@ -55,7 +58,8 @@ class TOutputFile {
     bool Flush();
     bool WriteOut(uint64_t offset, const void* source, size_t count);
 
-    std::vector<uint8_t> pending_; // appended bytes not yet in the file
+    std::unique_ptr<uint8_t[]> buffer_;
+    size_t pending_ = 0; // appended bytes in the buffer, not yet in the file
     int fd_ = -1;
     uint64_t position_ = 0;
     std::string target_;

@@ -92,15 +92,22 @@ int TReadJob::DecodeRow(uint8_t* out, bool keep) {
         return tiffOk;
     }
 
-    std::memset(out, 0, size_t(stride_));
     const int64_t windowEnd = W - skipRight_;
     uint8_t* chunk = scratch_.data();
     if (b >= 8) {
+        // Every output pixel gets written, so only the padding needs clearing up front; a row
+        // that breaks off is cleared from the first pixel it did not reach.
         const int k = b / 8;
+        std::memset(out + outBytes, 0, size_t(stride_ - outBytes));
         const int64_t perChunk = int64_t(kChunk) / k;
         for (int64_t x = 0; x < W;) {
             const int64_t n = std::min(perChunk, W - x);
-            if (int code = stream_.Read(chunk, size_t(n * k))) return code;
+            if (int code = stream_.Read(chunk, size_t(n * k))) {
+                const int64_t reached = std::max<int64_t>(x - skipLeft_, 0);
+                const int64_t done = std::min(k * ((reached + R - 1) / R), outBytes);
+                std::memset(out + done, 0, size_t(outBytes - done));
+                return code;
+            }
             const int64_t lo = std::max(x, skipLeft_), hi = std::min(x + n, windowEnd);
             if (R == 1 && k == 3) {
                 if (hi > lo)
@@ -126,6 +133,7 @@ int TReadJob::DecodeRow(uint8_t* out, bool keep) {
     }
 
     // 1- and 4-bit pixels: a chunk of whole bytes holds a whole number of pixels.
+    std::memset(out, 0, size_t(stride_));
     const int perByte = 8 / b;
     const uint8_t mask = uint8_t((1 << b) - 1);
     for (int64_t byte = 0; byte < rowBytes;) {

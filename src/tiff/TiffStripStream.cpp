@@ -59,6 +59,8 @@ int TStripStream::ReadRaw(uint8_t* target, size_t count) {
 int TStripStream::ReadPacked(uint8_t* target, size_t count) {
     while (count > 0) {
         if (runLeft_ == 0) {
+            DecodeLoadedRuns(target, count);
+            if (count == 0) break;
             uint8_t head;
             if (int code = ReadRaw(&head, 1)) return code;
             int n = int8_t(head);
@@ -83,6 +85,43 @@ int TStripStream::ReadPacked(uint8_t* target, size_t count) {
         count -= n;
     }
     return tiffOk;
+}
+
+// The common case in a tight loop on local copies: whole runs whose records lie in the loaded
+// bytes (a record is at most 129 bytes) and whose bytes all go to the target. Anything else (a
+// run split between loads, strips or calls) is left to the general loop.
+void TStripStream::DecodeLoadedRuns(uint8_t*& target, size_t& count) {
+    const uint8_t* p = buffer_ + position_;
+    const uint8_t* const end = p + available_;
+    uint8_t* out = target;
+    size_t left = count;
+    while (left > 0 && end - p >= 129) {
+        const int n = int8_t(p[0]);
+        if (n >= 0) {
+            const size_t length = size_t(n) + 1;
+            if (length > left) break;
+            if (out) {
+                std::memcpy(out, p + 1, length);
+                out += length;
+            }
+            p += 1 + length;
+            left -= length;
+        } else if (n != -128) {
+            const size_t length = size_t(1 - n);
+            if (length > left) break;
+            if (out) {
+                std::memset(out, p[1], length);
+                out += length;
+            }
+            p += 2;
+            left -= length;
+        } else {
+            p += 1;
+        }
+    }
+    Consume(size_t(p - (buffer_ + position_)));
+    target = out;
+    count = left;
 }
 
 } // namespace tifflib

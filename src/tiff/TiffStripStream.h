@@ -36,6 +36,7 @@ class TStripStream {
   private:
     int ReadRaw(uint8_t* target, size_t count);
     int ReadPacked(uint8_t* target, size_t count);
+    void DecodeLoadedRuns(uint8_t*& target, size_t& count);
 
     TInputFile* file_ = nullptr;
     const std::vector<uint32_t>* offsets_ = nullptr;

@@ -123,7 +123,8 @@ int TWriteJob::Begin(const TStoreRequest& r, const TTIFFBitmapHeader& h) {
 }
 
 // Copies the rows, top of the picture first, into strips: palette rows as they are, 24-bit pixels
-// turned from blue, green, red into red, green, blue, 32-bit pixels as they are.
+// turned from blue, green, red into red, green, blue, 32-bit pixels as they are. Uncompressed
+// strips are made straight in the file's buffer, LZW ones in the strip buffer for the encoder.
 int TWriteJob::WriteRows(const TTIFFBitmapHeader& h, const uint8_t* bits) {
     const int64_t height = h.biHeight;
     const uint64_t stride = (uint64_t(h.biBitCount) * uint32_t(h.biWidth) + 31) / 32 * 4;
@@ -133,7 +134,8 @@ int TWriteJob::WriteRows(const TTIFFBitmapHeader& h, const uint8_t* bits) {
         const uint8_t* src = bits + uint64_t(height - 1 - row) * stride;
         for (uint32_t left = width; left > 0;) {
             const uint32_t n = std::min(left, (limit_ - fill_) / pixelBytes);
-            uint8_t* dst = buffer_ + fill_;
+            uint8_t* dst = compression_ == 1 ? file_.Append(size_t(n) * pixelBytes) : buffer_ + fill_;
+            if (!dst) return tiffShortTransfer;
             if (pixelBytes == 3) {
                 SwapRgb(dst, src, n);
                 src += size_t(n) * 3;
@@ -154,8 +156,7 @@ int TWriteJob::WriteRows(const TTIFFBitmapHeader& h, const uint8_t* bits) {
 int TWriteJob::FlushStrip() {
     uint64_t bytes = 0;
     if (compression_ == 1) {
-        if (!file_.Write(buffer_, fill_)) return tiffShortTransfer;
-        bytes = fill_;
+        bytes = fill_; // already in the file's buffer
     } else {
         // A long-row image is one strip and one LZW stream; otherwise each strip is a stream.
         if (!lzw_.InStream()) lzw_.BeginStream();
