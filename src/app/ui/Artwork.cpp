@@ -39,57 +39,56 @@ QPixmap Cross(const QString& mark, QColor markColor, bool rect = false) {
     return pm;
 }
 
-QPixmap Magnifier(bool plus, int size = 32) {
+// A transparent picture of the given size, drawn by `draw` on a 32 x 32 antialiased canvas.
+template <class Draw> QPixmap Drawn(int size, Draw&& draw) {
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 32.0, size / 32.0);
-    p.setPen(QPen(Qt::black, 4, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(19, 19, 29, 29);
-    p.setPen(QPen(Qt::black, 2));
-    p.setBrush(QColor(230, 240, 255));
-    p.drawEllipse(QPointF(12, 12), 9, 9);
-    p.setPen(QPen(Qt::black, 2));
-    p.drawLine(8, 12, 16, 12);
-    if (plus) p.drawLine(12, 8, 12, 16);
+    draw(p);
     return pm;
+}
+
+QPixmap Magnifier(bool plus, int size = 32) {
+    return Drawn(size, [&](QPainter& p) {
+        p.setPen(QPen(Qt::black, 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(19, 19, 29, 29);
+        p.setPen(QPen(Qt::black, 2));
+        p.setBrush(QColor(230, 240, 255));
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.setPen(QPen(Qt::black, 2));
+        p.drawLine(8, 12, 16, 12);
+        if (plus) p.drawLine(12, 8, 12, 16);
+    });
 }
 
 QPixmap Scissors(int size = 32) {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 32.0, size / 32.0);
-    p.setPen(QPen(Qt::black, 2));
-    p.drawLine(4, 4, 20, 22);
-    p.drawLine(20, 4, 4, 22);
-    p.setBrush(Qt::white);
-    p.drawEllipse(QPointF(23, 25), 4, 4);
-    p.drawEllipse(QPointF(1 + 4, 25), 4, 4);
-    return pm;
+    return Drawn(size, [&](QPainter& p) {
+        p.setPen(QPen(Qt::black, 2));
+        p.drawLine(4, 4, 20, 22);
+        p.drawLine(20, 4, 4, 22);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(23, 25), 4, 4);
+        p.drawEllipse(QPointF(1 + 4, 25), 4, 4);
+    });
 }
 
 QPixmap Eyedropper(int size = 32) {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 32.0, size / 32.0);
-    p.setPen(QPen(Qt::black, 2));
-    p.setBrush(QColor(200, 200, 200));
-    QPainterPath tube;
-    tube.moveTo(2, 30);
-    tube.lineTo(5, 22);
-    tube.lineTo(19, 8);
-    tube.lineTo(24, 13);
-    tube.lineTo(10, 27);
-    tube.closeSubpath();
-    p.drawPath(tube);
-    p.setBrush(Qt::black);
-    p.drawEllipse(QPointF(25, 7), 5, 5);
-    return pm;
+    return Drawn(size, [&](QPainter& p) {
+        p.setPen(QPen(Qt::black, 2));
+        p.setBrush(QColor(200, 200, 200));
+        QPainterPath tube;
+        tube.moveTo(2, 30);
+        tube.lineTo(5, 22);
+        tube.lineTo(19, 8);
+        tube.lineTo(24, 13);
+        tube.lineTo(10, 27);
+        tube.closeSubpath();
+        p.drawPath(tube);
+        p.setBrush(Qt::black);
+        p.drawEllipse(QPointF(25, 7), 5, 5);
+    });
 }
 
 QPixmap Swatch(QColor fill, const QString& text = {}, int size = 24) {
