@@ -1,6 +1,6 @@
 // Painting an image window: the cost of one full repaint of a 1600 x 1000 client area showing an
 // 8000 x 6000 image at several scales, and of a memcpy of the same number of screen pixels.
-#include "app/ViewRender.h"
+#include "view/ViewRender.h"
 
 #include <benchmark/benchmark.h>
 

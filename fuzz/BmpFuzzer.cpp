@@ -1,6 +1,7 @@
 // The BMP reader on arbitrary bytes: the clipboard entry (24 bits only) and the whole-file reader
 // (any uncompressed depth). Images are bounded by the input's size, since every pixel must be in
 // it; inputs are capped at 1 MiB.
+#include "correction/PixelRoutines.h"
 #include "image/BmpFile.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::span<const uint8_t> bytes(data, size);
     std::unique_ptr<TDIBImage> image;
     if (ReadBitmapFromMemory(bytes, image) == brOk) {
-        image->ComputeWhiteBlackPoints();
+        ComputeWhiteBlackPoints(*image);
         std::vector<uint8_t> again = EncodeBitmap(*image);
         std::unique_ptr<TDIBImage> reread;
         if (ReadBitmapFromMemory(again, reread) != brOk ||

@@ -1,6 +1,6 @@
 // The configuration reader on arbitrary bytes, with and without strings; whatever it reads must
 // write back and read again to the same record.
-#include "app/Configuration.h"
+#include "base/Configuration.h"
 
 #include <cstdint>
 #include <cstring>

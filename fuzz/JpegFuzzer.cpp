@@ -1,4 +1,5 @@
 // libFuzzer harness for the JPEG reader.
+#include "correction/PixelRoutines.h"
 #include "image/JpegFile.h"
 
 #include <cstdint>
@@ -12,6 +13,6 @@ constexpr int64_t kMaxFuzzImageBytes = int64_t(16) << 20;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<TDIBImage> image;
     if (DecodeJpeg(data, size, image, kMaxFuzzImageBytes) == TJpegStatus::jsOk)
-        image->ComputeWhiteBlackPoints(); // touches every pixel and every row
+        ComputeWhiteBlackPoints(*image); // touches every pixel and every row
     return 0;
 }

@@ -1,7 +1,8 @@
 #include "app/Scanner.h"
 
-#include "app/Progress.h"
-#include "app/UserDialogs.h"
+#include "base/Progress.h"
+#include "base/UserDialogs.h"
+#include "correction/PixelRoutines.h"
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>
@@ -256,7 +257,7 @@ class PageScan {
         if (outcome_ == PageOutcome::poImage) {
             image_ = builder_.Finish(pelsX_, pelsY_);
             if (image_)
-                image_->ComputeWhiteBlackPoints();
+                ComputeWhiteBlackPoints(*image_);
             else
                 outcome_ = builder_.Rows() ? PageOutcome::poTooLarge : PageOutcome::poEmpty;
         }

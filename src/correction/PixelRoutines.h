@@ -106,3 +106,8 @@ TPixelColor DominantMeanColor(const TDIBImage& image, const TWorkRect& rect);
 // Least and greatest red/green, blue/green (a green of 0 counts as 1) and brightness over the
 // rectangle.
 TRegionStats RegionRatioStats(const TDIBImage& image, const TWorkRect& rect);
+
+// Sets the image's WhitePoint and BlackPoint from its pixels: per channel the level at which 50
+// pixels are reached from the bright and from the dark end. Only for 24-bit images; others keep
+// their points.
+void ComputeWhiteBlackPoints(TDIBImage& image);

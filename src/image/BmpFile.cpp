@@ -1,7 +1,7 @@
 #include "image/BmpFile.h"
 
-#include "app/SafeFileWriter.h"
-#include "app/UserDialogs.h"
+#include "base/SafeFileWriter.h"
+#include "base/UserDialogs.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/ByteStream.h"
+#include "base/ByteStream.h"
 #include "image/DIBImage.h"
 
 #include <cstdint>

@@ -1,8 +1,5 @@
 #include "image/DIBImage.h"
 
-#include "correction/ColorArithmetic.h"
-#include "correction/PixelRoutines.h"
-
 #include <cstring>
 
 namespace {
@@ -127,17 +124,6 @@ std::vector<uint8_t> TDIBImage::PackedDIB() const {
     std::memcpy(packed.data(), Header, headerSize);
     std::memcpy(packed.data() + headerSize, Bits, imageSize);
     return packed;
-}
-
-void TDIBImage::ComputeWhiteBlackPoints() {
-    if (!Header || !Bits || Header->biBitCount != 24) return;
-    THistogram red{}, green{}, blue{};
-    ChannelHistograms(*this, std::nullopt, false, true, red, green, blue);
-    // 50 pixels from each end: a few stray pixels do not set the points.
-    BlackPoint = MakeColor(HistogramLimit(red, 50, 1), HistogramLimit(green, 50, 1),
-                           HistogramLimit(blue, 50, 1));
-    WhitePoint = MakeColor(HistogramLimit(red, 50, 2), HistogramLimit(green, 50, 2),
-                           HistogramLimit(blue, 50, 2));
 }
 
 void TDIBImage::UndoHorizontalPredictor() {

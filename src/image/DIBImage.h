@@ -87,9 +87,6 @@ class TDIBImage {
     uint8_t* TopRow(int y) { return Bits + int64_t(Height() - 1 - y) * RowStride(); }
     const uint8_t* TopRow(int y) const { return Bits + int64_t(Height() - 1 - y) * RowStride(); }
 
-    // Sets WhitePoint and BlackPoint from the pixels: per channel the level at which 50 pixels are
-    // reached from the bright and from the dark end. Only for 24-bit images.
-    void ComputeWhiteBlackPoints();
     // Reverses horizontal differencing in place, for 24- and 32-bit images.
     void UndoHorizontalPredictor();
 

@@ -1,9 +1,9 @@
 #include "image/JpegFile.h"
 
-#include "app/SafeFileWriter.h"
+#include "base/SafeFileWriter.h"
 
-#include "app/Progress.h"
-#include "app/UserDialogs.h"
+#include "base/Progress.h"
+#include "base/UserDialogs.h"
 
 #include <algorithm>
 #include <cerrno>

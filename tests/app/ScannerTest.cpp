@@ -1,7 +1,7 @@
 // Scanning from SANE's frontend-tester device ("test" backend), checked against what SANE's own
 // scanimage produces from the same device and settings.
 #include "app/Scanner.h"
-#include "app/Progress.h"
+#include "base/Progress.h"
 #include "support/ScriptedDialogs.h"
 
 #include "support/TestPaths.h"

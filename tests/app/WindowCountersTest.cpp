@@ -1,5 +1,5 @@
 #include "app/WindowCounters.h"
-#include "app/ToolKind.h"
+#include "base/ToolKind.h"
 
 #include <gtest/gtest.h>
 

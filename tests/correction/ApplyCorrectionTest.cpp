@@ -1,7 +1,7 @@
 #include "correction/PixelRoutines.h"
 
 #include "TestImages.h"
-#include "app/Progress.h"
+#include "base/Progress.h"
 
 #include <gtest/gtest.h>
 

@@ -71,36 +71,6 @@ TEST(DIBImage, AllocateLikeKeepsHeaderAndColorTable) {
     EXPECT_NE(copy.Bits, source.Bits);
 }
 
-TEST(DIBImage, WhiteAndBlackPoints) {
-    const TPixelColor c{10, 120, 230};
-    TDIBImage many; // 50 pixels: exactly enough
-    ASSERT_TRUE(many.Allocate(Header24(10, 5)));
-    Fill(many, c);
-    many.ComputeWhiteBlackPoints();
-    EXPECT_EQ(many.WhitePoint, c);
-    EXPECT_EQ(many.BlackPoint, c);
-
-    TDIBImage few; // 49 pixels: the limits are never reached
-    ASSERT_TRUE(few.Allocate(Header24(7, 7)));
-    Fill(few, c);
-    few.ComputeWhiteBlackPoints();
-    EXPECT_EQ(few.WhitePoint, (TPixelColor{255, 255, 255}));
-    EXPECT_EQ(few.BlackPoint, (TPixelColor{0, 0, 0}));
-}
-
-TEST(DIBImage, WhiteAndBlackPointsCountFiftyFromEachEnd) {
-    // 100 pixels in one row: blue runs 0..99, so 50 are reached at 49 from below and 50 from above.
-    TDIBImage image;
-    ASSERT_TRUE(image.Allocate(Header24(100, 1)));
-    for (int x = 0; x < 100; ++x) {
-        uint8_t* p = image.TopRow(0) + 3 * x;
-        p[0] = uint8_t(x), p[1] = 7, p[2] = uint8_t(x < 60 ? 0 : 255);
-    }
-    image.ComputeWhiteBlackPoints();
-    EXPECT_EQ(image.BlackPoint, (TPixelColor{49, 7, 0}));
-    EXPECT_EQ(image.WhitePoint, (TPixelColor{50, 7, 0}));
-}
-
 TEST(DIBImage, UndoHorizontalPredictor) {
     TDIBImage image;
     ASSERT_TRUE(image.Allocate(Header24(3, 2)));

@@ -1,6 +1,6 @@
 #include "image/JpegFile.h"
 
-#include "app/Progress.h"
+#include "base/Progress.h"
 #include "support/ScriptedDialogs.h"
 
 #include "support/TestPaths.h"

@@ -1,6 +1,6 @@
 #include "app/ui/Artwork.h"
 
-#include "app/ToolKind.h"
+#include "base/ToolKind.h"
 
 #include <QHash>
 #include <QPainter>

@@ -1,9 +1,9 @@
 #include "app/ui/ImageWindow.h"
 
-#include "app/Configuration.h"
-#include "app/ToolKind.h"
-#include "app/UserDialogs.h"
-#include "app/ViewRender.h"
+#include "base/Configuration.h"
+#include "base/ToolKind.h"
+#include "base/UserDialogs.h"
+#include "view/ViewRender.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/ZoomGeometry.h"
 #include "image/DIBImage.h"
+#include "view/ZoomGeometry.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>

@@ -1,10 +1,10 @@
 #include "app/ui/MainWindow.h"
 
-#include "app/ProgramFolder.h"
 #include "app/ui/Artwork.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/ProgressForm.h"
+#include "base/ProgramFolder.h"
 #include "image/DIBImage.h"
 
 #include <QApplication>

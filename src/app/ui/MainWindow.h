@@ -1,9 +1,9 @@
 #pragma once
-#include "app/Configuration.h"
-#include "app/Progress.h"
-#include "app/ToolKind.h"
 #include "app/WindowCounters.h"
 #include "app/ui/QtDialogs.h"
+#include "base/Configuration.h"
+#include "base/Progress.h"
+#include "base/ToolKind.h"
 
 #include <QHash>
 #include <QMainWindow>

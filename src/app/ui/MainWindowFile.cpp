@@ -1,11 +1,12 @@
 // The main window's file commands: open, save, clipboard, scanner.
-#include "app/ImageFiles.h"
 #include "app/Scanner.h"
 #include "app/ui/ClipboardImage.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/SelectSourceDialog.h"
+#include "correction/PixelRoutines.h"
 #include "image/BmpFile.h"
+#include "image/ImageFiles.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -35,7 +36,7 @@ bool TfrmMDIParent::OpenImageFile(const std::string& fileName) {
     {
         BusyCursor busy;
         if (!LoadImageFile(fileName, image)) return false;
-        image->ComputeWhiteBlackPoints();
+        ComputeWhiteBlackPoints(*image);
     }
     TfrmMDIChild* window = OpenImageWindow(std::move(image), fileName);
     window->Saved = true;
@@ -123,7 +124,7 @@ void TfrmMDIParent::PasteImage() {
         } else {
             return;
         }
-        image->ComputeWhiteBlackPoints();
+        ComputeWhiteBlackPoints(*image);
     }
     OpenNewImage(std::move(image));
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/ProgressTiming.h"
+#include "base/ProgressTiming.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "app/ui/SelectSourceDialog.h"
 
-#include "app/UserDialogs.h"
+#include "base/UserDialogs.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,8 +1,8 @@
 // "&Acquire..." against SANE's test device: every page opens in a "New %d" window of its own.
-#include "app/Progress.h"
 #include "app/Scanner.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
+#include "base/Progress.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 #include "support/TestPaths.h"

@@ -1,8 +1,8 @@
 // Opening and saving JPEG and TIFF files through the file commands, with files made by real tools.
-#include "app/Progress.h"
-#include "app/TiffBinding.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
+#include "base/Progress.h"
+#include "image/TiffBinding.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 

@@ -1,0 +1,134 @@
+#include "base/Configuration.h"
+
+#include "base/ProgramFolder.h"
+#include "base/SafeFileWriter.h"
+#include "base/StreamStrings.h"
+#include "base/UserDialogs.h"
+
+#include <algorithm>
+
+namespace {
+constexpr std::string_view kMagic = "TWCONF";
+
+uint8_t* FieldBytes(TConfigFields& fields) {
+    return reinterpret_cast<uint8_t*>(&fields);
+}
+const uint8_t* FieldBytes(const TConfigFields& fields) {
+    return reinterpret_cast<const uint8_t*>(&fields);
+}
+
+// Steps 2 to 4 of reading a block, into `config`; false on any failure.
+bool ReadBlock(ByteReader& in, TProgramConfiguration& config, bool withStrings) {
+    std::string magic;
+    if (!ReadStreamString(in, magic) || magic != kMagic) return false;
+    int32_t length;
+    if (!in.ReadI32(length) || length < 0 || uint64_t(length) > in.Remaining()) return false;
+    // Bytes beyond the fixed part have no meaning; the strings follow the whole block.
+    size_t meaningful = std::min<size_t>(size_t(length), kConfigFieldsSize);
+    if (!in.Read(FieldBytes(config), meaningful)) return false;
+    if (!in.Skip(uint64_t(length) - meaningful)) return false;
+    if (withStrings) {
+        if (!ReadStreamString(in, config.ImagesFolder)) return false;
+        if (!ReadStreamString(in, config.CollectionFile)) return false;
+    }
+    return true;
+}
+} // namespace
+
+TProgramConfiguration& ProgramConfiguration() {
+    static TProgramConfiguration config;
+    return config;
+}
+
+void SetDefaultConfiguration(TProgramConfiguration& c) {
+    c.CreateNewWindow = 1;
+    c.RefColorR = c.RefColorG = c.RefColorB = 0;
+    c.RefColorMode = 0;
+    c.ImageOperation = 0;
+    c.LayerRange = 0;
+    c.Gamma = 1.0f;
+    c.AutoCorrection = 1;
+    c.ParamWindowVisible = 0;
+    c.ParamWindowLeft = 400;
+    c.ParamWindowTop = 400;
+    c.WhiteLevel = 2;
+    c.BlackLevel = 2;
+    c.WhiteHuesContrast = 1;
+    c.BlackHuesContrast = 1;
+    c.WhiteSheet = 1;
+    c.BlackPaint = 1;
+    c.FilterRange = 10;
+    c.FilterPasses = 1;
+    c.PrintFontCharset = 1;
+    c.PrintFontColor = 0x80000008u;
+    c.PrintFontName.SetText("Times New Roman");
+    c.PrintFontPitch = 0;
+    c.PrintFontSize = 8;
+    c.PrintFontStyle = 0;
+    c.PrintCopies = 1;
+    c.PrintUnits = 0;
+    c.BackgroundLevel = 1.0L;
+    c.SizeUnits = 0;
+    c.KeepProportions = 1;
+    c.ResolutionSource = 2;
+    c.PromptToSave = 1;
+    c.SaveCollectionOnExit = 1;
+    c.AdjustWindowSize = 1;
+    c.ProgressDelay = 0;
+    c.OpenFilterIndex = 1;
+    c.SaveFilterIndex = 1;
+    c.JpegQuality = 75;
+    c.ExampleSpeed = 7;
+    c.TipNumber = 1;
+    c.ShowTips = 1;
+    c.MainWindowLeft = 0;
+    c.MainWindowTop = 0;
+    c.MainWindowState = 2;
+    c.ImagesFolder = ProgramFolder() + "Images";
+    c.CollectionFile.clear();
+}
+
+bool ReadConfiguration(ByteReader& in, TProgramConfiguration& config, bool withStrings) {
+    // Work on a copy so that a failure half way leaves nothing of the block behind.
+    TProgramConfiguration read = config;
+    if (!ReadBlock(in, read, withStrings)) {
+        config = TProgramConfiguration{};
+        SetDefaultConfiguration(config);
+        return false;
+    }
+    // Example files carry the speed of the recording machine; the player's speed stays.
+    if (!withStrings) read.ExampleSpeed = config.ExampleSpeed;
+    config = std::move(read);
+    return true;
+}
+
+bool WriteConfiguration(ByteWriter& out, const TProgramConfiguration& config, bool withStrings) {
+    bool ok = WriteStreamString(out, kMagic) && out.WriteI32(int32_t(kConfigFieldsSize)) &&
+              out.Write(FieldBytes(config), kConfigFieldsSize);
+    if (ok && withStrings)
+        ok = WriteStreamString(out, config.ImagesFolder) &&
+             WriteStreamString(out, config.CollectionFile);
+    if (!ok) ShowError("Write error.");
+    return ok;
+}
+
+void LoadConfigurationFile(const std::string& fileName, TProgramConfiguration& config) {
+    FileReader in;
+    if (!in.Open(fileName)) {
+        config = TProgramConfiguration{};
+        SetDefaultConfiguration(config);
+        return;
+    }
+    ReadConfiguration(in, config, true);
+}
+
+bool SaveConfigurationFile(const std::string& fileName, const TProgramConfiguration& config) {
+    SafeFileWriter out(fileName);
+    if (!out.IsOpen()) return false;
+    if (!WriteConfiguration(out, config, true)) return false;
+    if (!out.Commit()) {
+        ShowError("Write error.");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include "base/ByteStream.h"
+
+#include <cstdio>
+#include <string>
+
+// Replaces a file only when every byte of the new content was written. The content goes to a
+// temporary file `<target>.tmp-XXXXXX` in the target's folder; Commit flushes it to disk and
+// renames it over the target. Without a successful Commit the temporary file is removed and the
+// target is left as it was.
+//
+//     SafeFileWriter out(fileName);
+//     if (!out.IsOpen()) return -1;           // folder missing or not writable
+//     out.Write(bytes, size);                 // or hand out.File() to a stdio-based library
+//     if (!out.Commit()) return -1;
+class SafeFileWriter final : public ByteWriter {
+  public:
+    explicit SafeFileWriter(const std::string& target);
+    ~SafeFileWriter() override;
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+    // The temporary file could be created (and an existing target is a file the user may write).
+    bool IsOpen() const { return file_ != nullptr; }
+    // False once any write failed (or the file is not open); the failure sticks.
+    bool Write(const void* data, size_t size) override;
+    bool Failed() const { return failed_ || !file_; }
+
+    // The temporary file as a stdio stream, for libraries that write through one; null when not
+    // open. Errors on it are noticed by Commit.
+    std::FILE* File() const { return file_; }
+    // The temporary file's path, for libraries that insist on writing a file by name (write it
+    // there, then Commit).
+    const std::string& TempPath() const { return tempPath_; }
+    const std::string& Target() const { return target_; }
+
+    // Flushes, syncs and closes the temporary file, gives it the permissions of the file it
+    // replaces (or the usual ones for a new file) and renames it over the target. False on any
+    // failure, earlier writes included; the target is then untouched and the temporary removed.
+    bool Commit();
+    // Gives up: removes the temporary file. Also what the destructor does without Commit.
+    void Abandon();
+
+  private:
+    std::string target_;
+    std::string tempPath_;
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+    bool committed_ = false;
+};

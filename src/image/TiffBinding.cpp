@@ -1,0 +1,178 @@
+#include "image/TiffBinding.h"
+
+#include "base/ProgramFolder.h"
+#include "base/Progress.h"
+#include "base/SafeFileWriter.h"
+#include "base/UserDialogs.h"
+#include "tiff/TiffLibrary.h"
+
+#include <cstring>
+#include <dlfcn.h>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+std::string libraryPath;
+
+// The library, loaded for one call and released on every path.
+class TiffLibrary {
+  public:
+    TiffLibrary() : handle_(dlopen(TiffLibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+    ~TiffLibrary() {
+        if (handle_) dlclose(handle_);
+    }
+    TiffLibrary(const TiffLibrary&) = delete;
+    TiffLibrary& operator=(const TiffLibrary&) = delete;
+
+    template <typename F> F Function(const char* name) const {
+        return handle_ ? reinterpret_cast<F>(dlsym(handle_, name)) : nullptr;
+    }
+
+  private:
+    void* handle_;
+};
+
+void LoadingError() {
+    ShowError(std::string("Error of loading ") + kTiffLibraryName + ".");
+}
+
+std::string BaseName(const std::string& fileName) {
+    return std::filesystem::path(fileName).filename().string();
+}
+
+} // namespace
+
+std::string TiffLibraryPath() {
+    return libraryPath.empty() ? ProgramFolder() + kTiffLibraryName : libraryPath;
+}
+
+void SetTiffLibraryPath(const std::string& path) {
+    libraryPath = path;
+}
+
+void TiffError(int code) {
+    const char* message = nullptr;
+    switch (code) {
+    case 1:
+        message = "Error in TIFF tags.";
+        break;
+    case 2:
+    case 10:
+        message = "File access denied.";
+        break;
+    case 3:
+        message = "Out of memory.";
+        break;
+    case 4:
+    case 5:
+        message = "Unsupported TIFF format.";
+        break;
+    case 6:
+        message = "Error of partitioning data strips in TIFF file.";
+        break;
+    case 7:
+        message = "LZW code error in TIFF file.";
+        break;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+        message = "Program error. Code 10. Please, inform us about this error by our e-mail.";
+        break;
+    case 17:
+        message = "CCITT T.4 (Group III) compression is not supported.";
+        break;
+    case 18:
+        message = "CCITT T.6 (Group IV) compression is not supported.";
+        break;
+    case 19:
+        message = "Unsupported type of LZW-compression.";
+        break;
+    case 20:
+        message = "LZW-compression is not supported.";
+        break;
+    default:
+        break;
+    }
+    if (message) ShowError(message);
+}
+
+bool LoadTiff(const std::string& fileName, std::unique_ptr<TDIBImage>& image) {
+    image.reset();
+    TiffLibrary library;
+    auto readTiff = library.Function<TReadTIFF>("ReadTIFF");
+    if (!readTiff) {
+        LoadingError();
+        return false;
+    }
+    // The query: tags only, into a header of our own.
+    TBitmapInfoHeader header;
+    TTIFFImageInfo info{};
+    int32_t bufferSize = 0;
+    int code =
+        readTiff(fileName.c_str(), tiffReadQuery, 1, &bufferSize, &info, &header, nullptr, nullptr);
+    if (code != tiffOk) {
+        TiffError(code);
+        return false;
+    }
+    if (info.Separated) {
+        ShowError("CMYK is not supported.");
+        return false;
+    }
+    if (header.biBitCount != 24) {
+        ShowError("Unsupported bit depth (not 24 bits).");
+        return false;
+    }
+    auto result = std::make_unique<TDIBImage>();
+    // The library fills exactly the block it was asked for, so it must match ours.
+    if (!result->Allocate(header) || bufferSize < 0 || result->ImageSize() < bufferSize) {
+        ShowError("Out of memory.");
+        return false;
+    }
+    BeginProgress("Reading " + BaseName(fileName), true);
+    code = readTiff(fileName.c_str(), tiffReadImage, 1, &bufferSize, &info, result->Header,
+                    result->Bits, &ProgressCallback);
+    EndProgress();
+    if (code != tiffOk) {
+        if (code != tiffCancelled) TiffError(code);
+        return false;
+    }
+    if (info.Predictor == 2) result->UndoHorizontalPredictor();
+    image = std::move(result);
+    return true;
+}
+
+bool SaveTiff(const std::string& fileName, const TDIBImage& image) {
+    TiffLibrary library;
+    auto storeTiff = library.Function<TStoreTIFF>("StoreTIFF");
+    if (!storeTiff) {
+        LoadingError();
+        return false;
+    }
+    // The library writes a header of ours with biSizeImage 0; the image itself stays untouched.
+    std::vector<uint8_t> header(size_t(image.HeaderSize()));
+    std::memcpy(header.data(), image.Header, header.size());
+    reinterpret_cast<TBitmapInfoHeader*>(header.data())->biSizeImage = 0;
+    TTIFFImageInfo info{};
+    info.DotRange[0] = 0;
+    info.DotRange[1] = 255;
+
+    // The library writes a temporary file beside the target, which replaces the target only
+    // when the whole image was written.
+    SafeFileWriter out(fileName);
+    if (!out.IsOpen()) {
+        TiffError(tiffCannotOpen);
+        return false;
+    }
+    BeginProgress("Writing " + BaseName(fileName), true);
+    int code = storeTiff(out.TempPath().c_str(), tiffStorePlain, info, header.data(), image.Bits,
+                         &ProgressCallback);
+    EndProgress();
+    if (code == tiffOk && out.Commit()) return true;
+    if (code == tiffOk) code = tiffShortTransfer;
+    if (code != tiffCancelled) TiffError(code);
+    return false;
+}
