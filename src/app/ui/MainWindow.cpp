@@ -1,6 +1,7 @@
 #include "app/ui/MainWindow.h"
 
 #include "app/ui/Artwork.h"
+#include "app/ui/FileCommands.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/ProgressForm.h"
@@ -72,6 +73,7 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     CreateLowerPanel();
     CreateStatusBar();
     progressForm_ = std::make_unique<TProgressForm>();
+    WireCommands();
 
     ApplyConfiguration();
     SelectTool(tkNone);
@@ -105,14 +107,14 @@ QAction* TfrmMDIParent::Action(const char* name, const QString& text,
 }
 
 void TfrmMDIParent::CreateActions() {
-    Action("mnOpen", "&Open image...", &TfrmMDIParent::mnOpenClick);
-    Action("mnSaveAs", "&Save image as...", &TfrmMDIParent::mnSaveAsClick);
-    Action("mnCopyImage", "&Copy image", &TfrmMDIParent::CopyImage);
-    Action("mnPasteImage", "&Paste as new image", &TfrmMDIParent::PasteImage);
+    Action("mnOpen", "&Open image...");
+    Action("mnSaveAs", "&Save image as...");
+    Action("mnCopyImage", "&Copy image");
+    Action("mnPasteImage", "&Paste as new image");
     Action("mnOpenCollection", "Open &collection...");
     Action("mnSaveCollection", "Save collection &as...");
-    Action("mnSelectSource", "S&elect Source...", &TfrmMDIParent::mnSelectSourceClick);
-    Action("mnAcquire", "&Acquire...", &TfrmMDIParent::mnAcquireClick);
+    Action("mnSelectSource", "S&elect Source...");
+    Action("mnAcquire", "&Acquire...");
     Action("mnPrintImage", "&Print image...");
     Action("mnPrintAllImages", "P&rint all images...");
     Action("mnExit", "E&xit", &TfrmMDIParent::mnExitClick);
@@ -137,6 +139,31 @@ void TfrmMDIParent::CreateActions() {
     Action("mnNewDevelopments", "&Our developments", &TfrmMDIParent::mnNewDevelopmentsClick);
     Action("mnTechnicalSupport", "&Technical Support", &TfrmMDIParent::mnTechnicalSupportClick);
     Action("mnAbout", "&About...");
+}
+
+template <class Handler>
+void TfrmMDIParent::Route(const char* name, const QObject* context, Handler handler) {
+    if (QAction* a = actions_.value(name)) {
+        connect(a, &QAction::triggered, context, handler);
+        a->setEnabled(true);
+    }
+    if (QAbstractButton* b = buttons_.value(name)) {
+        connect(b, &QAbstractButton::clicked, context, handler);
+        b->setEnabled(true);
+    }
+}
+
+void TfrmMDIParent::WireCommands() {
+    fileCommands_ = new TFileCommands(*this);
+    TFileCommands* file = fileCommands_;
+    Route("mnOpen", file, [file] { file->mnOpenClick(); });
+    Route("tbOpen", file, [file] { file->mnOpenClick(); });
+    Route("mnSaveAs", file, [file] { file->mnSaveAsClick(); });
+    Route("tbSaveAs", file, [file] { file->mnSaveAsClick(); });
+    Route("mnCopyImage", file, [file] { file->CopyImage(); });
+    Route("mnPasteImage", file, [file] { file->PasteImage(); });
+    Route("mnSelectSource", file, [file] { file->mnSelectSourceClick(); });
+    Route("mnAcquire", file, [file] { file->mnAcquireClick(); });
 }
 
 void TfrmMDIParent::AddItem(QMenu* menu, const char* name) {
@@ -252,8 +279,8 @@ void TfrmMDIParent::CreateToolBar() {
         b->setCheckable(true);
         toolBarTools_->addButton(b, kind);
     };
-    command("tbOpen", "Open image", &TfrmMDIParent::mnOpenClick);
-    command("tbSaveAs", "Save image as", &TfrmMDIParent::mnSaveAsClick);
+    command("tbOpen", "Open image", nullptr);
+    command("tbSaveAs", "Save image as", nullptr);
     command("tbPrint", "Print active image", nullptr);
     command("tbPrintAll", "Print all images", nullptr);
     bar->addSeparator();
@@ -369,7 +396,7 @@ TfrmMDIChild* TfrmMDIParent::OpenImageWindow(std::unique_ptr<TDIBImage> image,
     child->OnPixelInfo = [this](int x, int y, int b, int g, int r) {
         ShowPixelInfo(x, y, b, g, r);
     };
-    child->OnSaveRequest = [this](TfrmMDIChild* w) { return SaveImageAs(w); };
+    child->OnSaveRequest = [this](TfrmMDIChild* w) { return fileCommands_->SaveImageAs(w); };
     child->WindowNumber = counters_.NextWindowNumber();
     QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
     connect(sub, &QObject::destroyed, this,

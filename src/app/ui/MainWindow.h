@@ -19,6 +19,7 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class TDIBImage;
+class TFileCommands;
 class TfrmMDIChild;
 class TProgressForm;
 
@@ -47,13 +48,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink {
     TfrmMDIChild* ActiveImageWindow() const;
     QList<TfrmMDIChild*> ImageWindows() const;
 
-    // File commands.
-    bool OpenImageFile(const std::string& fileName);
-    bool SaveImageFile(TfrmMDIChild* window, const std::string& fileName);
-    // The save dialog, then the save; true when the image was saved.
-    bool SaveImageAs(TfrmMDIChild* window);
-    void CopyImage();
-    void PasteImage();
+    // The commands of the subsystems, each in a class of its own that the frame owns and routes to.
+    TFileCommands& FileCommands() const { return *fileCommands_; }
     // Closes every image window through its close query; false at the first refusal.
     bool CloseAllImages();
     void UpdateCommands();
@@ -80,15 +76,17 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink {
     void ApplyConfiguration();
     void StartupDialogs();
     void SaveConfiguration();
+    void WireCommands();
     QAction* Action(const char* name, const QString& text, void (TfrmMDIParent::*slot)() = nullptr);
+    // Routes the action and the tool-bar button called name to handler and enables them; the
+    // enabled state is then UpdateCommands' to set.
+    template <class Handler> void Route(const char* name, const QObject* context, Handler handler);
     QAbstractButton* ToolButton(QToolBar* bar, const char* name, const QString& hint);
     void ReleaseGroup(QButtonGroup* group);
     void SetEnabled(const char* name, bool enabled);
 
     void AddItem(QMenu* menu, const char* name); // "" adds a separator
     void mnExitClick() { close(); }
-    void mnOpenClick();
-    void mnSaveAsClick();
     void mnCloseAllClick() { CloseAllImages(); }
     void mnTileClick();
     void mnCascadeClick();
@@ -101,11 +99,6 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink {
     void mnYourFirstStepClick();
     void mnNewDevelopmentsClick();
     void mnTechnicalSupportClick();
-
-  public:
-    // "&Acquire..." and "S&elect Source...".
-    void mnAcquireClick();
-    void mnSelectSourceClick();
 
   private:
     std::string configFile_;
@@ -121,6 +114,7 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink {
     QHash<QString, QAbstractButton*> buttons_;
     QMenu* windowMenu_ = nullptr;
     std::unique_ptr<TProgressForm> progressForm_;
+    TFileCommands* fileCommands_ = nullptr;
     TWindowCounters counters_;
     std::string lastNewName_; // the name OpenNewImage just drew
     bool lowColorDisplay_ = false;

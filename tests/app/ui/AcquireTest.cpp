@@ -1,5 +1,6 @@
 // "&Acquire..." against SANE's test device: every page opens in a "New %d" window of its own.
 #include "app/Scanner.h"
+#include "app/ui/FileCommands.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
 #include "base/Progress.h"
@@ -46,7 +47,7 @@ TEST(Acquire, EveryPageOpensItsOwnWindow) {
     SetSelectedScanSource({"test:0", "Automatic Document Feeder"});
     {
         StopAtPage stop(3); // two whole pages, then Cancel
-        window.mnAcquireClick();
+        window.FileCommands().mnAcquireClick();
     }
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text;
     QList<TfrmMDIChild*> windows = window.ImageWindows();

@@ -1,4 +1,5 @@
 // Opening and saving JPEG and TIFF files through the file commands, with files made by real tools.
+#include "app/ui/FileCommands.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
 #include "base/Progress.h"
@@ -59,7 +60,7 @@ TEST_F(ImageFileCommandsTest, OpensATiffWithItsResolution) {
     Convert("-size 30x20 gradient:red-blue -depth 8 -type TrueColor -density 300 -units "
             "PixelsPerInch -compress None " +
             File("scan.tif"));
-    ASSERT_TRUE(window->OpenImageFile(File("scan.tif"))) << dialogs->OnlyMessage();
+    ASSERT_TRUE(window->FileCommands().OpenImageFile(File("scan.tif"))) << dialogs->OnlyMessage();
     TfrmMDIChild* opened = window->ActiveImageWindow();
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->Image().Width(), 30);
@@ -84,7 +85,7 @@ TEST_F(ImageFileCommandsTest, RefusesTiffsItCannotHold) {
                "LZW-compression is not supported."}}) {
         Convert(std::string("-size 16x8 gradient:red-blue ") + c.options + " " + File(c.name));
         dialogs->messages.clear();
-        EXPECT_FALSE(window->OpenImageFile(File(c.name))) << c.name;
+        EXPECT_FALSE(window->FileCommands().OpenImageFile(File(c.name))) << c.name;
         EXPECT_EQ(dialogs->OnlyMessage(), c.message) << c.name;
     }
     EXPECT_TRUE(window->ImageWindows().isEmpty());
@@ -93,45 +94,45 @@ TEST_F(ImageFileCommandsTest, RefusesTiffsItCannotHold) {
 TEST_F(ImageFileCommandsTest, CancelledTiffReadOpensNothingAndSaysNothing) {
     Convert("-size 40x40 xc:green -depth 8 -type TrueColor -compress None " + File("green.tif"));
     CancellingSink cancel;
-    EXPECT_FALSE(window->OpenImageFile(File("green.tif")));
+    EXPECT_FALSE(window->FileCommands().OpenImageFile(File("green.tif")));
     EXPECT_TRUE(dialogs->messages.empty());
     EXPECT_TRUE(window->ImageWindows().isEmpty());
 }
 
 TEST_F(ImageFileCommandsTest, TiffAndJpegRoundTripsThroughTheCommands) {
     Convert("-size 24x16 gradient:yellow-navy -depth 8 -type TrueColor " + File("source.bmp"));
-    ASSERT_TRUE(window->OpenImageFile(File("source.bmp")));
+    ASSERT_TRUE(window->FileCommands().OpenImageFile(File("source.bmp")));
     TfrmMDIChild* source = window->ActiveImageWindow();
 
     // Saving over an existing file keeps its permissions.
     std::ofstream(File("copy.tif")) << "old";
     std::filesystem::permissions(File("copy.tif"), std::filesystem::perms::owner_read |
                                                        std::filesystem::perms::owner_write);
-    ASSERT_TRUE(window->SaveImageFile(source, File("copy.tif")));
+    ASSERT_TRUE(window->FileCommands().SaveImageFile(source, File("copy.tif")));
     EXPECT_EQ(std::filesystem::status(File("copy.tif")).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    ASSERT_TRUE(window->OpenImageFile(File("copy.tif")));
+    ASSERT_TRUE(window->FileCommands().OpenImageFile(File("copy.tif")));
     TfrmMDIChild* tiff = window->ActiveImageWindow();
     for (int y = 0; y < 16; ++y)
         EXPECT_EQ(std::memcmp(tiff->Image().TopRow(y), source->Image().TopRow(y), 24 * 3), 0);
 
     // JPEG asks for the quality and keeps the answer; an upper-case extension is still JPEG.
     dialogs->jpegQualityAnswers = {90};
-    ASSERT_TRUE(window->SaveImageFile(source, File("COPY.JPG")));
+    ASSERT_TRUE(window->FileCommands().SaveImageFile(source, File("COPY.JPG")));
     EXPECT_EQ(window->Config.JpegQuality, 90);
-    ASSERT_TRUE(window->OpenImageFile(File("COPY.JPG")));
+    ASSERT_TRUE(window->FileCommands().OpenImageFile(File("COPY.JPG")));
     EXPECT_EQ(window->ActiveImageWindow()->Image().Height(), 16);
 }
 
 TEST_F(ImageFileCommandsTest, CancelledTiffSaveKeepsTheOldFile) {
     Convert("-size 24x16 xc:white " + File("white.bmp"));
-    ASSERT_TRUE(window->OpenImageFile(File("white.bmp")));
+    ASSERT_TRUE(window->FileCommands().OpenImageFile(File("white.bmp")));
     TfrmMDIChild* image = window->ActiveImageWindow();
-    ASSERT_TRUE(window->SaveImageFile(image, File("kept.tif")));
+    ASSERT_TRUE(window->FileCommands().SaveImageFile(image, File("kept.tif")));
     const auto before = std::filesystem::file_size(File("kept.tif"));
     {
         CancellingSink cancel;
-        EXPECT_FALSE(window->SaveImageFile(image, File("kept.tif")));
+        EXPECT_FALSE(window->FileCommands().SaveImageFile(image, File("kept.tif")));
     }
     EXPECT_TRUE(dialogs->messages.empty());
     EXPECT_EQ(std::filesystem::file_size(File("kept.tif")), before);
@@ -142,10 +143,10 @@ TEST_F(ImageFileCommandsTest, MissingTiffLibrary) {
     Convert("-size 8x8 xc:red -depth 8 -type TrueColor -compress None " + File("red.tif"));
     Convert("-size 8x8 xc:red " + File("red.bmp"));
     SetTiffLibraryPath(File("absent/libtintwise-tiff.so"));
-    EXPECT_FALSE(window->OpenImageFile(File("red.tif")));
+    EXPECT_FALSE(window->FileCommands().OpenImageFile(File("red.tif")));
     EXPECT_EQ(dialogs->OnlyMessage(), "Error of loading libtintwise-tiff.so.");
     // BMP keeps working.
-    EXPECT_TRUE(window->OpenImageFile(File("red.bmp")));
+    EXPECT_TRUE(window->FileCommands().OpenImageFile(File("red.bmp")));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/ui/MainWindow.h"
+#include "app/ui/FileCommands.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/ProgressForm.h"
 #include "image/BmpFile.h"
@@ -145,7 +146,7 @@ TEST_F(MainWindowTest, OpenAndSaveByExtension) {
     const std::string upper = folder.File("PHOTO.BMP");
     ASSERT_EQ(WriteBitmapFile(upper, image->Header, image->Bits), 0);
 
-    ASSERT_TRUE(window->OpenImageFile(upper));
+    ASSERT_TRUE(window->FileCommands().OpenImageFile(upper));
     TfrmMDIChild* opened = window->ActiveImageWindow();
     ASSERT_NE(opened, nullptr);
     EXPECT_TRUE(opened->Saved);
@@ -154,27 +155,27 @@ TEST_F(MainWindowTest, OpenAndSaveByExtension) {
 
     // An unknown extension reads nothing and says nothing.
     std::filesystem::copy_file(upper, folder.File("photo.jpeg"));
-    EXPECT_FALSE(window->OpenImageFile(folder.File("photo.jpeg")));
+    EXPECT_FALSE(window->FileCommands().OpenImageFile(folder.File("photo.jpeg")));
     EXPECT_TRUE(dialogs->messages.empty());
 
-    EXPECT_FALSE(window->OpenImageFile(folder.File("missing.bmp")));
+    EXPECT_FALSE(window->FileCommands().OpenImageFile(folder.File("missing.bmp")));
     EXPECT_EQ(dialogs->OnlyMessage(), "File " + folder.File("missing.bmp") + " not found.");
 
     opened->Saved = false;
     const std::string copy = folder.File("copy.bmp");
-    ASSERT_TRUE(window->SaveImageFile(opened, copy));
+    ASSERT_TRUE(window->FileCommands().SaveImageFile(opened, copy));
     EXPECT_TRUE(opened->Saved);
     EXPECT_EQ(opened->FileName, copy);
     EXPECT_EQ(window->Config.ImagesFolder, folder.Path().string() + "/");
-    EXPECT_FALSE(window->SaveImageFile(opened, folder.File("copy.png")));
+    EXPECT_FALSE(window->FileCommands().SaveImageFile(opened, folder.File("copy.png")));
     EXPECT_EQ(opened->FileName, copy);
 }
 
 TEST_F(MainWindowTest, CopyThenPasteKeepsEveryPixel) {
     window->OpenNewImage(MakeImage(13, 9, 3));
-    window->CopyImage();
+    window->FileCommands().CopyImage();
     EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasImage());
-    window->PasteImage();
+    window->FileCommands().PasteImage();
     QList<TfrmMDIChild*> windows = window->ImageWindows();
     ASSERT_EQ(windows.size(), 2);
     EXPECT_EQ(windows[1]->FileName, "New 1");
@@ -191,7 +192,7 @@ TEST_F(MainWindowTest, PastesAPictureFromAnotherProgram) {
     auto* data = new QMimeData;
     data->setImageData(picture);
     QApplication::clipboard()->setMimeData(data);
-    window->PasteImage();
+    window->FileCommands().PasteImage();
     TfrmMDIChild* pasted = window->ActiveImageWindow();
     ASSERT_NE(pasted, nullptr);
     const uint8_t* row = pasted->Image().TopRow(1);
@@ -214,7 +215,7 @@ TEST_F(MainWindowTest, RefusesAnEightBitClipboardBitmap) {
     data->setData("image/bmp",
                   QByteArray(reinterpret_cast<const char*>(bmp.data()), qsizetype(bmp.size())));
     QApplication::clipboard()->setMimeData(data);
-    window->PasteImage();
+    window->FileCommands().PasteImage();
     EXPECT_EQ(dialogs->OnlyMessage(), "Unsupported bit depth (not 24 bits).");
     EXPECT_TRUE(window->ImageWindows().isEmpty());
 }

@@ -1,4 +1,5 @@
-// The main window's file commands: open, save, clipboard, scanner.
+#include "app/ui/FileCommands.h"
+
 #include "app/Scanner.h"
 #include "app/ui/ClipboardImage.h"
 #include "app/ui/ImageWindow.h"
@@ -26,7 +27,9 @@ class BusyCursor {
 
 } // namespace
 
-bool TfrmMDIParent::OpenImageFile(const std::string& fileName) {
+TFileCommands::TFileCommands(TfrmMDIParent& frame) : QObject(&frame), frame_(frame) {}
+
+bool TFileCommands::OpenImageFile(const std::string& fileName) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(fileName, error)) {
         ShowError("File " + fileName + " not found.");
@@ -38,19 +41,19 @@ bool TfrmMDIParent::OpenImageFile(const std::string& fileName) {
         if (!LoadImageFile(fileName, image)) return false;
         ComputeWhiteBlackPoints(*image);
     }
-    TfrmMDIChild* window = OpenImageWindow(std::move(image), fileName);
+    TfrmMDIChild* window = frame_.OpenImageWindow(std::move(image), fileName);
     window->Saved = true;
     return true;
 }
 
-bool TfrmMDIParent::SaveImageFile(TfrmMDIChild* window, const std::string& fileName) {
+bool TFileCommands::SaveImageFile(TfrmMDIChild* window, const std::string& fileName) {
     bool saved;
     {
         BusyCursor busy;
-        saved = SaveImageFileAs(fileName, window->Image(), Config);
+        saved = SaveImageFileAs(fileName, window->Image(), frame_.Config);
     }
     if (saved) {
-        Config.ImagesFolder = FolderOf(fileName);
+        frame_.Config.ImagesFolder = FolderOf(fileName);
         window->FileName = fileName;
         window->UpdateCaption();
         window->Saved = true;
@@ -58,30 +61,31 @@ bool TfrmMDIParent::SaveImageFile(TfrmMDIChild* window, const std::string& fileN
     return saved;
 }
 
-bool TfrmMDIParent::SaveImageAs(TfrmMDIChild* window) {
+bool TFileCommands::SaveImageAs(TfrmMDIChild* window) {
     std::string fileName;
-    int filterIndex = Config.SaveFilterIndex;
-    if (!window || !AskSaveImageName(Config.ImagesFolder, filterIndex, fileName)) return false;
-    Config.ImagesFolder = FolderOf(fileName);
-    Config.SaveFilterIndex = filterIndex;
+    int filterIndex = frame_.Config.SaveFilterIndex;
+    if (!window || !AskSaveImageName(frame_.Config.ImagesFolder, filterIndex, fileName))
+        return false;
+    frame_.Config.ImagesFolder = FolderOf(fileName);
+    frame_.Config.SaveFilterIndex = filterIndex;
     return SaveImageFile(window, fileName);
 }
 
-void TfrmMDIParent::mnOpenClick() {
+void TFileCommands::mnOpenClick() {
     std::string fileName;
-    int filterIndex = Config.OpenFilterIndex;
-    if (!AskOpenImageName(Config.ImagesFolder, filterIndex, fileName)) return;
-    Config.ImagesFolder = FolderOf(fileName);
-    Config.OpenFilterIndex = filterIndex;
+    int filterIndex = frame_.Config.OpenFilterIndex;
+    if (!AskOpenImageName(frame_.Config.ImagesFolder, filterIndex, fileName)) return;
+    frame_.Config.ImagesFolder = FolderOf(fileName);
+    frame_.Config.OpenFilterIndex = filterIndex;
     OpenImageFile(fileName);
 }
 
-void TfrmMDIParent::mnSaveAsClick() {
-    if (TfrmMDIChild* window = ActiveImageWindow()) SaveImageAs(window);
+void TFileCommands::mnSaveAsClick() {
+    if (TfrmMDIChild* window = frame_.ActiveImageWindow()) SaveImageAs(window);
 }
 
-void TfrmMDIParent::CopyImage() {
-    TfrmMDIChild* window = ActiveImageWindow();
+void TFileCommands::CopyImage() {
+    TfrmMDIChild* window = frame_.ActiveImageWindow();
     if (!window) return;
     BusyCursor busy;
     // The image goes on the clipboard as a bitmap file, which keeps its bytes exactly, and as a
@@ -99,7 +103,7 @@ void TfrmMDIParent::CopyImage() {
     QApplication::clipboard()->setMimeData(data);
 }
 
-void TfrmMDIParent::PasteImage() {
+void TFileCommands::PasteImage() {
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (!data) return;
     std::unique_ptr<TDIBImage> image;
@@ -126,16 +130,17 @@ void TfrmMDIParent::PasteImage() {
         }
         ComputeWhiteBlackPoints(*image);
     }
-    OpenNewImage(std::move(image));
+    frame_.OpenNewImage(std::move(image));
 }
 
-void TfrmMDIParent::mnSelectSourceClick() {
-    SelectScanSource(this);
+void TFileCommands::mnSelectSourceClick() {
+    SelectScanSource(&frame_);
 }
 
-void TfrmMDIParent::mnAcquireClick() {
-    AcquireImages(SelectedScanSource(),
-                  [this](std::unique_ptr<TDIBImage> page) { OpenNewImage(std::move(page)); });
-    raise();
-    activateWindow();
+void TFileCommands::mnAcquireClick() {
+    AcquireImages(SelectedScanSource(), [this](std::unique_ptr<TDIBImage> page) {
+        frame_.OpenNewImage(std::move(page));
+    });
+    frame_.raise();
+    frame_.activateWindow();
 }
