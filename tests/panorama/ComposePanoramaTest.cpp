@@ -1,0 +1,95 @@
+#include "panorama/Panorama.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A 24-bit image whose pixel (x, y) holds (blue, green, red) = (x, y, tag).
+std::unique_ptr<TDIBImage> Tagged(int width, int height, uint8_t tag, int dpm = 0) {
+    TBitmapInfoHeader h;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biXPelsPerMeter = dpm;
+    h.biYPelsPerMeter = dpm;
+    auto image = std::make_unique<TDIBImage>();
+    EXPECT_TRUE(image->Allocate(h));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = image->TopRow(y) + 3 * x;
+            p[0] = uint8_t(x), p[1] = uint8_t(y), p[2] = tag;
+        }
+    return image;
+}
+
+TImagePanoramaData Entry(const TDIBImage& image, TPoint position) {
+    TImagePanoramaData e;
+    e.Header = image.Header;
+    e.Bits = image.Bits;
+    e.Position = position;
+    e.Frame = {0, 0, image.Width(), image.Height()};
+    return e;
+}
+
+const uint8_t* At(const TDIBImage& image, int x, int y) {
+    return image.TopRow(y) + 3 * x;
+}
+
+TEST(ComposePanorama, FirstEntryLiesOnTop) {
+    auto a = Tagged(100, 50, 1, 2835), b = Tagged(100, 50, 2, 3937);
+    std::unique_ptr<TDIBImage> result;
+    ASSERT_EQ(ComposePanorama({Entry(*a, {0, 0}), Entry(*b, {80, 0})}, result), 0);
+    ASSERT_EQ(result->Width(), 180);
+    ASSERT_EQ(result->Height(), 50);
+    EXPECT_EQ(At(*result, 85, 10)[2], 1); // overlap: the first entry
+    EXPECT_EQ(At(*result, 85, 10)[0], 85);
+    EXPECT_EQ(At(*result, 150, 49)[2], 2);
+    EXPECT_EQ(At(*result, 150, 49)[0], 70);
+    EXPECT_EQ(At(*result, 150, 49)[1], 49);
+    EXPECT_EQ(result->Header->biXPelsPerMeter, 2835); // the first entry's resolution
+}
+
+TEST(ComposePanorama, TrimmedFrameAndBlackGap) {
+    auto a = Tagged(100, 50, 1);
+    TImagePanoramaData trimmed = Entry(*a, {0, 0});
+    trimmed.Frame = {10, 0, 60, 50};
+    std::unique_ptr<TDIBImage> result;
+    ASSERT_EQ(ComposePanorama({trimmed}, result), 0);
+    EXPECT_EQ(result->Width(), 50);
+    EXPECT_EQ(At(*result, 0, 0)[0], 10);
+    EXPECT_EQ(At(*result, 49, 0)[0], 59);
+
+    auto top = Tagged(50, 50, 3), bottom = Tagged(50, 50, 4);
+    ASSERT_EQ(ComposePanorama({Entry(*top, {0, 0}), Entry(*bottom, {0, 100})}, result), 0);
+    EXPECT_EQ(result->Height(), 150);
+    for (int y : {50, 75, 99}) {
+        const uint8_t* p = At(*result, 20, y);
+        EXPECT_EQ(p[0] | p[1] | p[2], 0) << y;
+    }
+    EXPECT_EQ(At(*result, 20, 100)[2], 4);
+}
+
+TEST(ComposePanorama, NothingToCompose) {
+    auto a = Tagged(10, 10, 1);
+    TImagePanoramaData excluded = Entry(*a, {0, 0});
+    excluded.Included = false;
+    TImagePanoramaData inverted = Entry(*a, {0, 0});
+    inverted.Frame = {0, 0, -100, 40};
+    std::unique_ptr<TDIBImage> result;
+    EXPECT_EQ(ComposePanorama({excluded}, result), -2);
+    EXPECT_EQ(ComposePanorama({inverted}, result), -2);
+    EXPECT_EQ(ComposePanorama({}, result), -2);
+    EXPECT_FALSE(result);
+    // An inverted frame beside a real one takes no part in the union or the copy.
+    ASSERT_EQ(ComposePanorama({Entry(*a, {5, 5}), inverted}, result), 0);
+    EXPECT_EQ(result->Width(), 10);
+}
+
+TEST(ComposePanorama, SizeThatCannotBeHeldIsOutOfMemory) {
+    auto a = Tagged(10, 10, 1);
+    std::unique_ptr<TDIBImage> result;
+    EXPECT_EQ(ComposePanorama({Entry(*a, {0, 0}), Entry(*a, {2000000000, 2000000000})}, result),
+              -1);
+    EXPECT_FALSE(result);
+}
+
+} // namespace
