@@ -114,3 +114,10 @@ int Border2FromFrameEdge(int edge, int zoom);
 // that does not fit); -2 when no included entry has a frame with an area.
 int ComposePanorama(const std::vector<TImagePanoramaData>& entries,
                     std::unique_ptr<TDIBImage>& result);
+
+// Draws the part `area` (scaled canvas coordinates: canvas pixels times the zoom, or divided by
+// it) of the arrangement into a 32-bit buffer (0xFFRRGGBB) of area's size: the included entries'
+// frames at their places, the first entry over the later ones, `background` elsewhere. Whole
+// pixels are repeated or dropped, never averaged; the cost follows the area, not the images.
+void RenderPanorama(const std::vector<TImagePanoramaData>& entries, const TRect& area, int zoom,
+                    uint32_t background, uint32_t* out, int outStride);

@@ -93,3 +93,29 @@ TEST(ComposePanorama, SizeThatCannotBeHeldIsOutOfMemory) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RenderPanorama, FirstEntryOnTopAtEveryZoom) {
+    auto a = Tagged(8, 4, 1), b = Tagged(8, 4, 2);
+    const std::vector<TImagePanoramaData> entries{Entry(*a, {0, 0}), Entry(*b, {4, 2})};
+    // 1:1: canvas (5, 3) is covered by both; the first wins. (10, 4) only by the second.
+    std::vector<uint32_t> out(16 * 8);
+    RenderPanorama(entries, {0, 0, 16, 8}, 1, 0xFFFFFFFF, out.data(), 16);
+    EXPECT_EQ(out[3 * 16 + 5], 0xFF010305u);
+    EXPECT_EQ(out[4 * 16 + 10], 0xFF020206u);
+    EXPECT_EQ(out[7 * 16 + 1], 0xFFFFFFFFu);
+    // 2:1: scaled (11, 7) is canvas (5, 3); 1:2: scaled (5, 2) is canvas (10, 4).
+    std::vector<uint32_t> big(32 * 16);
+    RenderPanorama(entries, {0, 0, 32, 16}, 2, 0, big.data(), 32);
+    EXPECT_EQ(big[7 * 32 + 11], 0xFF010305u);
+    std::vector<uint32_t> small(8 * 4);
+    RenderPanorama(entries, {0, 0, 8, 4}, -2, 0, small.data(), 8);
+    EXPECT_EQ(small[2 * 8 + 5], 0xFF020206u);
+    // A part of the canvas alone: the same pixels, shifted.
+    std::vector<uint32_t> part(4 * 2);
+    RenderPanorama(entries, {4, 3, 8, 5}, 1, 0, part.data(), 4);
+    EXPECT_EQ(part[0 * 4 + 1], out[3 * 16 + 5]);
+}
+
+} // namespace
