@@ -14,6 +14,11 @@ struct TRect {
 };
 static_assert(sizeof(TRect) == 16);
 
+// A rectangle with no area (also an inverted one) is empty.
+inline bool IsEmptyRect(const TRect& r) {
+    return r.Right <= r.Left || r.Bottom <= r.Top;
+}
+
 // Swaps left and right when right < left, and top and bottom when bottom < top.
 inline void NormalizeRect(TRect& rect) {
     if (rect.Right < rect.Left) std::swap(rect.Left, rect.Right);

@@ -39,10 +39,6 @@ enum TPanoramaTool {
     ptFrameAll = 5
 };
 
-// A rectangle with no area (also an inverted one) is empty.
-inline bool IsEmptyRect(const TRect& r) {
-    return r.Right <= r.Left || r.Bottom <= r.Top;
-}
 // The smallest rectangle holding both; an empty rectangle adds nothing.
 TRect UnionRect(const TRect& a, const TRect& b);
 TRect IntersectRect(const TRect& a, const TRect& b);

@@ -164,6 +164,28 @@ void TfrmMDIParent::WireCommands() {
     Route("mnPasteImage", file, [file] { file->PasteImage(); });
     Route("mnSelectSource", file, [file] { file->mnSelectSourceClick(); });
     Route("mnAcquire", file, [file] { file->mnAcquireClick(); });
+
+    panoramaCommands_ = new TPanoramaCommands(*this, this);
+    TPanoramaCommands* panorama = panoramaCommands_;
+    Route("mnPanorama", panorama, [panorama] { panorama->mnPanoramaClick(); });
+}
+
+std::vector<TPanoramaSource> TfrmMDIParent::PanoramaSources() {
+    std::vector<TPanoramaSource> sources;
+    TfrmMDIChild* active = ActiveImageWindow();
+    QList<TfrmMDIChild*> windows = ImageWindows();
+    if (active) windows.move(windows.indexOf(active), 0);
+    for (TfrmMDIChild* w : windows)
+        sources.push_back({std::filesystem::path(w->FileName).filename().string(), &w->Image()});
+    return sources;
+}
+
+void TfrmMDIParent::OpenComposedImage(std::unique_ptr<TDIBImage> image) {
+    OpenNewImage(std::move(image));
+}
+
+void TfrmMDIParent::ShowHelp(int topic) {
+    ShowHelpTopic(this, topic);
 }
 
 void TfrmMDIParent::AddItem(QMenu* menu, const char* name) {

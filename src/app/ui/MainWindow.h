@@ -4,6 +4,7 @@
 #include "base/Configuration.h"
 #include "base/Progress.h"
 #include "base/ToolKind.h"
+#include "panorama/ui/PanoramaCommands.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -25,7 +26,7 @@ class TProgressForm;
 
 // The frame of the program: the document area with the image windows, menus, tool bar, lower
 // panel and status bar. Owns the configuration, the progress window and every long-lived object.
-class TfrmMDIParent : public QMainWindow, public ProgressSink {
+class TfrmMDIParent : public QMainWindow, public ProgressSink, private TPanoramaHost {
     Q_OBJECT
   public:
     // configFile: where Tintwise.cfg is read and written; empty for its usual place.
@@ -50,6 +51,7 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink {
 
     // The commands of the subsystems, each in a class of its own that the frame owns and routes to.
     TFileCommands& FileCommands() const { return *fileCommands_; }
+    TPanoramaCommands& PanoramaCommands() const { return *panoramaCommands_; }
     // Closes every image window through its close query; false at the first refusal.
     bool CloseAllImages();
     void UpdateCommands();
@@ -68,6 +70,12 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The panorama's view of the frame.
+    std::vector<TPanoramaSource> PanoramaSources() override;
+    void OpenComposedImage(std::unique_ptr<TDIBImage> image) override;
+    QWidget* DialogParent() override { return this; }
+    void ShowHelp(int topic) override;
+
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
@@ -115,6 +123,7 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink {
     QMenu* windowMenu_ = nullptr;
     std::unique_ptr<TProgressForm> progressForm_;
     TFileCommands* fileCommands_ = nullptr;
+    TPanoramaCommands* panoramaCommands_ = nullptr;
     TWindowCounters counters_;
     std::string lastNewName_; // the name OpenNewImage just drew
     bool lowColorDisplay_ = false;

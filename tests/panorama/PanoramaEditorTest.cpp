@@ -1,0 +1,171 @@
+#include "app/ui/ImageWindow.h"
+#include "app/ui/MainWindow.h"
+#include "panorama/ui/PanoramaCommands.h"
+#include "panorama/ui/TrackSizeBar.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempFolder.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A 24-bit image filled with one colour.
+std::unique_ptr<TDIBImage> Plain(int width, int height, uint8_t red) {
+    TBitmapInfoHeader h;
+    h.biWidth = width;
+    h.biHeight = height;
+    auto image = std::make_unique<TDIBImage>();
+    EXPECT_TRUE(image->Allocate(h));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = image->TopRow(y) + 3 * x;
+            p[0] = 10, p[1] = 20, p[2] = red;
+        }
+    return image;
+}
+
+void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(target, &press);
+}
+
+void Mouse(QWidget* target, QEvent::Type type, QPoint p) {
+    QMouseEvent event(type, p, target->mapToGlobal(p), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+class PanoramaEditorTest : public testing::Test {
+  protected:
+    TempFolder folder;
+    std::unique_ptr<TfrmMDIParent> frame;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+
+    void SetUp() override {
+        frame = std::make_unique<TfrmMDIParent>(folder.File("Tintwise.cfg"));
+        frame->resize(1000, 800);
+        frame->show();
+        QApplication::processEvents();
+        dialogs = std::make_unique<ScriptedDialogs>();
+        frame->OpenNewImage(Plain(100, 50, 200));
+        frame->OpenNewImage(Plain(100, 50, 50));
+    }
+    void TearDown() override {
+        frame->Config.PromptToSave = 0;
+        dialogs.reset();
+        frame.reset();
+    }
+    // Runs the editor with the given actions; returns the windows open afterwards.
+    int Run(std::function<bool(TPanoramaForm&)> actions) {
+        frame->PanoramaCommands().RunEditor = [&](TPanoramaForm& form) {
+            form.show();
+            QApplication::processEvents();
+            return actions(form);
+        };
+        frame->PanoramaCommands().mnPanoramaClick();
+        return int(frame->ImageWindows().size());
+    }
+};
+
+TEST_F(PanoramaEditorTest, StartComposesTheArrangementIntoANewWindow) {
+    const int windows = Run([](TPanoramaForm& form) {
+        EXPECT_EQ(form.Tool(), ptHand);
+        EXPECT_EQ(form.Zoom(), 1); // fits at 1:1
+        EXPECT_EQ(form.windowTitle(), "Panorama (1:1)");
+        // The active window comes first and lies on top; the second sits at (20, 20).
+        EXPECT_EQ(form.Layout().Entries[1].Position, (TPoint{20, 20}));
+        // Arrow keys move the active image, never past the origin.
+        Key(form.Canvas()->viewport(), Qt::Key_Left);
+        Key(form.Canvas()->viewport(), Qt::Key_Right);
+        Key(form.Canvas()->viewport(), Qt::Key_Right);
+        EXPECT_EQ(form.Layout().Entries[0].Position, (TPoint{2, 0}));
+        return true;
+    });
+    ASSERT_EQ(windows, 3);
+    const TDIBImage& result = frame->ActiveImageWindow()->Image();
+    // From (2, 0) to (120, 70) on the canvas.
+    EXPECT_EQ(result.Width(), 118);
+    EXPECT_EQ(result.Height(), 70);
+    EXPECT_EQ(result.TopRow(30)[3 * 28 + 2], 50); // the active image (red 50) lies on top
+    EXPECT_EQ(result.TopRow(60)[3 * 110 + 2], 200);
+    EXPECT_EQ(result.TopRow(60)[3 * 0 + 2], 0); // uncovered: black
+}
+
+TEST_F(PanoramaEditorTest, CancelAndUncheckingEverythingOpenNothing) {
+    EXPECT_EQ(Run([](TPanoramaForm&) { return false; }), 2);
+    EXPECT_EQ(Run([](TPanoramaForm& form) {
+                  for (int i = 0; i < form.ListView()->count(); ++i)
+                      form.ListView()->item(i)->setCheckState(Qt::Unchecked);
+                  EXPECT_FALSE(form.HorizontalBar()->isEnabled());
+                  return true;
+              }),
+              2);
+    EXPECT_TRUE(dialogs->messages.empty());
+}
+
+TEST_F(PanoramaEditorTest, BarsTrimTheFrameAndTheHandMovesTheImage) {
+    Run([](TPanoramaForm& form) {
+        TTrackSizeBar* bar = form.HorizontalBar();
+        EXPECT_EQ(bar->Border2(), 99);
+        // Ctrl + Left moves the chosen (right) edge in; Ctrl + Right takes it back to the full
+        // width.
+        Key(form.Canvas()->viewport(), Qt::Key_Left, Qt::ControlModifier);
+        EXPECT_EQ(form.Layout().Entries[0].Frame.Right, 99);
+        Key(form.Canvas()->viewport(), Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_EQ(form.Layout().Entries[0].Frame.Right, 100);
+
+        // Drag the second image (at 20, 20) by 30 pixels to the right with the hand.
+        QWidget* canvas = form.Canvas()->viewport();
+        const QPoint start = form.CanvasToClient({110, 65});
+        Mouse(canvas, QEvent::MouseButtonPress, start);
+        EXPECT_EQ(form.Layout().Entries[0].Position, (TPoint{20, 20})); // now in front
+        Mouse(canvas, QEvent::MouseMove, start + QPoint(30, 0));
+        Mouse(canvas, QEvent::MouseButtonRelease, start + QPoint(30, 0));
+        EXPECT_EQ(form.Layout().Entries[0].Position, (TPoint{50, 20}));
+        // A drag past the origin stops there.
+        const QPoint again = form.CanvasToClient({60, 30});
+        Mouse(canvas, QEvent::MouseButtonPress, again);
+        Mouse(canvas, QEvent::MouseMove, again - QPoint(500, 500));
+        Mouse(canvas, QEvent::MouseButtonRelease, again - QPoint(500, 500));
+        EXPECT_EQ(form.Layout().Entries[0].Position, (TPoint{0, 0}));
+        return false;
+    });
+}
+
+TEST_F(PanoramaEditorTest, ZoomToolsAndCommonFrame) {
+    Run([](TPanoramaForm& form) {
+        form.findChild<QToolButton*>("tbZoomIn")->click();
+        QWidget* canvas = form.Canvas()->viewport();
+        // At 1:1 a purely horizontal band has no height: one step in, no division by zero.
+        Mouse(canvas, QEvent::MouseButtonPress, {10, 10});
+        Mouse(canvas, QEvent::MouseMove, {60, 10});
+        Mouse(canvas, QEvent::MouseButtonRelease, {60, 10});
+        EXPECT_EQ(form.Zoom(), 2);
+        Mouse(canvas, QEvent::MouseButtonPress, {10, 10});
+        Mouse(canvas, QEvent::MouseButtonRelease, {10, 10});
+        EXPECT_EQ(form.Zoom(), 3);
+        form.findChild<QToolButton*>("tbZoom1to1")->click();
+        EXPECT_EQ(form.Zoom(), 1);
+
+        // Frame all: Ctrl + Left trims the common frame's right edge; leaving the tool trims
+        // every included frame to it.
+        form.findChild<QToolButton*>("btFrameAll")->click();
+        EXPECT_EQ(form.HorizontalBar()->Border2(), 119);
+        for (int i = 0; i < 10; ++i)
+            Key(canvas, Qt::Key_Left, Qt::ControlModifier);
+        EXPECT_EQ(form.Layout().CommonFrame(), (TRect{0, 0, 110, 70}));
+        form.findChild<QToolButton*>("btHand")->click();
+        EXPECT_EQ(form.Layout().Entries[1].Frame, (TRect{0, 0, 90, 50}));
+        EXPECT_EQ(form.Layout().Entries[0].Frame, (TRect{0, 0, 100, 50}));
+        return false;
+    });
+}
+
+} // namespace
