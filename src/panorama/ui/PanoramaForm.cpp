@@ -82,9 +82,9 @@ TPanoramaForm::TPanoramaForm(QWidget* parent) : QDialog(parent) {
         {"tbZoomIn", "+", "Zoom In", ptZoomIn},
         {"tbZoom1to1", "1:1", "1:1", ptNone},
         {"tbZoomOut", "\u2212", "Zoom Out", ptZoomOut},
-        {"btHand", "\u270B", "Hand tool: move and frame one image", ptHand},
-        {"btHandPoint", "\u25A2", "Frame one image", ptFrameOne},
-        {"btFrameAll", "\u25A3", "Frame all images", ptFrameAll},
+        {"btHand", "Hand", "Hand tool: move and frame one image", ptHand},
+        {"btHandPoint", "Frame", "Frame one image", ptFrameOne},
+        {"btFrameAll", "All", "Frame all images", ptFrameAll},
     };
     for (const auto& b : buttons) {
         QToolButton* tb = button(b.name, b.text, b.hint, b.tool != ptNone);
