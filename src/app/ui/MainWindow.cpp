@@ -419,6 +419,8 @@ TfrmMDIChild* TfrmMDIParent::OpenImageWindow(std::unique_ptr<TDIBImage> image,
         ShowPixelInfo(x, y, b, g, r);
     };
     child->OnSaveRequest = [this](TfrmMDIChild* w) { return fileCommands_->SaveImageAs(w); };
+    child->OnColorFromImage = [this](uint32_t color) { ColorFromImage(color); };
+    child->OnAreasChanged = [this] { UpdateCommands(); };
     child->WindowNumber = counters_.NextWindowNumber();
     QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
     connect(sub, &QObject::destroyed, this,
@@ -429,6 +431,15 @@ TfrmMDIChild* TfrmMDIParent::OpenImageWindow(std::unique_ptr<TDIBImage> image,
     if (ImageWindows().size() == 1) SelectTool(CurrentTool);
     UpdateCommands();
     return child;
+}
+
+void TfrmMDIParent::ColorFromImage(uint32_t color) {
+    ImageColor = color;
+    HasImageColor = true;
+}
+
+void TfrmMDIParent::btDeleteAreasClick() {
+    if (TfrmMDIChild* active = ActiveImageWindow()) active->DeleteAllAreas();
 }
 
 TfrmMDIChild* TfrmMDIParent::OpenNewImage(std::unique_ptr<TDIBImage> image) {
@@ -469,7 +480,7 @@ void TfrmMDIParent::UpdateCommands() {
         SetEnabled(name, image);
     SetEnabled("mnPasteImage", clipboardImage);
     SetEnabled("btNextWindow", count > 1);
-    SetEnabled("btDeleteAreas", false); // no areas until the drawing tools exist
+    SetEnabled("btDeleteAreas", image && !active->Areas.Empty());
     if (QMenu* imageMenu = menuBar()->findChild<QMenu*>("mmnImage"))
         imageMenu->menuAction()->setEnabled(image);
 }
