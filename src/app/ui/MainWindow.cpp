@@ -415,12 +415,35 @@ TfrmMDIChild* TfrmMDIParent::OpenNewImage(std::unique_ptr<TDIBImage> image) {
     return OpenImageWindow(std::move(image), lastNewName_);
 }
 
+bool TfrmMDIParent::AskToClose(TfrmMDIChild* window) {
+    // The window asked about comes to the front, so the user sees which image the question means.
+    if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        mdiArea_->setActiveSubWindow(sub);
+    return window->CloseQuery();
+}
+
 bool TfrmMDIParent::CloseAllImages() {
-    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
-        if (sub->isHidden()) continue;
-        if (!sub->close()) return false;
+    // The active window first, then whichever comes to the front; stop at the first refusal.
+    while (TfrmMDIChild* window = ActiveImageWindow()) {
+        if (!AskToClose(window)) return false;
+        window->CloseAgreed();
+        if (ActiveImageWindow() == window) return false; // it would not go
     }
     UpdateCommands();
+    return true;
+}
+
+bool TfrmMDIParent::MayCloseAllImages() {
+    // The active window first, then the others from the front to the back.
+    QList<TfrmMDIChild*> windows;
+    if (TfrmMDIChild* active = ActiveImageWindow()) windows << active;
+    const QList<QMdiSubWindow*> stack = mdiArea_->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if (auto* w = qobject_cast<TfrmMDIChild*>((*it)->widget());
+            w && !(*it)->isHidden() && !windows.contains(w))
+            windows << w;
+    for (TfrmMDIChild* w : windows)
+        if (!AskToClose(w)) return false;
     return true;
 }
 
@@ -511,11 +534,24 @@ void TfrmMDIParent::SaveConfiguration() {
 }
 
 void TfrmMDIParent::closeEvent(QCloseEvent* event) {
-    // Every image window is asked first; one refusal keeps the program running.
-    if (!CloseAllImages()) {
+    // While an operation runs (its progress callback lets this event in) nothing closes: the
+    // operation may still be reading an image. Nor does a second close start while the first
+    // one's questions are open.
+    if (Busy || closing_) {
         event->ignore();
         return;
     }
+    // Every image window is asked first and none closes until all have agreed; one refusal
+    // keeps the program running with every window as it was.
+    closing_ = true;
+    const bool agreed = MayCloseAllImages();
+    closing_ = false;
+    if (!agreed) {
+        event->ignore();
+        return;
+    }
+    for (TfrmMDIChild* w : ImageWindows())
+        w->CloseAgreed();
     SaveConfiguration();
     progressForm_->hide();
     event->accept();

@@ -50,8 +50,12 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink {
 
     // The commands of the subsystems, each in a class of its own that the frame owns and routes to.
     TFileCommands& FileCommands() const { return *fileCommands_; }
-    // Closes every image window through its close query; false at the first refusal.
+    // "Close all": asks the active window (its close query) and closes it, then the next one in
+    // front; false at the first refusal.
     bool CloseAllImages();
+    // Asks every image window, the active one first, each brought to the front; closes none.
+    // False at the first refusal.
+    bool MayCloseAllImages();
     void UpdateCommands();
 
     // Progress of long operations.
@@ -83,6 +87,7 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink {
     template <class Handler> void Route(const char* name, const QObject* context, Handler handler);
     QAbstractButton* ToolButton(QToolBar* bar, const char* name, const QString& hint);
     void ReleaseGroup(QButtonGroup* group);
+    bool AskToClose(TfrmMDIChild* window);
     void SetEnabled(const char* name, bool enabled);
 
     void AddItem(QMenu* menu, const char* name); // "" adds a separator
@@ -119,4 +124,5 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink {
     std::string lastNewName_; // the name OpenNewImage just drew
     bool lowColorDisplay_ = false;
     bool destroying_ = false;
+    bool closing_ = false; // the shutdown's questions are open
 };
