@@ -1,10 +1,10 @@
+#include "app/ui/Application.h"
 #include "app/ui/MainWindow.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     TfrmMDIParent window;
+    app.OnOutOfMemory = [&window] { window.OutOfMemory(); };
     window.ShowAsConfigured();
     return app.exec();
 }

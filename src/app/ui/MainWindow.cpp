@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <filesystem>
+#include <new>
 
 namespace {
 
@@ -143,14 +144,28 @@ void TfrmMDIParent::CreateActions() {
 
 template <class Handler>
 void TfrmMDIParent::Route(const char* name, const QObject* context, Handler handler) {
+    // Running out of memory ends the command, never the program.
+    auto guarded = [this, handler] {
+        try {
+            handler();
+        } catch (const std::bad_alloc&) {
+            OutOfMemory();
+        }
+    };
     if (QAction* a = actions_.value(name)) {
-        connect(a, &QAction::triggered, context, handler);
+        connect(a, &QAction::triggered, context, guarded);
         a->setEnabled(true);
     }
     if (QAbstractButton* b = buttons_.value(name)) {
-        connect(b, &QAbstractButton::clicked, context, handler);
+        connect(b, &QAbstractButton::clicked, context, guarded);
         b->setEnabled(true);
     }
+}
+
+void TfrmMDIParent::OutOfMemory() {
+    // An operation that ran out of memory half way never reached its EndProgress.
+    if (Busy) End();
+    ShowError("Out of memory.");
 }
 
 void TfrmMDIParent::WireCommands() {

@@ -57,6 +57,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink {
     // False at the first refusal.
     bool MayCloseAllImages();
     void UpdateCommands();
+    // Ends a command that ran out of memory: leaves the busy state and says "Out of memory.".
+    void OutOfMemory();
 
     // Progress of long operations.
     void Begin(const std::string& caption, bool cancellable) override;

@@ -7,6 +7,7 @@
 #include "support/TempFolder.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -20,6 +21,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -251,6 +255,37 @@ TEST_F(MainWindowTest, CopyThenPasteKeepsEveryPixel) {
     ASSERT_EQ(windows.size(), 2);
     EXPECT_EQ(windows[1]->FileName, "New 1");
     EXPECT_TRUE(SamePixels(windows[0]->Image(), windows[1]->Image()));
+}
+
+// Limits the process's address space to what it uses now plus `headroom` bytes, for its lifetime.
+class AddressSpaceLimit {
+  public:
+    explicit AddressSpaceLimit(long headroom) {
+        getrlimit(RLIMIT_AS, &saved_);
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit limit = saved_;
+        limit.rlim_cur = rlim_t(pages * sysconf(_SC_PAGESIZE) + headroom);
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
+
+  private:
+    rlimit saved_{};
+};
+
+TEST_F(MainWindowTest, CommandRunningOutOfMemoryEndsWithAMessage) {
+    // 120 MB of pixels; copying them needs as much again, more than the process may have.
+    window->OpenNewImage(MakeImage(8000, 5000));
+    QAction* copy = window->findChild<QAction*>("mnCopyImage");
+    ASSERT_NE(copy, nullptr);
+    {
+        AddressSpaceLimit limit(64 << 20);
+        copy->trigger();
+    }
+    EXPECT_EQ(dialogs->OnlyMessage(), "Out of memory.");
+    EXPECT_EQ(window->ImageWindows().size(), 1);
+    EXPECT_TRUE(window->isEnabled());
 }
 
 TEST_F(MainWindowTest, PastesAPictureFromAnotherProgram) {
