@@ -80,8 +80,11 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     SelectTool(tkNone);
     counters_.RestartNames();
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { UpdateCommands(); });
+    // Whether the clipboard holds a picture is first asked once the window shows: the question
+    // loads every image format plugin Qt has, which would otherwise delay the start.
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
-            [this] { UpdateCommands(); });
+            &TfrmMDIParent::CheckClipboard);
+    QTimer::singleShot(0, this, &TfrmMDIParent::CheckClipboard);
     Busy = false;
     UpdateCommands();
     resize(1100, 760);
@@ -160,6 +163,12 @@ void TfrmMDIParent::Route(const char* name, const QObject* context, Handler hand
         connect(b, &QAbstractButton::clicked, context, guarded);
         b->setEnabled(true);
     }
+}
+
+void TfrmMDIParent::CheckClipboard() {
+    const QMimeData* clip = QApplication::clipboard()->mimeData();
+    clipboardImage_ = clip && (clip->hasFormat("image/bmp") || clip->hasImage());
+    UpdateCommands();
 }
 
 void TfrmMDIParent::OutOfMemory() {
@@ -472,8 +481,6 @@ void TfrmMDIParent::UpdateCommands() {
     TfrmMDIChild* active = ActiveImageWindow();
     const bool image = active != nullptr;
     const int count = int(ImageWindows().size());
-    const QMimeData* clip = QApplication::clipboard()->mimeData();
-    const bool clipboardImage = clip && (clip->hasFormat("image/bmp") || clip->hasImage());
 
     for (const char* name :
          {"tbSaveAs",          "mnSaveAs",      "mnCopyImage",       "tbZoomIn",
@@ -483,7 +490,7 @@ void TfrmMDIParent::UpdateCommands() {
           "btWhite",           "btGray",        "btBlack",           "mnTile",
           "mnCascade",         "mnCloseAll",    "mnAdustWindowSize", "mnZoomToFitWindow"})
         SetEnabled(name, image);
-    SetEnabled("mnPasteImage", clipboardImage);
+    SetEnabled("mnPasteImage", clipboardImage_);
     SetEnabled("btNextWindow", count > 1);
     SetEnabled("btDeleteAreas", false); // no areas until the drawing tools exist
     if (QMenu* imageMenu = menuBar()->findChild<QMenu*>("mmnImage"))

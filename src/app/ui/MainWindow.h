@@ -90,6 +90,7 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink {
     QAbstractButton* ToolButton(QToolBar* bar, const char* name, const QString& hint);
     void ReleaseGroup(QButtonGroup* group);
     bool AskToClose(TfrmMDIChild* window);
+    void CheckClipboard();
     void SetEnabled(const char* name, bool enabled);
 
     void AddItem(QMenu* menu, const char* name); // "" adds a separator
@@ -126,5 +127,6 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink {
     std::string lastNewName_; // the name OpenNewImage just drew
     bool lowColorDisplay_ = false;
     bool destroying_ = false;
-    bool closing_ = false; // the shutdown's questions are open
+    bool closing_ = false;        // the shutdown's questions are open
+    bool clipboardImage_ = false; // the clipboard holds a picture to paste
 };
