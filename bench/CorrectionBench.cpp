@@ -1,7 +1,8 @@
 // Speed of the pixel correction routines on a 6000 x 4000 photo-like image, with a plain copy of
 // the pixel block as the yardstick. `correction_bench --write-vips-input DIR` writes the same
-// pixels and the one-set lookup table as raw files for the libvips comparison
-// (bench/correction-side-by-side).
+// pixels and the one-set lookup table as raw files for the libvips comparison, and
+// `correction_bench --maplut IN LUT OUT` does what `vips maplut` does with them, as a whole
+// process (bench/correction-side-by-side).
 #include "correction/Correction.h"
 #include "image/DIBImage.h"
 
@@ -127,6 +128,28 @@ void BM_ApplyCorrection_LayerGamma(benchmark::State& state) {
     Report(state);
 }
 
+// The yardstick for ApplyCorrection with one table set: a plain scalar loop through the three
+// tables over the same pixels, row by row in memory order.
+void BM_ScalarThreeTables(benchmark::State& state) {
+    Fixture& f = Shared();
+    const uint8_t *blue = f.curve.Blue.data(), *green = f.curve.Green.data(),
+                  *red = f.curve.Red.data();
+    const int stride = f.source.RowStride();
+    for (auto _ : state) {
+        for (int row = 0; row < kHeight; ++row) {
+            const uint8_t* s = f.source.Bits + int64_t(row) * stride;
+            uint8_t* d = f.target.Bits + int64_t(row) * stride;
+            for (int x = 0; x < kWidth; ++x, s += 3, d += 3) {
+                d[0] = blue[s[0]];
+                d[1] = green[s[1]];
+                d[2] = red[s[2]];
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    Report(state);
+}
+
 // Every iteration starts from a full mask; refilling it (750 KB) is part of the time.
 void BM_MarkLayer_8Boxes(benchmark::State& state) {
     Fixture& f = Shared();
@@ -158,6 +181,7 @@ void BM_DesaturateMasked(benchmark::State& state) {
 
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyCorrection_OneSet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalarThreeTables)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyCorrection_TwoSetsGamma)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyCorrection_LayerGamma)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkLayer_8Boxes)->Unit(benchmark::kMillisecond);
@@ -197,10 +221,43 @@ int WriteVipsInput(const std::string& dir) {
     return WriteFile(dir + "/expected.raw", pixels.data(), pixels.size()) ? 0 : 1;
 }
 
+// The whole-process counterpart of `vips maplut in out lut`: reads the raw pixels and the table
+// written by WriteVipsInput, applies the table with ApplyCorrection and writes the raw result.
+int MapLut(const std::string& in, const std::string& lutFile, const std::string& out) {
+    FILE* file = std::fopen(lutFile.c_str(), "rb");
+    uint8_t lut[768];
+    const bool lutOk = file && std::fread(lut, 1, sizeof lut, file) == sizeof lut;
+    if (file) std::fclose(file);
+    TTableSet set;
+    for (int v = 0; v < 256; ++v)
+        set.Blue[v] = lut[3 * v], set.Green[v] = lut[3 * v + 1], set.Red[v] = lut[3 * v + 2];
+    TBitmapInfoHeader h;
+    h.biWidth = kWidth;
+    h.biHeight = kHeight;
+    TDIBImage source, target;
+    if (!lutOk || !source.Allocate(h) || !target.Allocate(h)) return 1;
+    file = std::fopen(in.c_str(), "rb");
+    bool ok = file != nullptr;
+    for (int y = 0; ok && y < kHeight; ++y)
+        ok = std::fread(source.TopRow(y), 1, 3 * kWidth, file) == 3 * size_t(kWidth);
+    if (file) std::fclose(file);
+    if (!ok) return 1;
+    TCorrectionParams params;
+    params.TableSets = {set};
+    ApplyCorrection(source, target, params, nullptr);
+    file = std::fopen(out.c_str(), "wb");
+    ok = file != nullptr;
+    for (int y = 0; ok && y < kHeight; ++y)
+        ok = std::fwrite(target.TopRow(y), 1, 3 * kWidth, file) == 3 * size_t(kWidth);
+    if (file) ok = std::fclose(file) == 0 && ok;
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--write-vips-input") return WriteVipsInput(argv[2]);
+    if (argc == 5 && std::string(argv[1]) == "--maplut") return MapLut(argv[2], argv[3], argv[4]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

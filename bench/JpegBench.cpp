@@ -1,7 +1,9 @@
 // Load and save of a large JPEG through the program's codec, next to libjpeg driven bare with
-// the same settings (the codec's own cost). bench/jpeg-side-by-side.sh runs this beside djpeg
-// and cjpeg on the same file: $TINTWISE_BENCH_JPEG (default in the temporary folder), written
-// here as a 6000 x 4000 picture at quality 75 when it does not exist yet.
+// the same settings (the codec's own cost), both in this program. The picture is
+// $TINTWISE_BENCH_JPEG (default in the temporary folder), written here as a 6000 x 4000 picture at
+// quality 75 when it does not exist yet. bench/jpeg-side-by-side uses the --decode and --encode
+// modes to compare whole processes with djpeg and cjpeg.
+#include "image/BmpFile.h"
 #include "image/JpegFile.h"
 #include "image/PixelBlock.h"
 
@@ -162,6 +164,32 @@ void BM_LibjpegEncodeBare(benchmark::State& state) {
 }
 BENCHMARK(BM_LibjpegEncodeBare)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Whole-process counterparts of djpeg and cjpeg for bench/jpeg-side-by-side: the same files
+// in and out, through the program's codecs.
+int Decode(const std::string& in, const std::string& out) {
+    std::unique_ptr<TDIBImage> image;
+    if (ReadJpegFile(in, image) != TJpegStatus::jsOk) return 1;
+    return WriteBitmapFile(out, image->Header, image->Bits) == 0 ? 0 : 1;
+}
+
+int Encode(const std::string& in, const std::string& out) {
+    std::unique_ptr<TDIBImage> image;
+    if (ReadBitmapFile(in, image) != 0) return 1;
+    return WriteJpegFile(out, *image, 75) == TJpegStatus::jsOk ? 0 : 1;
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+// jpeg_bench [benchmark options] | --source (writes the picture, prints its path) |
+// --decode IN.jpg OUT.bmp | --encode IN.bmp OUT.jpg
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (argc == 2 && mode == "--source") return std::puts(SourceFile().c_str()) < 0;
+    if (argc == 4 && mode == "--decode") return Decode(argv[2], argv[3]);
+    if (argc == 4 && mode == "--encode") return Encode(argv[2], argv[3]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,10 +1,20 @@
+#include "app/ui/Application.h"
 #include "app/ui/MainWindow.h"
 
-#include <QApplication>
+#include <QTimer>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
+    // The menu bar's standard icons make Qt try every image format plugin it has (and the
+    // libraries behind them) before the window can show. The built-in formats serve those icons;
+    // the plugins come back as soon as the event loop runs, before anything else queued (the
+    // frame's first look at the clipboard among them), for pictures of other programs.
+    const QStringList pluginFolders = QCoreApplication::libraryPaths();
+    QTimer::singleShot(0, &app,
+                       [pluginFolders] { QCoreApplication::setLibraryPaths(pluginFolders); });
+    QCoreApplication::setLibraryPaths({});
     TfrmMDIParent window;
+    app.OnOutOfMemory = [&window] { window.OutOfMemory(); };
     window.ShowAsConfigured();
     return app.exec();
 }

@@ -1,10 +1,11 @@
 #include "app/Scanner.h"
 
+#include "app/SaneLibrary.h"
+
 #include "base/Progress.h"
 #include "base/UserDialogs.h"
 #include "correction/PixelRoutines.h"
 
-#include <sane/sane.h>
 #include <sane/saneopts.h>
 
 #include <algorithm>
@@ -22,15 +23,22 @@ namespace {
 
 TScanSource selectedSource;
 
+// The loaded library; only called inside a SaneSession that started, so it is there.
+const TSaneLibrary& Sane() {
+    return *SaneLibrary();
+}
+
 // One SANE session: sane_init on construction, sane_exit on destruction.
 class SaneSession {
   public:
     SaneSession() {
         SANE_Int version = 0;
-        ok_ = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+        // Without the library there is no scanner support; every other call happens inside a
+        // session that started.
+        ok_ = SaneLibrary() && Sane().init(&version, nullptr) == SANE_STATUS_GOOD;
     }
     ~SaneSession() {
-        if (ok_) sane_exit();
+        if (ok_) Sane().exit();
     }
     SaneSession(const SaneSession&) = delete;
     SaneSession& operator=(const SaneSession&) = delete;
@@ -44,9 +52,9 @@ class SaneSession {
 class SaneDevice {
   public:
     ~SaneDevice() {
-        if (handle_) sane_close(handle_);
+        if (handle_) Sane().close(handle_);
     }
-    SANE_Status Open(const std::string& name) { return sane_open(name.c_str(), &handle_); }
+    SANE_Status Open(const std::string& name) { return Sane().open(name.c_str(), &handle_); }
     SANE_Handle Handle() const { return handle_; }
 
   private:
@@ -65,7 +73,7 @@ bool ContainsNoCase(const std::string& text, const char* part) {
 // The option number of an active option named `name`, or -1.
 int FindOption(SANE_Handle h, const char* name) {
     for (int i = 1;; ++i) {
-        const SANE_Option_Descriptor* d = sane_get_option_descriptor(h, i);
+        const SANE_Option_Descriptor* d = Sane().get_option_descriptor(h, i);
         if (!d) return -1;
         if (d->name && std::strcmp(d->name, name) == 0 && SANE_OPTION_IS_ACTIVE(d->cap)) return i;
     }
@@ -74,7 +82,7 @@ int FindOption(SANE_Handle h, const char* name) {
 // The entries of a string option's list constraint.
 std::vector<std::string> StringChoices(SANE_Handle h, int option) {
     std::vector<std::string> choices;
-    const SANE_Option_Descriptor* d = sane_get_option_descriptor(h, option);
+    const SANE_Option_Descriptor* d = Sane().get_option_descriptor(h, option);
     if (d && d->type == SANE_TYPE_STRING && d->constraint_type == SANE_CONSTRAINT_STRING_LIST)
         for (const SANE_String_Const* s = d->constraint.string_list; *s; ++s)
             choices.push_back(*s);
@@ -82,10 +90,10 @@ std::vector<std::string> StringChoices(SANE_Handle h, int option) {
 }
 
 std::string GetString(SANE_Handle h, int option) {
-    const SANE_Option_Descriptor* d = sane_get_option_descriptor(h, option);
+    const SANE_Option_Descriptor* d = Sane().get_option_descriptor(h, option);
     if (!d || d->type != SANE_TYPE_STRING || d->size <= 0) return {};
     std::vector<char> value(size_t(d->size) + 1, '\0');
-    if (sane_control_option(h, option, SANE_ACTION_GET_VALUE, value.data(), nullptr) !=
+    if (Sane().control_option(h, option, SANE_ACTION_GET_VALUE, value.data(), nullptr) !=
         SANE_STATUS_GOOD)
         return {};
     return value.data();
@@ -103,23 +111,25 @@ void SetStringOption(SANE_Handle h, const char* name, const std::string& wanted,
                           [&](const std::string& c) { return ContainsNoCase(c, alsoAccepted); });
     std::string value = it != choices.end() ? *it : wanted;
     // The device refusing keeps its own value; the frame check afterwards says what came of it.
-    sane_control_option(h, option, SANE_ACTION_SET_VALUE, value.data(), nullptr);
+    Sane().control_option(h, option, SANE_ACTION_SET_VALUE, value.data(), nullptr);
 }
 
 void SetIntOption(SANE_Handle h, const char* name, SANE_Int value) {
     int option = FindOption(h, name);
-    const SANE_Option_Descriptor* d = option < 0 ? nullptr : sane_get_option_descriptor(h, option);
+    const SANE_Option_Descriptor* d =
+        option < 0 ? nullptr : Sane().get_option_descriptor(h, option);
     if (!d || d->type != SANE_TYPE_INT || d->size != sizeof(SANE_Word)) return;
-    sane_control_option(h, option, SANE_ACTION_SET_VALUE, &value, nullptr);
+    Sane().control_option(h, option, SANE_ACTION_SET_VALUE, &value, nullptr);
 }
 
 // A numeric option's value in its own unit; 0 when missing.
 double GetNumber(SANE_Handle h, const char* name) {
     int option = FindOption(h, name);
-    const SANE_Option_Descriptor* d = option < 0 ? nullptr : sane_get_option_descriptor(h, option);
+    const SANE_Option_Descriptor* d =
+        option < 0 ? nullptr : Sane().get_option_descriptor(h, option);
     if (!d || (d->type != SANE_TYPE_INT && d->type != SANE_TYPE_FIXED) || d->size < 4) return 0;
     std::vector<SANE_Word> value(size_t(d->size) / sizeof(SANE_Word) + 1);
-    if (sane_control_option(h, option, SANE_ACTION_GET_VALUE, value.data(), nullptr) !=
+    if (Sane().control_option(h, option, SANE_ACTION_GET_VALUE, value.data(), nullptr) !=
         SANE_STATUS_GOOD)
         return 0;
     return d->type == SANE_TYPE_FIXED ? SANE_UNFIX(value[0]) : double(value[0]);
@@ -153,7 +163,7 @@ std::string StatusMessage(SANE_Status status) {
     case SANE_STATUS_ACCESS_DENIED:
         return "Access to the scanner was denied.";
     default:
-        return std::string("The scanner reported an error: ") + sane_strstatus(status) + ".";
+        return std::string("The scanner reported an error: ") + Sane().strstatus(status) + ".";
     }
 }
 
@@ -275,7 +285,7 @@ class PageScan {
     // Stops the page; the worker ends soon after and delivers nothing.
     void Cancel() {
         cancel_ = true;
-        sane_cancel(handle_);
+        Sane().cancel(handle_);
     }
 
     PageOutcome Outcome() const { return outcome_; }
@@ -292,10 +302,10 @@ class PageScan {
         std::vector<uint8_t> line;
         for (int frame = 0;; ++frame) {
             if (cancel_) return;
-            SANE_Status status = sane_start(handle_);
+            SANE_Status status = Sane().start(handle_);
             if (status != SANE_STATUS_GOOD) return Fail(PageOutcome::poStatus, status);
             SANE_Parameters p;
-            status = sane_get_parameters(handle_, &p);
+            status = Sane().get_parameters(handle_, &p);
             if (status != SANE_STATUS_GOOD) return Fail(PageOutcome::poStatus, status);
 
             // Colour comes as one RGB frame or as a red, a green and a blue frame.
@@ -341,7 +351,7 @@ class PageScan {
         for (int64_t y = 0;;) {
             SANE_Int got = 0;
             SANE_Status status =
-                sane_read(handle_, line.data() + filled, SANE_Int(lineBytes - filled), &got);
+                Sane().read(handle_, line.data() + filled, SANE_Int(lineBytes - filled), &got);
             if (status == SANE_STATUS_EOF) return true;
             if (status == SANE_STATUS_CANCELLED || cancel_) {
                 cancel_ = true;
@@ -414,7 +424,7 @@ TScanListResult ListScanDevices(std::vector<TScanDevice>& devices) {
     SaneSession session;
     if (!session.Ok()) return TScanListResult::slNotInstalled;
     const SANE_Device** list = nullptr;
-    if (sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list)
+    if (Sane().get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list)
         return TScanListResult::slOk;
     for (; *list; ++list) {
         const SANE_Device& d = **list;
@@ -449,7 +459,7 @@ int AcquireImages(const TScanSource& source,
     std::string device = source.Device;
     if (device.empty()) {
         const SANE_Device** list = nullptr;
-        if (sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list || !*list) {
+        if (Sane().get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list || !*list) {
             ShowError(kNoScannerFoundText);
             return 0;
         }
@@ -516,6 +526,6 @@ int AcquireImages(const TScanSource& source,
         }
         if (outcome != PageOutcome::poImage || !feeder) break;
     }
-    sane_cancel(h);
+    Sane().cancel(h);
     return delivered;
 }

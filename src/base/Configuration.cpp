@@ -6,6 +6,7 @@
 #include "base/UserDialogs.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr std::string_view kMagic = "TWCONF";
@@ -15,6 +16,57 @@ uint8_t* FieldBytes(TConfigFields& fields) {
 }
 const uint8_t* FieldBytes(const TConfigFields& fields) {
     return reinterpret_cast<const uint8_t*>(&fields);
+}
+
+// A field read from outside that lies outside [low, high] takes its default.
+template <typename T, typename U> void KeepInRange(T& field, U low, U high, T fallback) {
+    if (!(field >= T(low) && field <= T(high))) field = fallback;
+}
+
+// Brings every field of a record just read into its range; a value outside it, or a NaN, takes
+// its default. Settings that are zero where zero is no setting (a background coefficient, a JPEG
+// quality, a number of filter passes or copies) count as out of range.
+void BringIntoRange(TProgramConfiguration& c) {
+    TProgramConfiguration d;
+    SetDefaultConfiguration(d);
+    auto keepBool = [](uint8_t& field, uint8_t fallback) { KeepInRange(field, 0, 1, fallback); };
+    keepBool(c.CreateNewWindow, d.CreateNewWindow);
+    KeepInRange(c.RefColorMode, 0, 1, d.RefColorMode);
+    KeepInRange(c.ImageOperation, 0, 5, d.ImageOperation);
+    KeepInRange(c.LayerRange, -99, 100, d.LayerRange);
+    KeepInRange(c.Gamma, 0.01f, 9.99f, d.Gamma);
+    keepBool(c.AutoCorrection, d.AutoCorrection);
+    keepBool(c.ParamWindowVisible, d.ParamWindowVisible);
+    KeepInRange(c.WhiteLevel, 0, 4, d.WhiteLevel);
+    KeepInRange(c.BlackLevel, 0, 4, d.BlackLevel);
+    keepBool(c.WhiteHuesContrast, d.WhiteHuesContrast);
+    keepBool(c.BlackHuesContrast, d.BlackHuesContrast);
+    keepBool(c.WhiteSheet, d.WhiteSheet);
+    keepBool(c.BlackPaint, d.BlackPaint);
+    KeepInRange(c.FilterRange, -99, 100, d.FilterRange);
+    KeepInRange(c.FilterPasses, 1, 10, d.FilterPasses);
+    KeepInRange(c.PrintFontPitch, 0, 2, d.PrintFontPitch);
+    KeepInRange(c.PrintFontSize, 1, 1638, d.PrintFontSize);
+    KeepInRange(c.PrintFontStyle, 0, 15, d.PrintFontStyle);
+    KeepInRange(c.PrintCopies, 1, 9999, d.PrintCopies);
+    KeepInRange(c.PrintUnits, 0, 1, d.PrintUnits);
+    const long double level = c.BackgroundLevel;
+    if (!(level >= 0.01L && level <= 9.99L)) c.BackgroundLevel = 1.0L;
+    KeepInRange(c.SizeUnits, 0, 2, d.SizeUnits);
+    keepBool(c.KeepProportions, d.KeepProportions);
+    KeepInRange(c.ResolutionSource, 0, 2, d.ResolutionSource);
+    keepBool(c.PromptToSave, d.PromptToSave);
+    keepBool(c.SaveCollectionOnExit, d.SaveCollectionOnExit);
+    keepBool(c.AdjustWindowSize, d.AdjustWindowSize);
+    KeepInRange(c.ProgressDelay, 0, 59, d.ProgressDelay);
+    // The open and save dialogs offer four filters.
+    KeepInRange(c.OpenFilterIndex, 1, 4, d.OpenFilterIndex);
+    KeepInRange(c.SaveFilterIndex, 1, 4, d.SaveFilterIndex);
+    KeepInRange(c.JpegQuality, 1, 100, d.JpegQuality);
+    KeepInRange(c.ExampleSpeed, 1, 20, d.ExampleSpeed);
+    KeepInRange(c.TipNumber, 1, 15, d.TipNumber);
+    keepBool(c.ShowTips, d.ShowTips);
+    KeepInRange(c.MainWindowState, 0, 2, d.MainWindowState);
 }
 
 // Steps 2 to 4 of reading a block, into `config`; false on any failure.
@@ -89,8 +141,14 @@ void SetDefaultConfiguration(TProgramConfiguration& c) {
 }
 
 bool ReadConfiguration(ByteReader& in, TProgramConfiguration& config, bool withStrings) {
-    // Work on a copy so that a failure half way leaves nothing of the block behind.
+    // Work on a copy so that a failure half way leaves nothing of the block behind. The fields
+    // behind a short block keep their values in an example; in the configuration file they take
+    // their defaults (an older, shorter file has no setting for them).
     TProgramConfiguration read = config;
+    if (withStrings) {
+        read = TProgramConfiguration{};
+        SetDefaultConfiguration(read);
+    }
     if (!ReadBlock(in, read, withStrings)) {
         config = TProgramConfiguration{};
         SetDefaultConfiguration(config);
@@ -98,6 +156,7 @@ bool ReadConfiguration(ByteReader& in, TProgramConfiguration& config, bool withS
     }
     // Example files carry the speed of the recording machine; the player's speed stays.
     if (!withStrings) read.ExampleSpeed = config.ExampleSpeed;
+    BringIntoRange(read);
     config = std::move(read);
     return true;
 }

@@ -186,9 +186,11 @@ void SetDefaultConfiguration(TProgramConfiguration& config);
 
 // Reads a configuration block ("TWCONF", block length N, the first N bytes of the record; with
 // strings also ImagesFolder and CollectionFile) into `config`. Only the first 404 bytes of a
-// longer block have a meaning; a shorter one leaves the fields behind it as they were. Without
-// strings (example files) ExampleSpeed keeps its value. A foreign magic, a short stream or a bad
-// string length replaces the whole record, strings included, with the defaults and gives false.
+// longer block have a meaning. Behind a shorter block the fields take their defaults when reading
+// with strings (the configuration file) and keep their values without (example files). Without
+// strings ExampleSpeed keeps its value. Every field read is brought into its range: a value outside
+// it, or a NaN, takes the field's default. A foreign magic, a short stream or a bad string length
+// replaces the whole record, strings included, with the defaults and gives false.
 bool ReadConfiguration(ByteReader& in, TProgramConfiguration& config, bool withStrings);
 
 // Writes the block with N = 404, and with strings ImagesFolder and CollectionFile as they stand

@@ -1,18 +1,33 @@
 #include "base/SafeFileWriter.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
-// Permissions a newly created file gets: 0666 less the process's umask.
-mode_t NewFileMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+// Creates `<target>.tmp-XXXXXX` with a fresh random suffix. The file is created with mode 0666,
+// so the kernel applies the umask just as it would to a new target; the umask itself is never
+// read or changed (other threads may create files meanwhile). -1 when no name could be had.
+int CreateTemporary(const std::string& target, std::string& path) {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = target + ".tmp-";
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[random() % (sizeof kLetters - 1)];
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            path = std::move(name);
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -34,17 +49,20 @@ SafeFileWriter::SafeFileWriter(const std::string& target) : target_(target) {
     if (stat(target_.c_str(), &st) == 0 &&
         (!S_ISREG(st.st_mode) || access(target_.c_str(), W_OK) != 0))
         return;
-    std::string pattern = target_ + ".tmp-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
+    int fd = CreateTemporary(target_, tempPath_);
     if (fd < 0) return;
-    tempPath_ = name.data();
-    file_ = fdopen(fd, "wb");
-    if (!file_) {
+    // The replacement gets the permissions of the file it replaces, set before any byte is in it;
+    // a new file keeps the ones it was created with.
+    struct stat created;
+    if (stat(target_.c_str(), &st) == 0)
+        mode_ = st.st_mode & 07777;
+    else if (fstat(fd, &created) == 0)
+        mode_ = created.st_mode & 07777;
+    if (fchmod(fd, mode_) != 0 || !(file_ = fdopen(fd, "wb"))) {
         close(fd);
         unlink(tempPath_.c_str());
         tempPath_.clear();
+        file_ = nullptr;
     }
 }
 
@@ -64,13 +82,11 @@ bool SafeFileWriter::Commit() {
         return false;
     }
     bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
-    struct stat st;
-    mode_t mode = stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
     ok = (std::fclose(file_) == 0) && ok;
     file_ = nullptr;
     // Opened again by name: a library given TempPath() may have put a new file there.
     int fd = open(tempPath_.c_str(), O_RDONLY);
-    ok = ok && fd >= 0 && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    ok = ok && fd >= 0 && fchmod(fd, mode_) == 0 && fsync(fd) == 0;
     if (fd >= 0) close(fd);
     ok = ok && std::rename(tempPath_.c_str(), target_.c_str()) == 0;
     if (!ok) {

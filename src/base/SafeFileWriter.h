@@ -45,6 +45,7 @@ class SafeFileWriter final : public ByteWriter {
     std::string target_;
     std::string tempPath_;
     std::FILE* file_ = nullptr;
+    unsigned mode_ = 0600; // permissions the file gets on Commit
     bool failed_ = false;
     bool committed_ = false;
 };

@@ -141,7 +141,10 @@ bool ApplyCorrection(const TDIBImage& source, TDIBImage& target, const TCorrecti
         background ? (params.GammaActive ? CorrectRow<true, true> : CorrectRow<true, false>)
                    : (params.GammaActive ? CorrectRow<false, true> : CorrectRow<false, false>);
     const size_t rowBytes = size_t(width) * 3;
-    for (int32_t y = 0; y < height; ++y) {
+    // Rows in memory order (the bottom row of the picture first), which the prefetcher follows;
+    // the progress counts rows done, as before.
+    for (int32_t done = 0; done < height; ++done) {
+        const int32_t y = height - 1 - done;
         const uint8_t* s = source.TopRow(y);
         uint8_t* d = target.TopRow(y);
         if (copyOnly) {
@@ -149,7 +152,7 @@ bool ApplyCorrection(const TDIBImage& source, TDIBImage& target, const TCorrecti
         } else {
             kernel(s, d, width, useMask ? params.Mask.Rows[y] : nullptr, t);
         }
-        if (!progress(Fraction(y + 1, height))) return false;
+        if (!progress(Fraction(done + 1, height))) return false;
     }
     return true;
 }

@@ -60,7 +60,12 @@ struct TBoxList {
 template <class Test>
 bool MarkRows(const TDIBImage& image, const Test& test, TBitMask& mask, const TWorkRect& r,
               TProgressRef progress) {
-    if (r.Left >= r.Right) return true;
+    if (r.Left >= r.Right) {
+        // Nothing to test, but the rows are still reported, as for an empty box list.
+        for (int32_t y = r.Top; y < r.Bottom; ++y)
+            if (!progress(Fraction(y - r.Top + 1, r.Bottom - r.Top))) return false;
+        return true;
+    }
     const int32_t firstByte = r.Left >> 3, lastByte = (r.Right - 1) >> 3;
     for (int32_t y = r.Top; y < r.Bottom; ++y) {
         const uint8_t* row = image.TopRow(y);

@@ -66,8 +66,18 @@ void InstallHandlers(j_common_ptr cinfo, TJpegErrors& errors, TJpegProgress& pro
 
 TJpegStatus StatusOfError(const TJpegErrors& errors, TJpegStatus otherwise) {
     if (errors.cancelled) return TJpegStatus::jsCancelled;
-    if (errors.pub.msg_code == JERR_OUT_OF_MEMORY) return TJpegStatus::jsOutOfMemory;
+    // Without a backing store, a whole-image buffer beyond the memory limit ends this way.
+    if (errors.pub.msg_code == JERR_OUT_OF_MEMORY || errors.pub.msg_code == JERR_NO_BACKING_STORE)
+        return TJpegStatus::jsOutOfMemory;
     return otherwise;
+}
+
+// What one decode may hold: half of the machine's memory, leaving the rest to the system and to
+// the copies an operation makes of the image.
+int64_t MemoryBudget() {
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return kMaxImageBytes;
+    return int64_t(pages) * pageSize / 2;
 }
 
 // Everything a decode touches lives here, outside the frame that calls setjmp.
@@ -110,10 +120,21 @@ TJpegStatus RunDecode(TDecodeJob& job) {
     header.biHeight = int32_t(cinfo->image_height);
     header.biXPelsPerMeter = PelsPerMeterFromDensity(cinfo->density_unit, cinfo->X_density);
     header.biYPelsPerMeter = PelsPerMeterFromDensity(cinfo->density_unit, cinfo->Y_density);
-    // The header may claim up to 65500 x 65500 pixels: check before anything is allocated.
-    int64_t imageBytes = ImageSizeOf(header);
-    if (imageBytes <= 0 || imageBytes > job.maxImageBytes || !job.image->Allocate(header))
+    // The header may claim up to 65500 x 65500 pixels in a file of a few hundred bytes: check
+    // before anything is allocated. Files in several scans (progressive ones among them) make
+    // libjpeg hold every coefficient of the picture besides our pixel block; both must fit.
+    const int64_t imageBytes = ImageSizeOf(header);
+    const int64_t budget = std::min(job.maxImageBytes, MemoryBudget());
+    int64_t coefficientBytes = 0;
+    if (jpeg_has_multiple_scans(cinfo))
+        for (int c = 0; c < cinfo->num_components; ++c)
+            coefficientBytes += int64_t(cinfo->comp_info[c].width_in_blocks) *
+                                cinfo->comp_info[c].height_in_blocks * int64_t(sizeof(JBLOCK));
+    if (imageBytes <= 0 || imageBytes > budget || coefficientBytes > budget - imageBytes)
         return TJpegStatus::jsOutOfMemory;
+    // libjpeg keeps within what is left; beyond it the decode ends with "Out of memory.".
+    cinfo->mem->max_memory_to_use = long(std::max<int64_t>(budget - imageBytes, 1 << 20));
+    if (!job.image->Allocate(header)) return TJpegStatus::jsOutOfMemory;
 
     TDIBImage& image = *job.image;
     const int height = image.Height();

@@ -132,14 +132,26 @@ bool LoadTiff(const std::string& fileName, std::unique_ptr<TDIBImage>& image) {
         ShowError("Out of memory.");
         return false;
     }
+    // The file may have been replaced since the query. The library writes the header of what it
+    // finds now, with a palette of up to 256 entries, so it gets a block that holds any of them;
+    // the pixel buffer's size is checked by the library itself.
+    std::vector<uint8_t> found(sizeof(TBitmapInfoHeader) + 4 * 256);
     BeginProgress("Reading " + BaseName(fileName), true);
-    code = readTiff(fileName.c_str(), tiffReadImage, 1, &bufferSize, &info, result->Header,
+    code = readTiff(fileName.c_str(), tiffReadImage, 1, &bufferSize, &info, found.data(),
                     result->Bits, &ProgressCallback);
     EndProgress();
     if (code != tiffOk) {
         if (code != tiffCancelled) TiffError(code);
         return false;
     }
+    TBitmapInfoHeader now;
+    std::memcpy(&now, found.data(), sizeof now);
+    if (info.Separated || now.biBitCount != 24 || now.biWidth != header.biWidth ||
+        now.biHeight != header.biHeight || now.biClrUsed != header.biClrUsed) {
+        TiffError(tiffUnsupportedImage);
+        return false;
+    }
+    std::memcpy(result->Header, &now, sizeof now);
     if (info.Predictor == 2) result->UndoHorizontalPredictor();
     image = std::move(result);
     return true;

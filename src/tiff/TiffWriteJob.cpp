@@ -50,8 +50,9 @@ int TWriteJob::Store(const TStoreRequest& r) {
     int code = Begin(r, h);
     if (code != tiffOk) return End(code);
 
-    // Palette entries to write: biClrUsed, or all of them.
-    uint32_t paletteEntries = h.biClrUsed;
+    // Palette entries to write: biClrUsed, or all of them. Only palette images have a palette to
+    // write; the colour table a 24-bit image may carry is no business of the file.
+    uint32_t paletteEntries = colorMapEntries_ > 0 ? h.biClrUsed : 0;
     if (paletteEntries == 0) paletteEntries = colorMapEntries_ / 3;
     if (paletteEntries > colorMapEntries_ / 3) return End(tiffInvalidValue);
 
@@ -134,7 +135,8 @@ int TWriteJob::WriteRows(const TTIFFBitmapHeader& h, const uint8_t* bits) {
         const uint8_t* src = bits + uint64_t(height - 1 - row) * stride;
         for (uint32_t left = width; left > 0;) {
             const uint32_t n = std::min(left, (limit_ - fill_) / pixelBytes);
-            uint8_t* dst = compression_ == 1 ? file_.Append(size_t(n) * pixelBytes) : buffer_ + fill_;
+            uint8_t* dst =
+                compression_ == 1 ? file_.Append(size_t(n) * pixelBytes) : buffer_ + fill_;
             if (!dst) return tiffShortTransfer;
             if (pixelBytes == 3) {
                 SwapRgb(dst, src, n);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -164,16 +166,87 @@ TEST(Configuration, ShortBlockFillsOnlyLeadingBytes) {
     std::vector<uint8_t> bytes = Block("TWCONF", int32_t(body.size()), body);
     AppendString(bytes, "/images");
     AppendString(bytes, "");
-    TProgramConfiguration config = Unusual(); // LayerRange -99 = 0xFFFFFF9D
-    ASSERT_TRUE(Read(bytes, config, true));
-    EXPECT_EQ(config.CreateNewWindow, 0);
-    EXPECT_EQ(config.RefColorR, 1);
-    EXPECT_EQ(config.RefColorB, 3);
-    EXPECT_EQ(config.ImageOperation, 4);
+    // The configuration file: the fields behind the block take their defaults, even over a record
+    // that is all zero as at start-up.
+    for (TProgramConfiguration config : {Unusual(), TProgramConfiguration{}}) {
+        ASSERT_TRUE(Read(bytes, config, true));
+        EXPECT_EQ(config.CreateNewWindow, 0);
+        EXPECT_EQ(config.RefColorR, 1);
+        EXPECT_EQ(config.RefColorB, 3);
+        EXPECT_EQ(config.ImageOperation, 4);
+        // Half of LayerRange over its default 0 gives 65535, out of range: the default again.
+        EXPECT_EQ(config.LayerRange, 0);
+        TProgramConfiguration expected = Defaults();
+        std::memcpy(&static_cast<TConfigFields&>(expected), body.data(), body.size());
+        expected.LayerRange = 0;
+        EXPECT_TRUE(SameFields(config, expected));
+        EXPECT_EQ(config.ImagesFolder, "/images");
+    }
+    // An example's block: the fields behind keep their values. LayerRange -99 = 0xFFFFFF9D.
+    std::vector<uint8_t> example = Block("TWCONF", int32_t(body.size()), body);
+    TProgramConfiguration config = Unusual();
+    ASSERT_TRUE(Read(example, config, false));
     EXPECT_EQ(config.LayerRange, int32_t(0xFFFFFFFF));
     EXPECT_EQ(config.Gamma, 2.5f);
     EXPECT_EQ(config.MainWindowTop, 1200);
-    EXPECT_EQ(config.ImagesFolder, "/images");
+}
+
+TEST(Configuration, FieldsOutOfRangeTakeTheirDefaults) {
+    const TProgramConfiguration d = Defaults();
+    struct Case {
+        const char* what;
+        std::function<void(TProgramConfiguration&)> spoil;
+        std::function<bool(const TProgramConfiguration&)> isDefault;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"JPEG quality 0", [](auto& c) { c.JpegQuality = 0; },
+         [](auto& c) { return c.JpegQuality == 75; }},
+        {"JPEG quality 101", [](auto& c) { c.JpegQuality = 101; },
+         [](auto& c) { return c.JpegQuality == 75; }},
+        {"background 0", [](auto& c) { c.BackgroundLevel = 0.0L; },
+         [](auto& c) { return (long double)c.BackgroundLevel == 1.0L; }},
+        {"background NaN",
+         [](auto& c) { c.BackgroundLevel = std::numeric_limits<long double>::quiet_NaN(); },
+         [](auto& c) { return (long double)c.BackgroundLevel == 1.0L; }},
+        {"filter passes 0", [](auto& c) { c.FilterPasses = 0; },
+         [](auto& c) { return c.FilterPasses == 1; }},
+        {"progress delay -3", [](auto& c) { c.ProgressDelay = -3; },
+         [](auto& c) { return c.ProgressDelay == 0; }},
+        {"gamma NaN", [nan](auto& c) { c.Gamma = nan; }, [](auto& c) { return c.Gamma == 1.0f; }},
+        {"gamma 10", [](auto& c) { c.Gamma = 10.0f; }, [](auto& c) { return c.Gamma == 1.0f; }},
+        {"layer range -100", [](auto& c) { c.LayerRange = -100; },
+         [](auto& c) { return c.LayerRange == 0; }},
+        {"filter range 101", [](auto& c) { c.FilterRange = 101; },
+         [](auto& c) { return c.FilterRange == 10; }},
+        {"operation 6", [](auto& c) { c.ImageOperation = 6; },
+         [](auto& c) { return c.ImageOperation == 0; }},
+        {"bool 2", [](auto& c) { c.CreateNewWindow = 2; },
+         [](auto& c) { return c.CreateNewWindow == 1; }},
+        {"white level 5", [](auto& c) { c.WhiteLevel = 5; },
+         [](auto& c) { return c.WhiteLevel == 2; }},
+        {"copies 0", [](auto& c) { c.PrintCopies = 0; },
+         [](auto& c) { return c.PrintCopies == 1; }},
+        {"font size -8", [](auto& c) { c.PrintFontSize = -8; },
+         [](auto& c) { return c.PrintFontSize == 8; }},
+        {"speed 21", [](auto& c) { c.ExampleSpeed = 21; },
+         [](auto& c) { return c.ExampleSpeed == 7; }},
+        {"tip 0", [](auto& c) { c.TipNumber = 0; }, [](auto& c) { return c.TipNumber == 1; }},
+        {"save filter 5", [](auto& c) { c.SaveFilterIndex = 5; },
+         [](auto& c) { return c.SaveFilterIndex == 1; }},
+        {"window state 3", [](auto& c) { c.MainWindowState = 3; },
+         [](auto& c) { return c.MainWindowState == 2; }},
+    };
+    for (const Case& c : cases) {
+        TProgramConfiguration spoiled = Unusual();
+        c.spoil(spoiled);
+        TProgramConfiguration config = d;
+        ASSERT_TRUE(Read(Written(spoiled, true), config, true)) << c.what;
+        EXPECT_TRUE(c.isDefault(config)) << c.what;
+        // Every other field stays as it was written, and the written file is in range.
+        c.spoil(config);
+        EXPECT_TRUE(SameFields(config, spoiled)) << c.what;
+    }
 }
 
 TEST(Configuration, LongBlockUsesFirst404BytesAndFindsStringsBehindIt) {

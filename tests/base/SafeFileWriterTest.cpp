@@ -24,6 +24,9 @@ TEST(SafeFileWriter, CommitReplacesTheFileAndLeavesNoTemporary) {
         EXPECT_EQ(out.TempPath().rfind(target + ".tmp-", 0), 0u);
         ASSERT_TRUE(out.Write(kNew.data(), kNew.size()));
         EXPECT_EQ(ReadWholeFile(target), kOld); // nothing visible before the commit
+        struct stat temp;
+        ASSERT_EQ(stat(out.TempPath().c_str(), &temp), 0);
+        EXPECT_EQ(temp.st_mode & 0777, 0640u); // never more open than the file it replaces
         ASSERT_TRUE(out.Commit());
     }
     EXPECT_EQ(ReadWholeFile(target), kNew);
@@ -82,6 +85,25 @@ TEST(SafeFileWriter, MissingFolderCannotBeOpened) {
     EXPECT_FALSE(out.IsOpen());
     EXPECT_FALSE(out.Write(kNew.data(), kNew.size()));
     EXPECT_FALSE(out.Commit());
+}
+
+TEST(SafeFileWriter, NewFileGetsTheUsualPermissionsAndTheUmaskStays) {
+    TempFolder folder;
+    const mode_t saved = umask(022);
+    for (mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
+        umask(mask);
+        const std::string target = folder.File("new" + std::to_string(mask) + ".bin");
+        SafeFileWriter out(target);
+        ASSERT_TRUE(out.IsOpen());
+        EXPECT_EQ(umask(mask), mask); // the writer left the process's umask alone
+        ASSERT_TRUE(out.Write(kNew.data(), kNew.size()));
+        ASSERT_TRUE(out.Commit());
+        EXPECT_EQ(umask(mask), mask);
+        struct stat st;
+        ASSERT_EQ(stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask) << mask;
+    }
+    umask(saved);
 }
 
 } // namespace

@@ -166,8 +166,11 @@ TEST(ApplyCorrection, ReportsEachRowAndStopsWhenAsked) {
     };
     EXPECT_FALSE(ApplyCorrection(source, target, params, stopAfterTwo));
     EXPECT_EQ(seen, (std::vector<float>{0.25f, 0.5f}));
-    EXPECT_EQ(Get(target, 0, 1).Red, 255 - Get(source, 0, 1).Red); // rows done stay done
-    EXPECT_EQ(Get(target, 0, 2), TPixelColor{});                   // later rows untouched
+    // Rows go in memory order, the bottom row of the picture first: rows done stay done, the
+    // rows above are untouched.
+    EXPECT_EQ(Get(target, 0, 3).Red, 255 - Get(source, 0, 3).Red);
+    EXPECT_EQ(Get(target, 0, 2).Red, 255 - Get(source, 0, 2).Red);
+    EXPECT_EQ(Get(target, 0, 1), TPixelColor{});
 
     seen.clear();
     auto goOn = [&seen](float f) {

@@ -73,6 +73,27 @@ TEST(MarkLayer, EmptyBoxListClearsTheRectangleOnly) {
     EXPECT_EQ(seen, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
 }
 
+TEST(MarkLayer, ReportsEveryRowOfARectangleWithoutWidth) {
+    TDIBImage image;
+    testimg::Noise(image, 20, 6, 11);
+    const std::vector<TColorBox> boxes = {{0, 25500, 0, 25500, 0, 255}};
+    for (size_t stopAt : {size_t(0), size_t(2)}) {
+        TBitMask mask = FullMask(20, 6);
+        std::vector<float> seen;
+        auto record = [&](float f) {
+            seen.push_back(f);
+            return seen.size() != stopAt;
+        };
+        // Four rows, no column: every row is reported and a cancel is heard.
+        EXPECT_EQ(MarkLayer(image, boxes, mask, TWorkRect{7, 1, 7, 5}, record), stopAt == 0);
+        const std::vector<float> all = {0.25f, 0.5f, 0.75f, 1.0f};
+        EXPECT_EQ(seen, stopAt ? std::vector<float>(all.begin(), all.begin() + 2) : all);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 20; ++x)
+                EXPECT_TRUE(mask.Bit(x, y));
+    }
+}
+
 TEST(MarkLayer, MatchesTheRuleOnNoise) {
     TDIBImage image;
     testimg::Noise(image, 37, 23, 12);

@@ -439,6 +439,32 @@ TEST_F(JpegFile, HugeHeaderIsRefusedBeforeAllocating) {
     EXPECT_EQ(DecodeJpeg(small.data(), small.size(), image, 232 * 45), TJpegStatus::jsOk);
 }
 
+TEST_F(JpegFile, ProgressiveFileMustFitWithItsCoefficients) {
+    // A few hundred bytes declaring 45000 x 45000 pixels in progressive scans: the pixels (6 GB)
+    // and libjpeg's coefficients (12 GB) are refused before either is allocated.
+    Bytes file = ReadAll(Cjpeg("progressive.jpg", "-progressive -sample 1x1"));
+    size_t sof = FindMarker(file, 0xC2);
+    ASSERT_GT(sof, 0u);
+    file[sof + 5] = file[sof + 7] = 0xAF; // 45000 = 0xAFC8
+    file[sof + 6] = file[sof + 8] = 0xC8;
+    WriteAll(dir / "huge.jpg", file);
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TDIBImage> image;
+    EXPECT_FALSE(LoadJpeg((dir / "huge.jpg").string(), image));
+    EXPECT_EQ(dialogs.OnlyMessage(), "Out of memory.");
+
+    // 77 x 45 pixels: a block of 232 x 45 bytes, and 10 x 6 blocks of 128 bytes per component
+    // buffered by libjpeg.
+    Bytes progressive = ReadAll(dir / "progressive.jpg");
+    Bytes baseline = ReadAll(Cjpeg("baseline.jpg", "-sample 1x1"));
+    const int64_t pixels = 232 * 45, coefficients = 3 * 10 * 6 * 128;
+    EXPECT_EQ(DecodeJpeg(baseline.data(), baseline.size(), image, pixels), TJpegStatus::jsOk);
+    EXPECT_EQ(DecodeJpeg(progressive.data(), progressive.size(), image, pixels + coefficients - 1),
+              TJpegStatus::jsOutOfMemory);
+    EXPECT_EQ(DecodeJpeg(progressive.data(), progressive.size(), image, pixels + coefficients),
+              TJpegStatus::jsOk);
+}
+
 // Files the fuzz harness found troublesome decode cleanly (to an image or an error).
 TEST(JpegCrashers, DecodeCleanly) {
     const std::string data = TestDataDir();

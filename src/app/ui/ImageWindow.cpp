@@ -466,15 +466,29 @@ void TfrmMDIChild::contextMenuEvent(QContextMenuEvent* event) {
     BuildPopupMenu()->popup(event->globalPos());
 }
 
-void TfrmMDIChild::closeEvent(QCloseEvent* event) {
+bool TfrmMDIChild::CloseQuery() {
     if (config_.PromptToSave && !Saved) {
         TAnswer answer = AskYesNoCancel("Tintwise 3.86", "Save [" + FileName + "] before closing?");
         // A save that was cancelled or failed keeps the window, so no work is lost.
         if (answer == TAnswer::Cancel ||
-            (answer == TAnswer::Yes && !(OnSaveRequest && OnSaveRequest(this)))) {
-            event->ignore();
-            return;
-        }
+            (answer == TAnswer::Yes && !(OnSaveRequest && OnSaveRequest(this))))
+            return false;
     }
-    event->accept();
+    return true;
+}
+
+void TfrmMDIChild::CloseAgreed() {
+    closeAgreed_ = true;
+    if (QMdiSubWindow* sub = frame()) {
+        if (!sub->close()) closeAgreed_ = false;
+    } else if (!close()) {
+        closeAgreed_ = false;
+    }
+}
+
+void TfrmMDIChild::closeEvent(QCloseEvent* event) {
+    if (closeAgreed_ || CloseQuery())
+        event->accept();
+    else
+        event->ignore();
 }

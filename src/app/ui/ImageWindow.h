@@ -82,6 +82,11 @@ class TfrmMDIChild : public QAbstractScrollArea {
     QPoint ClientToImage(QPoint screenPoint) const;
     QPoint ImageToScreen(QPoint imagePoint) const;
     void UpdateCaption();
+    // The close query: asks to save an unsaved image (when the configuration says so). True when
+    // the window may close; it stays open either way.
+    bool CloseQuery();
+    // Closes the window without asking again (its query has already agreed).
+    void CloseAgreed();
     // Sets the cursor of the image area (the tool's cursor).
     void SetToolCursor(const QCursor& cursor);
 
@@ -120,4 +125,5 @@ class TfrmMDIChild : public QAbstractScrollArea {
     TRectTool RubberBand; // window coordinates
     QCursor toolCursor_;
     QImage paintBuffer_;
+    bool closeAgreed_ = false;
 };

@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <filesystem>
+#include <new>
 
 namespace {
 
@@ -79,8 +80,11 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     SelectTool(tkNone);
     counters_.RestartNames();
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { UpdateCommands(); });
+    // Whether the clipboard holds a picture is first asked once the window shows: the question
+    // loads every image format plugin Qt has, which would otherwise delay the start.
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
-            [this] { UpdateCommands(); });
+            &TfrmMDIParent::CheckClipboard);
+    QTimer::singleShot(0, this, &TfrmMDIParent::CheckClipboard);
     Busy = false;
     UpdateCommands();
     resize(1100, 760);
@@ -143,14 +147,34 @@ void TfrmMDIParent::CreateActions() {
 
 template <class Handler>
 void TfrmMDIParent::Route(const char* name, const QObject* context, Handler handler) {
+    // Running out of memory ends the command, never the program.
+    auto guarded = [this, handler] {
+        try {
+            handler();
+        } catch (const std::bad_alloc&) {
+            OutOfMemory();
+        }
+    };
     if (QAction* a = actions_.value(name)) {
-        connect(a, &QAction::triggered, context, handler);
+        connect(a, &QAction::triggered, context, guarded);
         a->setEnabled(true);
     }
     if (QAbstractButton* b = buttons_.value(name)) {
-        connect(b, &QAbstractButton::clicked, context, handler);
+        connect(b, &QAbstractButton::clicked, context, guarded);
         b->setEnabled(true);
     }
+}
+
+void TfrmMDIParent::CheckClipboard() {
+    const QMimeData* clip = QApplication::clipboard()->mimeData();
+    clipboardImage_ = clip && (clip->hasFormat("image/bmp") || clip->hasImage());
+    UpdateCommands();
+}
+
+void TfrmMDIParent::OutOfMemory() {
+    // An operation that ran out of memory half way never reached its EndProgress.
+    if (Busy) End();
+    ShowError("Out of memory.");
 }
 
 void TfrmMDIParent::WireCommands() {
@@ -448,12 +472,35 @@ TfrmMDIChild* TfrmMDIParent::OpenNewImage(std::unique_ptr<TDIBImage> image) {
     return OpenImageWindow(std::move(image), lastNewName_);
 }
 
+bool TfrmMDIParent::AskToClose(TfrmMDIChild* window) {
+    // The window asked about comes to the front, so the user sees which image the question means.
+    if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        mdiArea_->setActiveSubWindow(sub);
+    return window->CloseQuery();
+}
+
 bool TfrmMDIParent::CloseAllImages() {
-    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
-        if (sub->isHidden()) continue;
-        if (!sub->close()) return false;
+    // The active window first, then whichever comes to the front; stop at the first refusal.
+    while (TfrmMDIChild* window = ActiveImageWindow()) {
+        if (!AskToClose(window)) return false;
+        window->CloseAgreed();
+        if (ActiveImageWindow() == window) return false; // it would not go
     }
     UpdateCommands();
+    return true;
+}
+
+bool TfrmMDIParent::MayCloseAllImages() {
+    // The active window first, then the others from the front to the back.
+    QList<TfrmMDIChild*> windows;
+    if (TfrmMDIChild* active = ActiveImageWindow()) windows << active;
+    const QList<QMdiSubWindow*> stack = mdiArea_->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if (auto* w = qobject_cast<TfrmMDIChild*>((*it)->widget());
+            w && !(*it)->isHidden() && !windows.contains(w))
+            windows << w;
+    for (TfrmMDIChild* w : windows)
+        if (!AskToClose(w)) return false;
     return true;
 }
 
@@ -467,8 +514,6 @@ void TfrmMDIParent::UpdateCommands() {
     TfrmMDIChild* active = ActiveImageWindow();
     const bool image = active != nullptr;
     const int count = int(ImageWindows().size());
-    const QMimeData* clip = QApplication::clipboard()->mimeData();
-    const bool clipboardImage = clip && (clip->hasFormat("image/bmp") || clip->hasImage());
 
     for (const char* name :
          {"tbSaveAs",          "mnSaveAs",      "mnCopyImage",       "tbZoomIn",
@@ -478,7 +523,7 @@ void TfrmMDIParent::UpdateCommands() {
           "btWhite",           "btGray",        "btBlack",           "mnTile",
           "mnCascade",         "mnCloseAll",    "mnAdustWindowSize", "mnZoomToFitWindow"})
         SetEnabled(name, image);
-    SetEnabled("mnPasteImage", clipboardImage);
+    SetEnabled("mnPasteImage", clipboardImage_);
     SetEnabled("btNextWindow", count > 1);
     SetEnabled("btDeleteAreas", image && !active->Areas.Empty());
     if (QMenu* imageMenu = menuBar()->findChild<QMenu*>("mmnImage"))
@@ -544,11 +589,24 @@ void TfrmMDIParent::SaveConfiguration() {
 }
 
 void TfrmMDIParent::closeEvent(QCloseEvent* event) {
-    // Every image window is asked first; one refusal keeps the program running.
-    if (!CloseAllImages()) {
+    // While an operation runs (its progress callback lets this event in) nothing closes: the
+    // operation may still be reading an image. Nor does a second close start while the first
+    // one's questions are open.
+    if (Busy || closing_) {
         event->ignore();
         return;
     }
+    // Every image window is asked first and none closes until all have agreed; one refusal
+    // keeps the program running with every window as it was.
+    closing_ = true;
+    const bool agreed = MayCloseAllImages();
+    closing_ = false;
+    if (!agreed) {
+        event->ignore();
+        return;
+    }
+    for (TfrmMDIChild* w : ImageWindows())
+        w->CloseAgreed();
     SaveConfiguration();
     progressForm_->hide();
     event->accept();

@@ -57,9 +57,15 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, private TPanorama
     // The commands of the subsystems, each in a class of its own that the frame owns and routes to.
     TFileCommands& FileCommands() const { return *fileCommands_; }
     TPanoramaCommands& PanoramaCommands() const { return *panoramaCommands_; }
-    // Closes every image window through its close query; false at the first refusal.
+    // "Close all": asks the active window (its close query) and closes it, then the next one in
+    // front; false at the first refusal.
     bool CloseAllImages();
+    // Asks every image window, the active one first, each brought to the front; closes none.
+    // False at the first refusal.
+    bool MayCloseAllImages();
     void UpdateCommands();
+    // Ends a command that ran out of memory: leaves the busy state and says "Out of memory.".
+    void OutOfMemory();
 
     // Progress of long operations.
     void Begin(const std::string& caption, bool cancellable) override;
@@ -96,6 +102,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, private TPanorama
     template <class Handler> void Route(const char* name, const QObject* context, Handler handler);
     QAbstractButton* ToolButton(QToolBar* bar, const char* name, const QString& hint);
     void ReleaseGroup(QButtonGroup* group);
+    bool AskToClose(TfrmMDIChild* window);
+    void CheckClipboard();
     void SetEnabled(const char* name, bool enabled);
 
     void AddItem(QMenu* menu, const char* name); // "" adds a separator
@@ -133,4 +141,6 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, private TPanorama
     std::string lastNewName_; // the name OpenNewImage just drew
     bool lowColorDisplay_ = false;
     bool destroying_ = false;
+    bool closing_ = false;        // the shutdown's questions are open
+    bool clipboardImage_ = false; // the clipboard holds a picture to paste
 };

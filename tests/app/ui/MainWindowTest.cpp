@@ -7,17 +7,23 @@
 #include "support/TempFolder.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -107,12 +113,81 @@ TEST_F(MainWindowTest, NewWindowsAreNumberedAndCascaded) {
 TEST_F(MainWindowTest, CloseAllStopsAtARefusingWindow) {
     window->Config.PromptToSave = 1;
     window->OpenNewImage(MakeImage(20, 10))->Saved = true;
-    window->OpenNewImage(MakeImage(20, 10)); // unsaved: asks, and the answer is Cancel
+    window->OpenNewImage(MakeImage(20, 10)); // unsaved and active: asked first, answers Cancel
     dialogs->yesNoCancelAnswers = {TAnswer::Cancel};
     EXPECT_FALSE(window->CloseAllImages());
-    ASSERT_EQ(window->ImageWindows().size(), 1);
-    EXPECT_EQ(window->ImageWindows()[0]->FileName, "New 1");
+    QApplication::processEvents();
+    ASSERT_EQ(window->ImageWindows().size(), 2);
+    EXPECT_EQ(window->ActiveImageWindow()->FileName, "New 1");
     EXPECT_EQ(dialogs->messages.back().text, "Tintwise 3.86: Save [New 1] before closing?");
+}
+
+// The questions asked so far, each with the name of the window in front when it was asked.
+std::vector<std::string> Questions(const ScriptedDialogs& dialogs) {
+    std::vector<std::string> texts;
+    for (const auto& m : dialogs.messages)
+        if (m.kind == "Question") texts.push_back(m.text);
+    return texts;
+}
+
+TEST_F(MainWindowTest, CloseAllAsksTheActiveWindowFirst) {
+    window->Config.PromptToSave = 1;
+    TfrmMDIChild* a = window->OpenNewImage(MakeImage(20, 10));
+    window->OpenNewImage(MakeImage(20, 10));
+    window->OpenNewImage(MakeImage(20, 10));
+    window->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
+    dialogs->yesNoCancelAnswers = {TAnswer::No, TAnswer::Cancel};
+    EXPECT_FALSE(window->CloseAllImages());
+    QApplication::processEvents();
+    ASSERT_EQ(window->ImageWindows().size(), 2);
+    const auto asked = Questions(*dialogs);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], "Tintwise 3.86: Save [New 0] before closing?");
+    // The window that refused is the one in front.
+    const std::string refused = asked[1].substr(asked[1].find('[') + 1, 5);
+    EXPECT_EQ(window->ActiveImageWindow()->FileName, refused);
+}
+
+TEST_F(MainWindowTest, ShutdownClosesNothingUntilEveryWindowAgreed) {
+    window->Config.PromptToSave = 1;
+    TfrmMDIChild* a = window->OpenNewImage(MakeImage(20, 10));
+    TfrmMDIChild* b = window->OpenNewImage(MakeImage(20, 10));
+    window->OpenNewImage(MakeImage(20, 10))->Saved = true; // asks nothing
+    window->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(b->parentWidget()));
+    // "No" for the active one, "Cancel" for the next: nothing is closed, the program runs on.
+    dialogs->yesNoCancelAnswers = {TAnswer::No, TAnswer::Cancel};
+    EXPECT_FALSE(window->close());
+    QApplication::processEvents();
+    EXPECT_EQ(window->ImageWindows().size(), 3);
+    EXPECT_EQ(Questions(*dialogs),
+              (std::vector<std::string>{"Tintwise 3.86: Save [New 1] before closing?",
+                                        "Tintwise 3.86: Save [New 0] before closing?"}));
+    EXPECT_EQ(window->ActiveImageWindow(), a); // brought to the front when asked
+    EXPECT_FALSE(std::filesystem::exists(folder.File("Tintwise.cfg")));
+
+    // Asked again, each window answers once more, and only then all of them close.
+    dialogs->messages.clear();
+    dialogs->yesNoCancelAnswers = {TAnswer::No, TAnswer::No};
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(Questions(*dialogs).size(), 2u);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->ImageWindows().isEmpty());
+}
+
+TEST_F(MainWindowTest, RefusesToCloseWhileAnOperationRuns) {
+    window->Config.PromptToSave = 0;
+    window->Config.ProgressDelay = 0;
+    window->OpenNewImage(MakeImage(20, 10));
+    BeginProgress("Writing photo.bmp", true);
+    // The window manager's close arrives while the progress callback lets events in.
+    QTimer::singleShot(0, window.get(), [this] { window->close(); });
+    EXPECT_TRUE(ProgressCallback(0.5f));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->close());
+    QApplication::processEvents();
+    EXPECT_EQ(window->ImageWindows().size(), 1);
+    EndProgress();
+    EXPECT_TRUE(window->close());
 }
 
 TEST_F(MainWindowTest, SaveQuestionAnswers) {
@@ -180,6 +255,37 @@ TEST_F(MainWindowTest, CopyThenPasteKeepsEveryPixel) {
     ASSERT_EQ(windows.size(), 2);
     EXPECT_EQ(windows[1]->FileName, "New 1");
     EXPECT_TRUE(SamePixels(windows[0]->Image(), windows[1]->Image()));
+}
+
+// Limits the process's address space to what it uses now plus `headroom` bytes, for its lifetime.
+class AddressSpaceLimit {
+  public:
+    explicit AddressSpaceLimit(long headroom) {
+        getrlimit(RLIMIT_AS, &saved_);
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit limit = saved_;
+        limit.rlim_cur = rlim_t(pages * sysconf(_SC_PAGESIZE) + headroom);
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
+
+  private:
+    rlimit saved_{};
+};
+
+TEST_F(MainWindowTest, CommandRunningOutOfMemoryEndsWithAMessage) {
+    // 120 MB of pixels; copying them needs as much again, more than the process may have.
+    window->OpenNewImage(MakeImage(8000, 5000));
+    QAction* copy = window->findChild<QAction*>("mnCopyImage");
+    ASSERT_NE(copy, nullptr);
+    {
+        AddressSpaceLimit limit(64 << 20);
+        copy->trigger();
+    }
+    EXPECT_EQ(dialogs->OnlyMessage(), "Out of memory.");
+    EXPECT_EQ(window->ImageWindows().size(), 1);
+    EXPECT_TRUE(window->isEnabled());
 }
 
 TEST_F(MainWindowTest, PastesAPictureFromAnotherProgram) {
