@@ -188,8 +188,6 @@ TEST_F(RegionMouseTest, PaintsFramesLabelsAndHatching) {
         // An internal area hatches everything outside it.
         Drag(tkInternalArea, {20, 100}, {90, 150});
         const QImage inner = Grab();
-        if (qEnvironmentVariableIsSet("REGIONS_DUMP"))
-            inner.save(QString("/tmp/regions%1.png").arg(scale));
         EXPECT_EQ(inner.pixel(50, 130), gray) << scale;
         int outside = 0;
         for (int x = 100; x < 140; ++x)
