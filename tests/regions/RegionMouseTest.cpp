@@ -1,9 +1,13 @@
 // The mouse on an image window: drawing, activating and deleting regions and areas, the cut
 // rectangle and the colour taken from the image; and what the window paints for them.
 #include "app/ui/ImageWindow.h"
+#include "app/ui/MainWindow.h"
 #include "base/Configuration.h"
 #include "base/ToolKind.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempFolder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -184,8 +188,6 @@ TEST_F(RegionMouseTest, PaintsFramesLabelsAndHatching) {
         // An internal area hatches everything outside it.
         Drag(tkInternalArea, {20, 100}, {90, 150});
         const QImage inner = Grab();
-        if (qEnvironmentVariableIsSet("REGIONS_DUMP"))
-            inner.save(QString("/tmp/regions%1.png").arg(scale));
         EXPECT_EQ(inner.pixel(50, 130), gray) << scale;
         int outside = 0;
         for (int x = 100; x < 140; ++x)
@@ -196,6 +198,46 @@ TEST_F(RegionMouseTest, PaintsFramesLabelsAndHatching) {
         window->DeleteAllRegions();
         EXPECT_EQ(Grab(), plain) << scale;
     }
+}
+
+// The frame's "Delete all areas" button follows the active window's areas, and keeps the colour
+// tool 7 takes.
+TEST(MainWindowRegions, DeleteAllAreasAndTheTakenColour) {
+    TempFolder folder;
+    auto frame = std::make_unique<TfrmMDIParent>(folder.File("Tintwise.cfg"));
+    frame->resize(1000, 800);
+    frame->show();
+    QApplication::processEvents();
+    ScriptedDialogs dialogs;
+    TfrmMDIChild* child = frame->OpenImageWindow(Gray(200, 150, 90), "a.bmp");
+    auto* button = frame->findChild<QAbstractButton*>("btDeleteAreas");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isEnabled());
+
+    auto drag = [&](int tool, QPoint from, QPoint to) {
+        frame->SelectTool(tool);
+        QWidget* target = child->viewport();
+        for (auto [type, p] :
+             {std::pair{QEvent::MouseButtonPress, from}, std::pair{QEvent::MouseMove, to},
+              std::pair{QEvent::MouseButtonRelease, to}}) {
+            QMouseEvent event(type, QPointF(p), QPointF(target->mapToGlobal(p)),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton
+                                                                 : Qt::MouseButtons(Qt::LeftButton),
+                              Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+        }
+    };
+    drag(tkExternalArea, {10, 10}, {50, 50});
+    EXPECT_TRUE(button->isEnabled());
+    button->click();
+    EXPECT_TRUE(child->Areas.Empty());
+    EXPECT_FALSE(button->isEnabled());
+
+    drag(tkFromImage, {60, 60}, {70, 70});
+    EXPECT_TRUE(frame->HasImageColor);
+    EXPECT_EQ(frame->ImageColor, MakeColorRef(90, 90, 90));
+    frame->Config.PromptToSave = 0;
 }
 
 } // namespace
