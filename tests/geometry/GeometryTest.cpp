@@ -224,6 +224,23 @@ TEST(ConvertToGray, WeightsWithHalvesToEven) {
             }
 }
 
+TEST(ConvertToGray, EveryColourMatchesTheFormula) {
+    // 4096 x 4096 pixels hold each of the 16.7 million colours once.
+    TBitmapInfoHeader h;
+    h.biWidth = 4096;
+    h.biHeight = 4096;
+    TDIBImage image;
+    ASSERT_TRUE(image.Allocate(h));
+    for (uint32_t c = 0; c < (1u << 24); ++c)
+        std::memcpy(image.Bits + 3 * size_t(c), &c, 3);
+    ASSERT_TRUE(ConvertToGray(image, image, nullptr));
+    for (uint32_t c = 0; c < (1u << 24); ++c) {
+        const uint8_t* p = image.Bits + 3 * size_t(c);
+        const uint8_t g = GrayOf(int(c >> 16), int((c >> 8) & 0xFF), int(c & 0xFF));
+        if (p[0] != g || p[1] != g || p[2] != g) FAIL() << "colour " << std::hex << c;
+    }
+}
+
 TEST(ConvertToGray, InPlaceOrIntoANewImage) {
     auto source = Numbered(7, 3);
     TDIBImage target;
