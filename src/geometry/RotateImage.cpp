@@ -71,6 +71,27 @@ template <int Bytes> void ReverseRow(const uint8_t* s, uint8_t* d, int w) {
     if (w > 1) CopyPixel<Bytes, false>(d, in);
 }
 
+// 24-bit rows: four pixels per step, read as 12 bytes and written back reversed with an 8-byte
+// and a 4-byte store.
+template <> void ReverseRow<3>(const uint8_t* s, uint8_t* d, int w) {
+    int j = 0;
+    for (; j + 4 <= w; j += 4, d += 12) {
+        const uint8_t* in = s + int64_t(w - 4 - j) * 3; // source pixels w-4-j .. w-1-j
+        uint64_t a;
+        uint32_t b;
+        std::memcpy(&a, in, 8);
+        std::memcpy(&b, in + 8, 4);
+        const uint64_t p3 = a & 0xFFFFFF, p2 = (a >> 24) & 0xFFFFFF;
+        const uint64_t p1 = ((a >> 48) | uint64_t(b) << 16) & 0xFFFFFF, p0 = b >> 8;
+        const uint64_t low = p0 | p1 << 24 | (p2 & 0xFFFF) << 48;
+        const uint32_t high = uint32_t(p2 >> 16) | uint32_t(p3) << 8;
+        std::memcpy(d, &low, 8);
+        std::memcpy(d + 8, &high, 4);
+    }
+    for (; j < w; ++j, d += 3)
+        std::memcpy(d, s + int64_t(w - 1 - j) * 3, 3);
+}
+
 template <int Bytes>
 bool Rotate(const TDIBImage& source, TDIBImage& result, int direction, TProgressRef progress) {
     const int h = source.Height(), w = source.Width();

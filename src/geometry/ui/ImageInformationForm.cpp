@@ -12,12 +12,14 @@
 TImageInformationForm::TImageInformationForm(QWidget* parent) : QDialog(parent) {
     setObjectName("ImageInformationForm");
     setWindowTitle("Image Information");
-    setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A fixed dialog border: title and close button only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     auto* form = new QFormLayout;
     auto value = [form](const char* caption, const char* name) {
         auto* label = new QLabel;
         label->setObjectName(name);
+        label->setMinimumWidth(140); // room for the caption in the title bar too
         form->addRow(caption, label);
         return label;
     };

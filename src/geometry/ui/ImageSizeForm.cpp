@@ -39,8 +39,9 @@ TImageSizeForm::TImageSizeForm(TProgramConfiguration& config, QWidget* parent)
     : QDialog(parent), config_(config) {
     setObjectName("ImageSizeForm");
     setWindowTitle("Image Size");
-    setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A fixed dialog border: title and close button only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
     auto* current = new QGroupBox("Current Image Information");
     auto* currentLayout = new QFormLayout(current);

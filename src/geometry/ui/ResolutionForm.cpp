@@ -44,8 +44,9 @@ TResolutionForm::TResolutionForm(TProgramConfiguration& config, QWidget* parent)
     : QDialog(parent), config_(config) {
     setObjectName("ResolutionForm");
     setWindowTitle("Image Resolution");
-    setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A fixed dialog border: title and close button only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
     lbCurrentResolution_ = ValueLabel("lbCurrentResolution");
     auto* group = new QGroupBox("New Resolution, dpi");
