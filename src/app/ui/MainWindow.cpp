@@ -2,10 +2,12 @@
 
 #include "app/ui/Artwork.h"
 #include "app/ui/FileCommands.h"
+#include "app/ui/FrameGeometryHost.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/ProgressForm.h"
 #include "base/ProgramFolder.h"
+#include "geometry/ui/GeometryCommands.h"
 #include "image/DIBImage.h"
 
 #include <QApplication>
@@ -188,6 +190,20 @@ void TfrmMDIParent::WireCommands() {
     Route("mnPasteImage", file, [file] { file->PasteImage(); });
     Route("mnSelectSource", file, [file] { file->mnSelectSourceClick(); });
     Route("mnAcquire", file, [file] { file->mnAcquireClick(); });
+
+    auto* geometry = new TGeometryCommands(*new TFrameGeometryHost(*this), this);
+    geometry->setObjectName("GeometryCommands");
+    Route("mnRotate90", geometry, [geometry] { geometry->mnRotate90Click(); });
+    Route("mnRotate180", geometry, [geometry] { geometry->mnRotate180Click(); });
+    Route("mnRotate270", geometry, [geometry] { geometry->mnRotate270Click(); });
+    Route("mnImageResize", geometry, [geometry] { geometry->mnImageResizeClick(); });
+    Route("mnConvertToGray", geometry, [geometry] { geometry->mnConvertToGrayClick(); });
+    Route("mnResolution", geometry, [geometry] { geometry->mnResolutionClick(); });
+    Route("tbInformation", geometry, [geometry] { geometry->tbInformationClick(); });
+    // Start with the cut-fragment tool current cuts the fragment instead of the image operation.
+    Route("btStart", geometry, [this, geometry] {
+        if (CurrentTool == tkCutFragment) geometry->CutFragmentCommand();
+    });
 
     panoramaCommands_ = new TPanoramaCommands(*this, this);
     TPanoramaCommands* panorama = panoramaCommands_;
@@ -521,7 +537,9 @@ void TfrmMDIParent::UpdateCommands() {
           "tbZoomToFitWindow", "tbCutFragment", "tbInternalArea",    "tbExternalArea",
           "btCloseAll",        "btTile",        "btFromImage",       "btSelectRegions",
           "btWhite",           "btGray",        "btBlack",           "mnTile",
-          "mnCascade",         "mnCloseAll",    "mnAdustWindowSize", "mnZoomToFitWindow"})
+          "mnCascade",         "mnCloseAll",    "mnAdustWindowSize", "mnZoomToFitWindow",
+          "mnRotate90",        "mnRotate180",   "mnRotate270",       "mnImageResize",
+          "mnConvertToGray",   "mnResolution",  "tbInformation"})
         SetEnabled(name, image);
     SetEnabled("mnPasteImage", clipboardImage_);
     SetEnabled("btNextWindow", count > 1);

@@ -1,0 +1,137 @@
+// The geometry operations on a 6000 x 4000 image, each beside the plain work it is measured
+// against: a copy of the pixel block, a copy of the fragment's rows, a three-table gray loop.
+#include "geometry/Geometry.h"
+#include "image/PixelBlock.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+
+namespace {
+
+constexpr int kW = 6000, kH = 4000;
+
+// Smooth gradients with noise, like a photo's pixels as far as the caches can tell.
+const TDIBImage& Photo() {
+    static TDIBImage image;
+    if (!image.Header) {
+        TBitmapInfoHeader h;
+        h.biWidth = kW;
+        h.biHeight = kH;
+        h.biXPelsPerMeter = 11811;
+        h.biYPelsPerMeter = 11811;
+        image.Allocate(h);
+        std::mt19937 random(7);
+        for (int y = 0; y < kH; ++y) {
+            uint8_t* p = image.TopRow(y);
+            for (int x = 0; x < kW; ++x) {
+                const int n = int(random() % 16);
+                p[3 * x] = uint8_t(x / 24 + n);
+                p[3 * x + 1] = uint8_t(y / 16 + n);
+                p[3 * x + 2] = uint8_t((x + y) / 40 + n);
+            }
+        }
+    }
+    return image;
+}
+
+void Rotate(benchmark::State& state) {
+    const TDIBImage& image = Photo();
+    for (auto _ : state) {
+        std::unique_ptr<TDIBImage> result;
+        benchmark::DoNotOptimize(RotateImage(image, int(state.range(0)), nullptr, result));
+    }
+}
+BENCHMARK(Rotate)->Arg(kRotate90)->Arg(kRotate180)->Arg(kRotate270)->Unit(benchmark::kMillisecond);
+
+// A fresh block and a copy of the pixels into it: what a 180-degree turn must at least do.
+void PlainCopy(benchmark::State& state) {
+    const TDIBImage& image = Photo();
+    for (auto _ : state) {
+        PixelBlock block(size_t(image.ImageSize()));
+        std::memcpy(block.data(), image.Bits, block.size());
+        benchmark::DoNotOptimize(block.data());
+    }
+}
+BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond);
+
+void Resize(benchmark::State& state) {
+    const TDIBImage& image = Photo();
+    const int percent = int(state.range(0));
+    for (auto _ : state) {
+        std::unique_ptr<TDIBImage> result;
+        benchmark::DoNotOptimize(
+            ResizeImage(image, kW * percent / 100, kH * percent / 100, nullptr, result));
+    }
+}
+BENCHMARK(Resize)->Arg(50)->Arg(150)->Unit(benchmark::kMillisecond);
+
+void Cut(benchmark::State& state) {
+    const TDIBImage& image = Photo();
+    for (auto _ : state) {
+        std::unique_ptr<TDIBImage> result;
+        benchmark::DoNotOptimize(CutFragment(image, {1000, 1000, 4000, 3000}, nullptr, result));
+    }
+}
+BENCHMARK(Cut)->Unit(benchmark::kMillisecond);
+
+// The fragment's rows copied into a fresh block.
+void PlainFragmentCopy(benchmark::State& state) {
+    const TDIBImage& image = Photo();
+    for (auto _ : state) {
+        const size_t stride = 3000 * 3;
+        PixelBlock block(stride * 2000);
+        for (int y = 0; y < 2000; ++y)
+            std::memcpy(block.data() + y * stride, image.TopRow(1000 + y) + 3000, stride);
+        benchmark::DoNotOptimize(block.data());
+    }
+}
+BENCHMARK(PlainFragmentCopy)->Unit(benchmark::kMillisecond);
+
+TDIBImage& GrayTarget() {
+    static TDIBImage target;
+    if (!target.Header) {
+        target.AllocateLike(Photo());
+        std::memset(target.Bits, 0, size_t(target.ImageSize()));
+    }
+    return target;
+}
+
+void Gray(benchmark::State& state) {
+    const TDIBImage& image = Photo();
+    TDIBImage& target = GrayTarget();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ConvertToGray(image, target, nullptr));
+}
+BENCHMARK(Gray)->Unit(benchmark::kMillisecond);
+
+// gray = red table + green table + blue table, one byte each, into the same target.
+void ThreeTableGray(benchmark::State& state) {
+    const TDIBImage& image = Photo();
+    TDIBImage& target = GrayTarget();
+    static uint8_t tr[256], tg[256], tb[256];
+    for (int i = 0; i < 256; ++i) {
+        tr[i] = uint8_t(i * 30 / 100);
+        tg[i] = uint8_t(i * 59 / 100);
+        tb[i] = uint8_t(i * 11 / 100);
+    }
+    for (auto _ : state) {
+        for (int y = 0; y < kH; ++y) {
+            const uint8_t* s = image.TopRow(y);
+            uint8_t* d = target.TopRow(y);
+            for (int x = 0; x < kW; ++x, s += 3, d += 3) {
+                const uint8_t g = uint8_t(tr[s[2]] + tg[s[1]] + tb[s[0]]);
+                d[0] = g;
+                d[1] = g;
+                d[2] = g;
+            }
+        }
+        benchmark::DoNotOptimize(target.Bits);
+    }
+}
+BENCHMARK(ThreeTableGray)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,7 @@
+# Geometry operations: geometry_bench (in-process, against plain copies and table loops) and
+# geometry_run (one operation N times on a BMP file), which geometry-side-by-side runs in turns
+# with the same work done by Pillow in a Python process.
+add_executable(geometry_bench ${CMAKE_CURRENT_LIST_DIR}/GeometryBench.cpp)
+target_link_libraries(geometry_bench PRIVATE tintwise_core benchmark::benchmark)
+add_executable(geometry_run ${CMAKE_CURRENT_LIST_DIR}/GeometryRun.cpp)
+target_link_libraries(geometry_run PRIVATE tintwise_core)

@@ -1,0 +1,142 @@
+#include "geometry/Geometry.h"
+#include "geometry/NewImage.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace geometry_detail;
+
+namespace {
+
+// Source rows handled together, and result rows (source columns) per tile: a band of rows is
+// turned tile by tile so that both the rows read and the rows written stay in the cache.
+constexpr int kBand = 32;
+constexpr int kTile = 64;
+
+// One source pixel of a band to its place in the result, for the quarter turns. Writing goes
+// along the result row in increasing address order, so the wide copy of one pixel is overwritten
+// by the next; the last pixel of the run is copied exactly.
+template <int Bytes, bool Wide>
+inline void TurnColumn(const uint8_t* src, int64_t srcStride, int x, int m0, int m1, uint8_t* d,
+                       bool clockwise, int height) {
+    const uint8_t* s = src + int64_t(x) * Bytes;
+    if (clockwise) {
+        // result column m, m ascending
+        uint8_t* out = d + int64_t(m0) * Bytes;
+        const uint8_t* in = s + int64_t(m0) * srcStride;
+        for (int m = m0; m < m1 - 1; ++m, out += Bytes, in += srcStride)
+            CopyPixel<Bytes, Wide>(out, in);
+        CopyPixel<Bytes, false>(out, in);
+    } else {
+        // result column height - 1 - m, m descending
+        uint8_t* out = d + int64_t(height - m1) * Bytes;
+        const uint8_t* in = s + int64_t(m1 - 1) * srcStride;
+        for (int m = m1 - 1; m > m0; --m, out += Bytes, in -= srcStride)
+            CopyPixel<Bytes, Wide>(out, in);
+        CopyPixel<Bytes, false>(out, in);
+    }
+}
+
+// Turns the source rows m0 .. m1 - 1 (memory order) by 90 degrees clockwise or counter-clockwise
+// (270 clockwise) into the result.
+template <int Bytes>
+void TurnBand(const TDIBImage& source, TDIBImage& result, int m0, int m1, bool clockwise) {
+    const int w = source.Width(), h = source.Height();
+    const int64_t srcStride = source.RowStride(), dstStride = result.RowStride();
+    for (int x0 = 0; x0 < w; x0 += kTile) {
+        const int x1 = std::min(w, x0 + kTile);
+        for (int x = x0; x < x1; ++x) {
+            // 90: picture (x, y) goes to result row y' = x, memory row w - 1 - x;
+            // 270: result picture row w - 1 - x, memory row x.
+            uint8_t* d = result.Bits + int64_t(clockwise ? w - 1 - x : x) * dstStride;
+            // The last source column has no neighbour to read wide from.
+            if (x == w - 1)
+                TurnColumn<Bytes, false>(source.Bits, srcStride, x, m0, m1, d, clockwise, h);
+            else
+                TurnColumn<Bytes, true>(source.Bits, srcStride, x, m0, m1, d, clockwise, h);
+        }
+    }
+}
+
+// Source memory row m reversed into result memory row h - 1 - m.
+template <int Bytes> void ReverseRow(const uint8_t* s, uint8_t* d, int w) {
+    // result column j takes source column w - 1 - j; the wide read of source column w - 1 would
+    // reach past the row, so the first and the last result pixel are copied exactly.
+    const uint8_t* in = s + int64_t(w - 1) * Bytes;
+    CopyPixel<Bytes, false>(d, in);
+    d += Bytes;
+    in -= Bytes;
+    for (int j = 1; j < w - 1; ++j, d += Bytes, in -= Bytes)
+        CopyPixel<Bytes, true>(d, in);
+    if (w > 1) CopyPixel<Bytes, false>(d, in);
+}
+
+// 24-bit rows: four pixels per step, read as 12 bytes and written back reversed with an 8-byte
+// and a 4-byte store.
+template <> void ReverseRow<3>(const uint8_t* s, uint8_t* d, int w) {
+    int j = 0;
+    for (; j + 4 <= w; j += 4, d += 12) {
+        const uint8_t* in = s + int64_t(w - 4 - j) * 3; // source pixels w-4-j .. w-1-j
+        uint64_t a;
+        uint32_t b;
+        std::memcpy(&a, in, 8);
+        std::memcpy(&b, in + 8, 4);
+        const uint64_t p3 = a & 0xFFFFFF, p2 = (a >> 24) & 0xFFFFFF;
+        const uint64_t p1 = ((a >> 48) | uint64_t(b) << 16) & 0xFFFFFF, p0 = b >> 8;
+        const uint64_t low = p0 | p1 << 24 | (p2 & 0xFFFF) << 48;
+        const uint32_t high = uint32_t(p2 >> 16) | uint32_t(p3) << 8;
+        std::memcpy(d, &low, 8);
+        std::memcpy(d + 8, &high, 4);
+    }
+    for (; j < w; ++j, d += 3)
+        std::memcpy(d, s + int64_t(w - 1 - j) * 3, 3);
+}
+
+template <int Bytes>
+bool Rotate(const TDIBImage& source, TDIBImage& result, int direction, TProgressRef progress) {
+    const int h = source.Height(), w = source.Width();
+    const int64_t srcStride = source.RowStride(), dstStride = result.RowStride();
+    if (direction == kRotate180) {
+        for (int m = 0; m < h; ++m) {
+            ReverseRow<Bytes>(source.Bits + m * srcStride, result.Bits + (h - 1 - m) * dstStride,
+                              w);
+            if (!progress(float(m + 1) / float(h))) return false;
+        }
+        return true;
+    }
+    for (int m0 = 0; m0 < h; m0 += kBand) {
+        const int m1 = std::min(h, m0 + kBand);
+        TurnBand<Bytes>(source, result, m0, m1, direction == kRotate90);
+        for (int m = m0; m < m1; ++m)
+            if (!progress(float(m + 1) / float(h))) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+uint8_t RotateImage(const TDIBImage& source, int direction, TProgressRef progress,
+                    std::unique_ptr<TDIBImage>& result) {
+    result.reset();
+    if (direction < kRotate90 || direction > kRotate270 || !source.Header)
+        return kGeometryOutOfMemory;
+    const bool quarter = direction != kRotate180;
+    const int w = source.Width(), h = source.Height();
+    auto image = NewImageLike(source, quarter ? h : w, quarter ? w : h, quarter);
+    if (!image) return kGeometryOutOfMemory;
+
+    const int bytes = CopiedPixelBytes(source);
+    bool done = true;
+    if (bytes == 0) {
+        std::memset(image->Bits, 0, size_t(image->ImageSize()));
+        for (int m = 0; m < h && done; ++m)
+            done = progress(float(m + 1) / float(h));
+    } else {
+        done = bytes == 3 ? Rotate<3>(source, *image, direction, progress)
+                          : Rotate<1>(source, *image, direction, progress);
+        ClearRowPadding(*image, bytes);
+    }
+    if (!done) return kGeometryCancelled;
+    result = std::move(image);
+    return kGeometryDone;
+}
