@@ -102,3 +102,9 @@ TTableSet LevelTablesOf(const TCorrectionParams& params);
 // The text shown when a layer operation or the filter finds no region.
 inline constexpr const char* kNoRegionMessage =
     "No reference region has been selected. Process is stopped.";
+
+class TRefRegionList;
+// The analysis input of an image window: its image, its regions with the colour regions grouped
+// by target colour (GroupByColor), and its areas. Either list may be null.
+TReferenceInput ReferenceInputOf(const TDIBImage& image, TRefRegionList* regions,
+                                 const TRefRegionList* areas);

@@ -1,6 +1,7 @@
 #include "app/ui/MainWindow.h"
 
 #include "app/ui/Artwork.h"
+#include "app/ui/CorrectionHostAdapter.h"
 #include "app/ui/FileCommands.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/ImageWindow.h"
@@ -77,6 +78,7 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
 
     ApplyConfiguration();
     SelectTool(tkNone);
+    correctionCommands_->ConnectPanel();
     counters_.RestartNames();
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { UpdateCommands(); });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
@@ -164,6 +166,13 @@ void TfrmMDIParent::WireCommands() {
     Route("mnPasteImage", file, [file] { file->PasteImage(); });
     Route("mnSelectSource", file, [file] { file->mnSelectSourceClick(); });
     Route("mnAcquire", file, [file] { file->mnAcquireClick(); });
+
+    correctionHost_ = std::make_unique<TCorrectionHostAdapter>(*this);
+    correctionCommands_ = new TCorrectionCommands(Config, *correctionHost_);
+    correctionCommands_->setParent(this);
+    TCorrectionCommands* correction = correctionCommands_;
+    Route("btStart", correction, [correction] { correction->btStartClick(); });
+    Route("btRepeat", correction, [correction] { correction->btRepeatClick(); });
 }
 
 void TfrmMDIParent::AddItem(QMenu* menu, const char* name) {

@@ -19,6 +19,8 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class TDIBImage;
+class TCorrectionCommands;
+class TCorrectionHostAdapter;
 class TFileCommands;
 class TfrmMDIChild;
 class TProgressForm;
@@ -50,6 +52,7 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink {
 
     // The commands of the subsystems, each in a class of its own that the frame owns and routes to.
     TFileCommands& FileCommands() const { return *fileCommands_; }
+    TCorrectionCommands& CorrectionCommands() const { return *correctionCommands_; }
     // Closes every image window through its close query; false at the first refusal.
     bool CloseAllImages();
     void UpdateCommands();
@@ -115,6 +118,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink {
     QMenu* windowMenu_ = nullptr;
     std::unique_ptr<TProgressForm> progressForm_;
     TFileCommands* fileCommands_ = nullptr;
+    std::unique_ptr<TCorrectionHostAdapter> correctionHost_;
+    TCorrectionCommands* correctionCommands_ = nullptr;
     TWindowCounters counters_;
     std::string lastNewName_; // the name OpenNewImage just drew
     bool lowColorDisplay_ = false;
