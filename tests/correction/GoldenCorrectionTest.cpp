@@ -4,6 +4,7 @@
 #include "AnalysisHost.h"
 #include "TestImages.h"
 #include "correction/CorrectionOperations.h"
+#include "image/BmpFile.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -71,4 +72,8 @@ TEST(GoldenCorrection, PaperBecomesNeutralInANewWindow) {
     const TPixelColor cup = testimg::Get(result, 80, 20);
     EXPECT_GT(cup.Red, 2 * cup.Blue);
     EXPECT_TRUE(result.Corrected);
+    if (const char* shots = std::getenv("TINTWISE_SHOTS")) {
+        SaveBitmap(std::string(shots) + "/golden-before.bmp", photo);
+        SaveBitmap(std::string(shots) + "/golden-after.bmp", result);
+    }
 }
