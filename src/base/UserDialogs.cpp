@@ -22,6 +22,9 @@ void ShowInformation(const std::string& text) {
 bool AskYesNo(const std::string& text) {
     return current && current->AskYesNo(text);
 }
+bool AskWarningYesNo(const std::string& text) {
+    return current && current->AskWarningYesNo(text);
+}
 bool AskJpegQuality(uint8_t& quality) {
     return current && current->AskJpegQuality(quality);
 }

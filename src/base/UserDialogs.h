@@ -19,6 +19,11 @@ class UserDialogs {
     virtual void ShowWarning(const std::string& text) = 0;     // title "Warning"
     virtual void ShowInformation(const std::string& text) = 0; // title "Information"
     virtual bool AskYesNo(const std::string& text) = 0;        // title "Tintwise"; true for Yes
+    // Yes/No with the warning icon and the title "Warning"; true for Yes. Implementations that
+    // do not show it themselves answer through AskYesNoCancel.
+    virtual bool AskWarningYesNo(const std::string& text) {
+        return AskYesNoCancel("Warning", text) == TAnswer::Yes;
+    }
     // The JPEG quality dialog: starts at `quality`, stores the choice there; false on Cancel.
     virtual bool AskJpegQuality(uint8_t& quality) = 0;
     // Yes, No or Cancel under the given title.
@@ -38,6 +43,7 @@ void ShowError(const std::string& text);
 void ShowWarning(const std::string& text);
 void ShowInformation(const std::string& text);
 bool AskYesNo(const std::string& text);
+bool AskWarningYesNo(const std::string& text);
 bool AskJpegQuality(uint8_t& quality);
 TAnswer AskYesNoCancel(const std::string& title, const std::string& text);
 bool AskOpenImageName(const std::string& folder, int& filterIndex, std::string& fileName);

@@ -1,6 +1,8 @@
 #include "correction/PixelLoops.h"
 #include "correction/PixelRoutines.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -57,6 +59,68 @@ struct TBoxList {
     }
 };
 
+// Many boxes: the ratio axes are cut at every box bound into intervals on which no box starts or
+// ends, so a pixel's pair of intervals holds the brightnesses that some box admits there; the
+// answer is that of trying the boxes in order, with one look-up per pixel.
+struct TBoxGrid {
+    std::unique_ptr<uint16_t[]> RgInterval{new uint16_t[65536]}; // by red * 256 + green
+    std::unique_ptr<uint16_t[]> BgInterval{new uint16_t[65536]}; // by blue * 256 + green
+    size_t BgCount = 0;
+    std::vector<std::array<uint64_t, 4>> Cells; // brightness bits per (rg, bg) interval pair
+
+    // False when the grid would be too large or too slow to fill; then try the boxes in order.
+    bool Build(const std::vector<TColorBox>& boxes) {
+        std::vector<const TColorBox*> live;
+        std::vector<uint32_t> rgEdges{0}, bgEdges{0};
+        for (const TColorBox& b : boxes) {
+            if (b.MinRG > b.MaxRG || b.MinBG > b.MaxBG || b.MinM > b.MaxM || b.MinM > 255) continue;
+            live.push_back(&b);
+            rgEdges.push_back(b.MinRG), rgEdges.push_back(uint32_t(b.MaxRG) + 1);
+            bgEdges.push_back(b.MinBG), bgEdges.push_back(uint32_t(b.MaxBG) + 1);
+        }
+        for (auto* edges : {&rgEdges, &bgEdges}) {
+            std::sort(edges->begin(), edges->end());
+            edges->erase(std::unique(edges->begin(), edges->end()), edges->end());
+        }
+        auto interval = [](const std::vector<uint32_t>& edges, uint32_t v) {
+            return size_t(std::upper_bound(edges.begin(), edges.end(), v) - edges.begin() - 1);
+        };
+        BgCount = bgEdges.size();
+        const size_t cells = rgEdges.size() * BgCount;
+        if (cells > (size_t(1) << 20)) return false;
+        size_t work = 0;
+        for (const TColorBox* b : live) {
+            work += (interval(rgEdges, b->MaxRG) - interval(rgEdges, b->MinRG) + 1) *
+                    (interval(bgEdges, b->MaxBG) - interval(bgEdges, b->MinBG) + 1);
+            if (work > (size_t(1) << 26)) return false;
+        }
+        Cells.assign(cells, {0, 0, 0, 0});
+        for (const TColorBox* b : live) {
+            std::array<uint64_t, 4> m{0, 0, 0, 0};
+            for (int v = b->MinM; v <= std::min<int>(b->MaxM, 255); ++v)
+                m[size_t(v) >> 6] |= uint64_t(1) << (v & 63);
+            const size_t i1 = interval(rgEdges, b->MaxRG), j1 = interval(bgEdges, b->MaxBG);
+            for (size_t i = interval(rgEdges, b->MinRG); i <= i1; ++i)
+                for (size_t j = interval(bgEdges, b->MinBG); j <= j1; ++j)
+                    for (size_t w = 0; w < 4; ++w)
+                        Cells[i * BgCount + j][w] |= m[w];
+        }
+        const uint16_t* ratios = RatioTable();
+        for (int pair = 0; pair < 65536; ++pair) {
+            RgInterval[pair] = uint16_t(interval(rgEdges, ratios[pair]));
+            BgInterval[pair] = uint16_t(interval(bgEdges, ratios[pair]));
+        }
+        return true;
+    }
+
+    bool Contains(const uint8_t* p) const {
+        const int b = p[0], g = p[1], r = p[2];
+        const uint8_t m = MaxOfThree(p[0], p[1], p[2]);
+        const auto& cell = Cells[RgInterval[r * 256 + g] * BgCount + BgInterval[b * 256 + g]];
+        return (cell[m >> 6] >> (m & 63)) & 1;
+    }
+};
+
 template <class Test>
 bool MarkRows(const TDIBImage& image, const Test& test, TBitMask& mask, const TWorkRect& r,
               TProgressRef progress) {
@@ -106,5 +170,7 @@ bool MarkLayer(const TDIBImage& image, const std::vector<TColorBox>& boxes, TBit
     if (boxes.size() <= 8) return MarkRows(image, TBoxTables<uint8_t>(boxes), mask, r, progress);
     if (boxes.size() <= 16) return MarkRows(image, TBoxTables<uint16_t>(boxes), mask, r, progress);
     if (boxes.size() <= 32) return MarkRows(image, TBoxTables<uint32_t>(boxes), mask, r, progress);
+    TBoxGrid grid;
+    if (grid.Build(boxes)) return MarkRows(image, grid, mask, r, progress);
     return MarkRows(image, TBoxList{boxes}, mask, r, progress);
 }

@@ -46,9 +46,6 @@ uint8_t CutFragment(const TDIBImage& source, TRect rect, TProgressRef progress,
                     std::unique_ptr<TDIBImage>& result);
 // The rectangle clipped to a width x height picture and normalised; empty when nothing is left.
 TRect ClipToPicture(TRect rect, int width, int height);
-inline bool IsEmptyRect(const TRect& r) {
-    return r.Width() <= 0 || r.Height() <= 0;
-}
 
 // The gray of a colour: round((30 red + 59 green + 11 blue) / 100), halves to even, computed
 // exactly in integers.

@@ -97,8 +97,10 @@ TEST(MarkLayer, ReportsEveryRowOfARectangleWithoutWidth) {
 TEST(MarkLayer, MatchesTheRuleOnNoise) {
     TDIBImage image;
     testimg::Noise(image, 37, 23, 12);
-    // 3 boxes go through the bit tables, 40 through the plain search.
-    for (int count : {3, 40}) {
+    // 3 boxes go through the bit tables, 40 and 3000 through the interval grid (with empty boxes
+    // and brightness bounds above 255 among them).
+    for (int count : {3, 40, 3000}) {
+        const int width = count > 100 ? 8 : 150;
         std::vector<TColorBox> boxes;
         uint32_t s = 99;
         auto next = [&s](int range) {
@@ -107,8 +109,9 @@ TEST(MarkLayer, MatchesTheRuleOnNoise) {
         };
         for (int i = 0; i < count; ++i) {
             const uint16_t rg = next(300), bg = next(300), m = next(256);
-            boxes.push_back({rg, uint16_t(rg + next(150)), bg, uint16_t(bg + next(150)), m,
+            boxes.push_back({rg, uint16_t(rg + next(width)), bg, uint16_t(bg + next(width)), m,
                              uint16_t(m + next(120))});
+            if (i % 97 == 5) boxes.back().MinRG = uint16_t(boxes.back().MaxRG + 1); // empty
         }
         TBitMask mask = FullMask(37, 23);
         FillMaskRect(mask, TWorkRect{0, 4, 37, 5}, false);

@@ -9,7 +9,7 @@
 class ScriptedDialogs : public UserDialogs {
   public:
     struct Message {
-        std::string kind; // "Error", "Warning", "Information", "Question"
+        std::string kind; // "Error", "Warning", "Information", "Question", "Warning question"
         std::string text;
     };
     std::vector<Message> messages;
@@ -29,6 +29,14 @@ class ScriptedDialogs : public UserDialogs {
     }
     bool AskYesNo(const std::string& text) override {
         messages.push_back({"Question", text});
+        if (yesNoAnswers.empty()) return false;
+        bool answer = yesNoAnswers.front();
+        yesNoAnswers.pop_front();
+        return answer;
+    }
+    // Answered from yesNoAnswers like AskYesNo; recorded as a "Warning question".
+    bool AskWarningYesNo(const std::string& text) override {
+        messages.push_back({"Warning question", text});
         if (yesNoAnswers.empty()) return false;
         bool answer = yesNoAnswers.front();
         yesNoAnswers.pop_front();

@@ -1,6 +1,7 @@
 #include "app/ui/MainWindow.h"
 
 #include "app/ui/Artwork.h"
+#include "app/ui/CorrectionHostAdapter.h"
 #include "app/ui/FileCommands.h"
 #include "app/ui/FrameGeometryHost.h"
 #include "app/ui/HelpWindow.h"
@@ -80,6 +81,7 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
 
     ApplyConfiguration();
     SelectTool(tkNone);
+    correctionCommands_->ConnectPanel();
     counters_.RestartNames();
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { UpdateCommands(); });
     // Whether the clipboard holds a picture is first asked once the window shows: the question
@@ -191,7 +193,8 @@ void TfrmMDIParent::WireCommands() {
     Route("mnSelectSource", file, [file] { file->mnSelectSourceClick(); });
     Route("mnAcquire", file, [file] { file->mnAcquireClick(); });
 
-    auto* geometry = new TGeometryCommands(*new TFrameGeometryHost(*this), this);
+    geometryCommands_ = new TGeometryCommands(*new TFrameGeometryHost(*this), this);
+    TGeometryCommands* geometry = geometryCommands_;
     geometry->setObjectName("GeometryCommands");
     Route("mnRotate90", geometry, [geometry] { geometry->mnRotate90Click(); });
     Route("mnRotate180", geometry, [geometry] { geometry->mnRotate180Click(); });
@@ -200,10 +203,14 @@ void TfrmMDIParent::WireCommands() {
     Route("mnConvertToGray", geometry, [geometry] { geometry->mnConvertToGrayClick(); });
     Route("mnResolution", geometry, [geometry] { geometry->mnResolutionClick(); });
     Route("tbInformation", geometry, [geometry] { geometry->tbInformationClick(); });
-    // Start with the cut-fragment tool current cuts the fragment instead of the image operation.
-    Route("btStart", geometry, [this, geometry] {
-        if (CurrentTool == tkCutFragment) geometry->CutFragmentCommand();
-    });
+
+    // Start runs the image operation, or with the cut-fragment tool current cuts the fragment.
+    correctionHost_ = std::make_unique<TCorrectionHostAdapter>(*this);
+    correctionCommands_ = new TCorrectionCommands(Config, *correctionHost_);
+    correctionCommands_->setParent(this);
+    TCorrectionCommands* correction = correctionCommands_;
+    Route("btStart", correction, [correction] { correction->btStartClick(); });
+    Route("btRepeat", correction, [correction] { correction->btRepeatClick(); });
 
     panoramaCommands_ = new TPanoramaCommands(*this, this);
     TPanoramaCommands* panorama = panoramaCommands_;

@@ -20,6 +20,9 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class TDIBImage;
+class TCorrectionCommands;
+class TGeometryCommands;
+class TCorrectionHostAdapter;
 class TFileCommands;
 class TfrmMDIChild;
 class TProgressForm;
@@ -57,6 +60,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, private TPanorama
     // The commands of the subsystems, each in a class of its own that the frame owns and routes to.
     TFileCommands& FileCommands() const { return *fileCommands_; }
     TPanoramaCommands& PanoramaCommands() const { return *panoramaCommands_; }
+    TCorrectionCommands& CorrectionCommands() const { return *correctionCommands_; }
+    TGeometryCommands& GeometryCommands() const { return *geometryCommands_; }
     // "Close all": asks the active window (its close query) and closes it, then the next one in
     // front; false at the first refusal.
     bool CloseAllImages();
@@ -137,6 +142,9 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, private TPanorama
     std::unique_ptr<TProgressForm> progressForm_;
     TFileCommands* fileCommands_ = nullptr;
     TPanoramaCommands* panoramaCommands_ = nullptr;
+    std::unique_ptr<TCorrectionHostAdapter> correctionHost_;
+    TCorrectionCommands* correctionCommands_ = nullptr;
+    TGeometryCommands* geometryCommands_ = nullptr;
     TWindowCounters counters_;
     std::string lastNewName_; // the name OpenNewImage just drew
     bool lowColorDisplay_ = false;

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -114,15 +115,15 @@ void TfrmMDIParent::CreateLowerPanel() {
               [this](int v) { Config.LayerRange = v; });
     auto* gammaBox = new QGroupBox("Gamma");
     gammaBox->setObjectName("grboxGamma");
-    auto* gamma = new QDoubleSpinBox;
+    auto* gammaRow = new QHBoxLayout(gammaBox);
+    auto* gamma = new QLineEdit;
     gamma->setObjectName("edt_Gamma");
-    gamma->setRange(0.01, 9.99);
-    gamma->setSingleStep(0.1);
-    gamma->setDecimals(2);
-    gamma->setLocale(QLocale::c());
-    (new QVBoxLayout(gammaBox))->addWidget(gamma);
-    connect(gamma, &QDoubleSpinBox::valueChanged, this,
-            [this](double v) { Config.Gamma = float(v); });
+    gamma->setFixedWidth(44);
+    auto* udGamma = new QSpinBox; // the up-down: only its arrows show
+    udGamma->setObjectName("ud_Gamma");
+    udGamma->setFixedWidth(18);
+    gammaRow->addWidget(gamma);
+    gammaRow->addWidget(udGamma);
     row->addWidget(gammaBox);
     spinGroup("grboxLayerRange", "Range, %", "edtFilterRange", -99, 100,
               [this](int v) { Config.FilterRange = v; });
@@ -146,7 +147,7 @@ void TfrmMDIParent::CreateLowerPanel() {
     actions->addWidget(btParameters, 2, 0, 1, 2);
     for (QPushButton* b : {btStart, btRepeat, btParameters}) {
         buttons_.insert(b->objectName(), b);
-        b->setEnabled(false); // the correction engine comes with a later feature
+        b->setEnabled(false); // enabled when a command is routed to it
     }
     row->addLayout(actions);
     bottom->addWidget(panel);
@@ -167,7 +168,6 @@ void TfrmMDIParent::ApplyConfiguration() {
         [&](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(Config.LayerRange); });
     set("cbAuto",
         [&](QWidget* w) { static_cast<QCheckBox*>(w)->setChecked(Config.AutoCorrection); });
-    set("edt_Gamma", [&](QWidget* w) { static_cast<QDoubleSpinBox*>(w)->setValue(Config.Gamma); });
     set("edtFilterRange",
         [&](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(Config.FilterRange); });
     set("edtFilterPasses",

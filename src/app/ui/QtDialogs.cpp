@@ -53,6 +53,12 @@ bool QtDialogs::AskYesNo(const std::string& text) {
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool QtDialogs::AskWarningYesNo(const std::string& text) {
+    QMessageBox box(QMessageBox::Warning, "Warning", QString::fromStdString(text),
+                    QMessageBox::Yes | QMessageBox::No, owner_);
+    return box.exec() == QMessageBox::Yes;
+}
+
 bool QtDialogs::AskJpegQuality(uint8_t& quality) {
     return RunJpegOptionsDialog(owner_, quality);
 }

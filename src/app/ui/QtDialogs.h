@@ -13,6 +13,7 @@ class QtDialogs : public UserDialogs {
     void ShowWarning(const std::string& text) override;
     void ShowInformation(const std::string& text) override;
     bool AskYesNo(const std::string& text) override;
+    bool AskWarningYesNo(const std::string& text) override;
     bool AskJpegQuality(uint8_t& quality) override;
     TAnswer AskYesNoCancel(const std::string& title, const std::string& text) override;
     bool AskOpenImageName(const std::string& folder, int& filterIndex,
