@@ -250,6 +250,7 @@ bool SaveBitmap(const std::string& fileName, const TDIBImage& image) {
 namespace {
 
 constexpr uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
+constexpr uint64_t kMaxRlePixelsPerByte = 65536;
 
 // One channel of a bit-field pixel: where it sits and how to widen it to 8 bits.
 struct TChannel {
@@ -341,6 +342,8 @@ TBitmapConversion ReadFormat(ByteReader& in, TBitmapFormat& f) {
     if (!valid) {
         if (f.Compression > kBitFields && f.Compression != kAlphaBitFields)
             return Refuse(brCompressed, "this bitmap compression is not supported.");
+        if (f.Compression != kRgb)
+            return Refuse(brCompressed, "the compression does not fit the bit depth.");
         return Refuse(brBitDepth, "this bit depth is not supported.");
     }
     if ((f.Compression == kRle8 || f.Compression == kRle4) && f.TopDown)
@@ -369,9 +372,11 @@ TBitmapConversion ReadFormat(ByteReader& in, TBitmapFormat& f) {
         // Without bit fields the fourth byte is unused, whatever a larger header says of it.
         f.Red = ChannelOf(0xFF0000), f.Green = ChannelOf(0xFF00), f.Blue = ChannelOf(0xFF);
     }
+    if (fields && (f.Red.Mask | f.Green.Mask | f.Blue.Mask) == 0)
+        return Refuse(brCompressed, "the bit fields are empty.");
     if (bits == 24 && fields &&
         (f.Red.Mask != 0xFF0000 || f.Green.Mask != 0xFF00 || f.Blue.Mask != 0xFF))
-        return Refuse(brBitDepth, "this bit depth is not supported.");
+        return Refuse(brCompressed, "these bit fields are not supported.");
 
     if (bits <= 8) {
         uint32_t entries = infoSize == kCoreHeaderSize ? 0 : LittleU32(info + 32);
@@ -516,15 +521,20 @@ TBitmapConversion ReadBitmapAs24(ByteReader& in, std::unique_ptr<TDIBImage>& ima
     // Everything the headers claim must be in the file before memory is reserved for it.
     if (!rle && in.Size() - f.PixelOffset < stride * uint64_t(f.Height))
         return Refuse(brReadError, "the picture data ends too early.");
+    // The compressed block: biSizeImage bytes when the file holds them, else the rest.
+    uint64_t size = in.Size() - f.PixelOffset;
+    if (rle && f.SizeImage != 0 && f.SizeImage < size) size = f.SizeImage;
+    // Runs of 255 pixels per two bytes, rows skipped by a few bytes: a picture far larger than
+    // its data could ever describe is a damaged file, refused before the allocation.
+    if (rle &&
+        uint64_t(f.Width) * uint64_t(f.Height) > std::max<uint64_t>(size, 1) * kMaxRlePixelsPerByte)
+        return Refuse(brReadError, "the compressed picture is far larger than its data.");
     const bool useAlpha = !rle && HasAlpha(in, f, stride);
 
     auto result = std::make_unique<TDIBImage>();
     if (!result->Allocate(h)) return Refuse(brOutOfMemory, "there is not enough memory.");
     std::memset(result->Bits, 0, size_t(result->ImageSize()));
     if (rle) {
-        // The compressed block: biSizeImage bytes when the file holds them, else the rest.
-        uint64_t size = in.Size() - f.PixelOffset;
-        if (f.SizeImage != 0 && f.SizeImage < size) size = f.SizeImage;
         std::vector<uint8_t> data(static_cast<size_t>(size));
         if (!in.Seek(f.PixelOffset) || !in.Read(data.data(), data.size()))
             return Refuse(brReadError, "the picture data ends too early.");
