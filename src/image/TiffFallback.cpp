@@ -15,6 +15,9 @@
 
 namespace {
 
+constexpr const char* kClientName = "image";
+constexpr size_t kClientNameLength = 5;
+
 // libtiff reads through these over our byte reader, so a file and a fuzz input take one path.
 tmsize_t ReadProc(thandle_t handle, void* data, tmsize_t size) {
     return size <= 0 ? 0 : tmsize_t(static_cast<ByteReader*>(handle)->ReadSome(data, size_t(size)));
@@ -118,26 +121,31 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
     image.reset();
     std::string firstError;
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    if (!options) return Fail("Out of memory.");
+    if (!options) return Fail("there is not enough memory.");
     TIFFOpenOptionsSetErrorHandlerExtR(options, KeepFirstError, &firstError);
     TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreWarning, nullptr);
     // No single buffer of libtiff's (a strip, a tile, a table) may be larger than the image.
     TIFFOpenOptionsSetMaxSingleMemAlloc(
         options, tmsize_t(std::clamp<int64_t>(maxImageBytes, int64_t(1) << 20, int64_t(1) << 30)));
     in.Seek(0);
-    TiffHandle tif(TIFFClientOpenExt("image", "rm", &in, ReadProc, WriteProc, SeekProc, CloseProc,
-                                     SizeProc, MapProc, UnmapProc, options));
+    TiffHandle tif(TIFFClientOpenExt(kClientName, "rm", &in, ReadProc, WriteProc, SeekProc,
+                                     CloseProc, SizeProc, MapProc, UnmapProc, options));
     TIFFOpenOptionsFree(options);
+    // libtiff's complaint, without the name it gives the file ("image: ...").
     auto failWith = [&](const char* otherwise) {
-        return Fail(firstError.empty() ? std::string(otherwise) : firstError);
+        if (firstError.empty()) return Fail(otherwise);
+        std::string said = firstError;
+        if (said.rfind(kClientName, 0) == 0 && said.compare(kClientNameLength, 2, ": ") == 0)
+            said.erase(0, kClientNameLength + 2);
+        return Fail("libtiff could not read it (" + said + ").");
     };
-    if (!tif.Get()) return failWith("It is not a TIFF file.");
+    if (!tif.Get()) return failWith("it is not a TIFF file.");
 
     uint32_t width = 0, height = 0;
     TIFFGetField(tif.Get(), TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tif.Get(), TIFFTAG_IMAGELENGTH, &height);
     if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX)
-        return failWith("The image has no size.");
+        return failWith("the image has no size.");
 
     TBitmapInfoHeader header;
     header.biWidth = int32_t(width);
@@ -151,14 +159,18 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
         header.biYPelsPerMeter = PelsPerMeter(yResolution, unit);
     }
     const int64_t imageBytes = ImageSizeOf(header);
-    if (imageBytes <= 0 || imageBytes > maxImageBytes) return Fail("The image is too large.");
+    if (imageBytes <= 0 || imageBytes > maxImageBytes) return Fail("the image is too large.");
 
     char message[1024] = "";
     if (!TIFFRGBAImageOK(tif.Get(), message))
-        return Fail(message[0] ? message : "This kind of TIFF is not supported.");
+        return Fail(message[0]
+                        ? "libtiff cannot convert this kind of TIFF (" + std::string(message) + ")."
+                        : std::string("this kind of TIFF is not supported."));
     RgbaImage rgba;
     if (!rgba.Begin(tif.Get(), message))
-        return Fail(message[0] ? message : "This kind of TIFF is not supported.");
+        return Fail(message[0]
+                        ? "libtiff cannot convert this kind of TIFF (" + std::string(message) + ")."
+                        : std::string("this kind of TIFF is not supported."));
     TIFFRGBAImage& img = rgba.Get();
     img.req_orientation = ORIENTATION_TOPLEFT;
 
@@ -174,7 +186,7 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
         band *= 2;
     const uint64_t bandBytes = uint64_t(width) * band * 4;
     if (bandBytes > uint64_t(maxImageBytes) + (uint64_t(1) << 20))
-        return Fail("The image is too large.");
+        return Fail("the image is too large.");
 
     uint16_t bitsPerSample = 8, extraSamples = 0;
     uint16_t* extraTypes = nullptr;
@@ -186,9 +198,9 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
     try {
         raster.resize(size_t(bandBytes / 4));
     } catch (const std::bad_alloc&) {
-        return Fail("Out of memory.");
+        return Fail("there is not enough memory.");
     }
-    if (!result->Allocate(header)) return Fail("Out of memory.");
+    if (!result->Allocate(header)) return Fail("there is not enough memory.");
     const size_t padding = size_t(result->RowStride()) - size_t(width) * 3;
 
     for (uint32_t top = 0; top < height; top += band) {
@@ -196,7 +208,7 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
         img.row_offset = int(top);
         img.col_offset = 0;
         if (!TIFFRGBAImageGet(&img, raster.data(), width, rows))
-            return failWith("The image data is damaged.");
+            return failWith("the image data is damaged.");
         for (uint32_t y = 0; y < rows; ++y) {
             uint8_t* row = result->TopRow(int(top + y));
             RgbaOverWhiteRow(raster.data() + size_t(y) * width, row, width);
@@ -219,6 +231,6 @@ TTiffFallbackResult ReadTiffFileThroughLibtiff(const std::string& fileName,
                                                std::unique_ptr<TDIBImage>& image) {
     image.reset();
     FileReader in;
-    if (!in.Open(fileName)) return Fail("The file cannot be opened.");
+    if (!in.Open(fileName)) return Fail("it cannot be read.");
     return ReadTiffThroughLibtiff(in, image);
 }
