@@ -145,7 +145,7 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
     TIFFGetField(tif.Get(), TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tif.Get(), TIFFTAG_IMAGELENGTH, &height);
     if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX)
-        return failWith("the image has no size.");
+        return failWith("the picture has no size.");
 
     TBitmapInfoHeader header;
     header.biWidth = int32_t(width);
@@ -159,7 +159,7 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
         header.biYPelsPerMeter = PelsPerMeter(yResolution, unit);
     }
     const int64_t imageBytes = ImageSizeOf(header);
-    if (imageBytes <= 0 || imageBytes > maxImageBytes) return Fail("the image is too large.");
+    if (imageBytes <= 0 || imageBytes > maxImageBytes) return Fail("the picture is too large.");
 
     char message[1024] = "";
     if (!TIFFRGBAImageOK(tif.Get(), message))
@@ -186,7 +186,7 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
         band *= 2;
     const uint64_t bandBytes = uint64_t(width) * band * 4;
     if (bandBytes > uint64_t(maxImageBytes) + (uint64_t(1) << 20))
-        return Fail("the image is too large.");
+        return Fail("the picture is too large.");
 
     uint16_t bitsPerSample = 8, extraSamples = 0;
     uint16_t* extraTypes = nullptr;

@@ -337,6 +337,33 @@ TEST_F(OpenInterop, DamagedFilesGetOneMessageNamingThem) {
     }
 }
 
+TEST_F(OpenInterop, HugeSizesAreRefusedBeforeAnythingIsAllocated) {
+    // Headers that claim 100000 x 100000 pixels (30 GB at 24 bits) in a few bytes.
+    constexpr const char* kMakeHuge = R"(
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 100000, 100000, 8, 2, 0, 0, 0))
+open(sys.argv[1] + '/huge.png', 'wb').write(png + chunk(b'IDAT', zlib.compress(b'\0' * 64)) + chunk(b'IEND', b''))
+tags = [(256, 4, 100000), (257, 4, 100000), (258, 3, 8), (259, 3, 5), (262, 3, 2), (273, 4, 8),
+        (277, 3, 3), (278, 4, 100000), (279, 4, 10)]
+ifd = struct.pack('<H', len(tags)) + b''.join(struct.pack('<HHII', t, k, 1, v) for t, k, v in tags)
+open(sys.argv[1] + '/huge.tif', 'wb').write(b'II*\0' + struct.pack('<I', 8) + ifd + b'\0' * 14)
+bmp = struct.pack('<IiiHHIIiiII', 40, 100000, 100000, 1, 8, 1, 4, 0, 0, 2, 0) + bytes(8) + bytes([0, 0, 0, 1])
+open(sys.argv[1] + '/huge.bmp', 'wb').write(b'BM' + struct.pack('<IHHI', 14 + len(bmp), 0, 0, 62) + bmp)
+)";
+    std::ofstream(folder_.File("huge.py")) << kMakeHuge;
+    ASSERT_TRUE(Shell(std::string(kPython) + " " + folder_.File("huge.py") + " " +
+                      folder_.Path().string()));
+    for (const char* file : {"huge.png", "huge.tif", "huge.bmp"}) {
+        ScriptedDialogs dialogs;
+        std::unique_ptr<TDIBImage> image;
+        EXPECT_FALSE(LoadImageFile(folder_.File(file), image)) << file;
+        EXPECT_EQ(dialogs.OnlyMessage(),
+                  std::string("The file ") + file + " cannot be opened: the picture is too large.");
+    }
+}
+
 TEST(OpenImageFilter, ListsEveryTypeThatOpens) {
     RegisterQtImageFormats();
     const std::string open = OpenImageFilter();
