@@ -355,6 +355,20 @@ open(sys.argv[1] + '/huge.bmp', 'wb').write(b'BM' + struct.pack('<IHHI', 14 + le
     std::ofstream(folder_.File("huge.py")) << kMakeHuge;
     ASSERT_TRUE(Shell(std::string(kPython) + " " + folder_.File("huge.py") + " " +
                       folder_.Path().string()));
+    // A PNG whose pixels are whole but which ends in a chunk claiming 1.25 GB opens without
+    // reserving them.
+    const std::vector<uint8_t> png = ReadWholeFile(folder_.File("rgb.png"));
+    std::vector<uint8_t> chunk(png.begin(), png.end() - 12);
+    for (uint8_t b : {0x4A, 0xC4, 0x49, 0x82, 't', 'E', 'X', 't', 'd', 'a', 't', 'e'})
+        chunk.push_back(b);
+    WriteWholeFile(folder_.File("long-chunk.png"), chunk);
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TDIBImage> image;
+    ASSERT_TRUE(LoadImageFile(folder_.File("long-chunk.png"), image)) << dialogs.OnlyMessage();
+    std::unique_ptr<TDIBImage> whole;
+    ASSERT_TRUE(LoadImageFile(folder_.File("rgb.png"), whole));
+    EXPECT_EQ(ImageRgb(*image), ImageRgb(*whole));
+
     for (const char* file : {"huge.png", "huge.tif", "huge.bmp"}) {
         ScriptedDialogs dialogs;
         std::unique_ptr<TDIBImage> image;
