@@ -108,6 +108,56 @@ void RgbaOverWhiteRow(const uint32_t* from, uint8_t* to, uint32_t width) {
     }
 }
 
+constexpr const char* kCancelled = "cancelled";
+
+// 8-bit RGB without alpha, pixels interleaved, in strips, top row first.
+bool IsPlainRgbStrips(TIFF* tif) {
+    uint16_t photometric = 0, bits = 0, samples = 0, planar = 0, extra = 0, orientation = 0;
+    uint16_t* extraTypes = nullptr;
+    if (TIFFIsTiled(tif) || !TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) return false;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    return photometric == PHOTOMETRIC_RGB && bits == 8 && samples == 3 && extra == 0 &&
+           planar == PLANARCONFIG_CONTIG && orientation == ORIENTATION_TOPLEFT;
+}
+
+// Decodes strip after strip and turns red, green, blue into the image's blue, green, red. ""
+// when done, kCancelled, or why it failed.
+std::string ReadRgbStrips(TIFF* tif, TDIBImage& image) {
+    const uint32_t width = uint32_t(image.Width()), height = uint32_t(image.Height());
+    uint32_t rowsPerStrip = height;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, height);
+    const size_t rowBytes = size_t(width) * 3;
+    const tmsize_t stripSize = TIFFStripSize(tif);
+    if (stripSize <= 0 || uint64_t(stripSize) < uint64_t(rowBytes) * rowsPerStrip)
+        return "the strips do not fit the picture.";
+    std::vector<uint8_t> strip;
+    try {
+        strip.resize(size_t(stripSize));
+    } catch (const std::bad_alloc&) {
+        return "there is not enough memory.";
+    }
+    const size_t padding = size_t(image.RowStride()) - rowBytes;
+    for (uint32_t top = 0, s = 0; top < height; top += rowsPerStrip, ++s) {
+        const uint32_t rows = std::min(rowsPerStrip, height - top);
+        const tmsize_t got = TIFFReadEncodedStrip(tif, s, strip.data(), tmsize_t(rowBytes * rows));
+        if (got < tmsize_t(rowBytes * rows)) return "the image data is damaged.";
+        for (uint32_t y = 0; y < rows; ++y) {
+            const uint8_t* from = strip.data() + y * rowBytes;
+            uint8_t* to = image.TopRow(int(top + y));
+            for (uint32_t x = 0; x < width; ++x, from += 3, to += 3)
+                to[0] = from[2], to[1] = from[1], to[2] = from[0];
+            if (padding) std::memset(to, 0, padding);
+        }
+        if (!ProgressCallback(float(top + rows) / float(height))) return kCancelled;
+    }
+    return "";
+}
+
 TTiffFallbackResult Fail(std::string reason) {
     TTiffFallbackResult result;
     result.Reason = std::move(reason);
@@ -160,6 +210,25 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
     }
     const int64_t imageBytes = ImageSizeOf(header);
     if (imageBytes <= 0 || imageBytes > maxImageBytes) return Fail("the picture is too large.");
+
+    // The commonest kind (8-bit RGB in strips, LZW or Deflate) goes straight from libtiff's
+    // decoded strips into the rows; everything else through libtiff's RGBA conversion.
+    if (IsPlainRgbStrips(tif.Get())) {
+        auto result = std::make_unique<TDIBImage>();
+        if (!result->Allocate(header)) return Fail("there is not enough memory.");
+        if (std::string why = ReadRgbStrips(tif.Get(), *result); !why.empty()) {
+            if (why == kCancelled) {
+                TTiffFallbackResult cancelled;
+                cancelled.Cancelled = true;
+                return cancelled;
+            }
+            return failWith(why.c_str());
+        }
+        TTiffFallbackResult done;
+        done.Ok = true;
+        image = std::move(result);
+        return done;
+    }
 
     char message[1024] = "";
     if (!TIFFRGBAImageOK(tif.Get(), message))

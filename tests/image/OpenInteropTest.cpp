@@ -359,7 +359,7 @@ open(sys.argv[1] + '/huge.bmp', 'wb').write(b'BM' + struct.pack('<IHHI', 14 + le
     // reserving them.
     const std::vector<uint8_t> png = ReadWholeFile(folder_.File("rgb.png"));
     std::vector<uint8_t> chunk(png.begin(), png.end() - 12);
-    for (uint8_t b : {0x4A, 0xC4, 0x49, 0x82, 't', 'E', 'X', 't', 'd', 'a', 't', 'e'})
+    for (uint8_t b : std::initializer_list<uint8_t>{0x4A, 0xC4, 0x49, 0x82, 't', 'E', 'X', 't'})
         chunk.push_back(b);
     WriteWholeFile(folder_.File("long-chunk.png"), chunk);
     ScriptedDialogs dialogs;

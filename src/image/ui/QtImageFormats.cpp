@@ -17,26 +17,25 @@
 
 namespace {
 
-// PNG data whose chunks end at the first one that claims more bytes than the data holds, closed
-// with IEND. libpng reserves (and clears) whatever length a chunk claims before it notices that the
-// bytes are missing: a damaged text chunk behind the pixels would cost gigabytes and seconds.
+// PNG data whose chunks end at the first one that claims more bytes than the data holds (or at the
+// end), closed with IEND. libpng reserves (and clears) whatever length a chunk claims before it
+// notices that the bytes are missing: a damaged text chunk behind the pixels would cost gigabytes
+// and seconds.
 QByteArray WithinPngChunks(const QByteArray& bytes) {
     static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+    static const char kEnd[] = "\0\0\0\0IEND\xae\x42\x60\x82";
     if (!bytes.startsWith(QByteArray(kSignature, 8))) return bytes;
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
     const qsizetype size = bytes.size();
     qsizetype at = 8;
-    while (at + 12 <= size) {
+    while (at + 8 <= size) {
         const uint32_t length = uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 |
                                 uint32_t(data[at + 2]) << 8 | uint32_t(data[at + 3]);
-        if (length > uint64_t(size - at - 12)) {
-            static const char kEnd[] = "\0\0\0\0IEND\xae\x42\x60\x82";
-            return bytes.left(at) + QByteArray(kEnd, 12);
-        }
-        if (std::memcmp(data + at + 4, "IEND", 4) == 0) break;
+        if (uint64_t(length) + 12 > uint64_t(size - at)) break;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return bytes;
         at += 12 + qsizetype(length);
     }
-    return bytes;
+    return bytes.left(at) + QByteArray(kEnd, 12);
 }
 
 } // namespace
