@@ -1,5 +1,6 @@
 #include "app/ui/Application.h"
 #include "app/ui/MainWindow.h"
+#include "image/ui/QtImageFormats.h"
 
 #include <QTimer>
 
@@ -10,8 +11,11 @@ int main(int argc, char** argv) {
     // the plugins come back as soon as the event loop runs, before anything else queued (the
     // frame's first look at the clipboard among them), for pictures of other programs.
     const QStringList pluginFolders = QCoreApplication::libraryPaths();
-    QTimer::singleShot(0, &app,
-                       [pluginFolders] { QCoreApplication::setLibraryPaths(pluginFolders); });
+    // The formats read through Qt (PNG, WebP) are registered once the plugins are back.
+    QTimer::singleShot(0, &app, [pluginFolders] {
+        QCoreApplication::setLibraryPaths(pluginFolders);
+        RegisterQtImageFormats();
+    });
     QCoreApplication::setLibraryPaths({});
     TfrmMDIParent window;
     app.OnOutOfMemory = [&window] { window.OutOfMemory(); };

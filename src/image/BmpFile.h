@@ -40,12 +40,27 @@ int ReadBitmapHeader(const std::string& fileName, TBitmapInfoHeader& header);
 int ReadBitmap(ByteReader& in, std::unique_ptr<TDIBImage>& image);
 int ReadBitmapFile(const std::string& fileName, std::unique_ptr<TDIBImage>& image);
 
+// Every other common bitmap, expanded to a 24-bit image: 1, 2, 4 and 8 bits with a colour table,
+// RLE8 and RLE4, 16 and 32 bits with or without bit fields (5-5-5 and 8-8-8 when none are given;
+// an alpha mask lays the picture over white unless every pixel's alpha is 0), 24 bits with bit
+// fields, top-down or bottom-up, headers of 12 to 124 bytes. Sizes above `maxImageBytes` and
+// files that end before their pixels are refused before the image is allocated. On failure
+// `image` is null and `reason` says why in words; `converted` tells whether alpha was dropped.
+struct TBitmapConversion {
+    int Code = brOk;
+    std::string Reason;
+    bool Converted = false;
+};
+TBitmapConversion ReadBitmapAs24(ByteReader& in, std::unique_ptr<TDIBImage>& image,
+                                 int64_t maxImageBytes = kMaxImageBytes);
+
 // A BMP file in memory (the clipboard's image/bmp): like LoadBitmap without messages, so only
 // 24-bit images are accepted (brBitDepth otherwise).
 int ReadBitmapFromMemory(std::span<const uint8_t> bytes, std::unique_ptr<TDIBImage>& image);
 
 // The file command's entry: a 24-bit image from the file, or one error message through
-// ShowError and false.
+// ShowError and false. Uncompressed 24-bit files take ReadBitmapFile with its messages; every
+// other depth and compression is expanded by ReadBitmapAs24, whose failures name the file.
 bool LoadBitmap(const std::string& fileName, std::unique_ptr<TDIBImage>& image);
 
 // Writes the file header, `header` with its colour table as it stands, and the pixel block

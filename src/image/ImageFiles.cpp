@@ -1,6 +1,7 @@
 #include "image/ImageFiles.h"
 
 #include "image/BmpFile.h"
+#include "image/ImageFormats.h"
 #include "image/JpegFile.h"
 #include "image/TiffBinding.h"
 
@@ -27,6 +28,9 @@ bool LoadImageFile(const std::string& fileName, std::unique_ptr<TDIBImage>& imag
         return LoadTiff(fileName, image);
 
     default:
+        // Formats the program registered (PNG, WebP).
+        if (const TExtraImageFormat* extra = ExtraFormatOfFileName(fileName); extra && extra->Load)
+            return extra->Load(fileName, image);
         return false;
     }
 }
@@ -42,6 +46,8 @@ bool SaveImageFileAs(const std::string& fileName, const TDIBImage& image,
         return SaveTiff(fileName, image);
 
     default:
+        if (const TExtraImageFormat* extra = ExtraFormatOfFileName(fileName); extra && extra->Save)
+            return extra->Save(fileName, image);
         return false;
     }
 }

@@ -92,6 +92,49 @@ struct TDecodeJob {
     TDIBImage* image;
 };
 
+// Gray, YCbCr and RGB files come out as blue, green, red through libjpeg-turbo's conversion;
+// CMYK and YCCK files as CMYK (libjpeg-turbo turns YCCK into CMYK), which ReadCmykRows turns into
+// colour. False for colour spaces the program does not know.
+bool ChooseOutputColors(jpeg_decompress_struct* cinfo) {
+    const J_COLOR_SPACE space = cinfo->jpeg_color_space;
+    const int components = cinfo->num_components;
+    if ((space == JCS_GRAYSCALE && components == 1) ||
+        ((space == JCS_YCbCr || space == JCS_RGB) && components == 3)) {
+        cinfo->out_color_space = JCS_EXT_BGR;
+        return true;
+    }
+    if ((space == JCS_CMYK || space == JCS_YCCK) && components == 4) {
+        cinfo->out_color_space = JCS_CMYK;
+        return true;
+    }
+    return false;
+}
+
+// CMYK pixels as blue, green, red: each colour is (255 - ink) * (255 - black) / 255, rounded.
+// CMYK JPEG files hold the inks inverted (255 means none), as Photoshop writes them and as other
+// programs read every CMYK JPEG, with or without its Adobe marker.
+void CmykRowToBgr(const uint8_t* from, uint8_t* to, size_t width) {
+    for (size_t x = 0; x < width; ++x, from += 4, to += 3) {
+        const unsigned c = from[0], m = from[1], y = from[2], k = from[3];
+        to[0] = uint8_t((y * k + 127) / 255);
+        to[1] = uint8_t((m * k + 127) / 255);
+        to[2] = uint8_t((c * k + 127) / 255);
+    }
+}
+
+// Reads every CMYK scanline through a row of libjpeg's own memory (released with the job, also
+// after an error) and converts it into the image.
+void ReadCmykRows(jpeg_decompress_struct* cinfo, TDIBImage& image) {
+    const JDIMENSION width = cinfo->output_width;
+    JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                                 width * 4, 1);
+    while (cinfo->output_scanline < cinfo->output_height) {
+        const int y = int(cinfo->output_scanline);
+        if (jpeg_read_scanlines(cinfo, row, 1) != 1) break;
+        CmykRowToBgr(row[0], image.TopRow(y), width);
+    }
+}
+
 // Runs libjpeg's decoder into job.image. Errors and Cancel come back here by longjmp, so this
 // frame holds no object with a destructor; the caller destroys the decompressor on every path.
 TJpegStatus RunDecode(TDecodeJob& job) {
@@ -107,11 +150,8 @@ TJpegStatus RunDecode(TDecodeJob& job) {
         jpeg_mem_src(cinfo, job.data, static_cast<unsigned long>(job.size));
     jpeg_read_header(cinfo, TRUE);
 
-    // libjpeg-turbo would expand grayscale to colour; the program takes colour files only.
-    if (cinfo->num_components != 3 ||
-        (cinfo->jpeg_color_space != JCS_YCbCr && cinfo->jpeg_color_space != JCS_RGB))
-        return TJpegStatus::jsCorrupt;
-    cinfo->out_color_space = JCS_EXT_BGR;
+    if (!ChooseOutputColors(cinfo)) return TJpegStatus::jsCorrupt;
+    const bool cmyk = cinfo->out_color_space == JCS_CMYK;
     cinfo->dct_method = JDCT_ISLOW;
     cinfo->quantize_colors = FALSE;
 
@@ -145,13 +185,18 @@ TJpegStatus RunDecode(TDecodeJob& job) {
             std::memset(image.TopRow(y) + rowBytes, 0, padding);
 
     jpeg_start_decompress(cinfo);
-    if (cinfo->output_components != 3 || cinfo->output_width != cinfo->image_width ||
+    if (cinfo->output_components != (cmyk ? 4 : 3) || cinfo->output_width != cinfo->image_width ||
         cinfo->output_height != cinfo->image_height)
         return TJpegStatus::jsCorrupt;
     // The top row of the picture goes to the last row of the bottom-up block.
     constexpr int kMaxRows = 16;
     JSAMPROW rows[kMaxRows];
     const int perCall = std::clamp(cinfo->rec_outbuf_height, 1, kMaxRows);
+    if (cmyk) {
+        ReadCmykRows(cinfo, image);
+        jpeg_finish_decompress(cinfo);
+        return TJpegStatus::jsOk;
+    }
     while (cinfo->output_scanline < cinfo->output_height) {
         const int first = int(cinfo->output_scanline);
         const int count = std::min(perCall, height - first);

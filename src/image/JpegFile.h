@@ -12,7 +12,7 @@
 enum class TJpegStatus {
     jsOk,
     jsCannotOpen,   // the file could not be opened for reading
-    jsCorrupt,      // not a JPEG the program can take: damaged, grayscale, CMYK, YCCK
+    jsCorrupt,      // not a JPEG the program can take: damaged, or an unknown colour space
     jsOutOfMemory,  // the picture is larger than kMaxImageBytes (or the given cap) or memory is
                     // short
     jsCancelled,    // the progress callback asked to stop
@@ -20,10 +20,11 @@ enum class TJpegStatus {
     jsWriteError,   // encoding or writing failed
 };
 
-// Decodes a colour JPEG held in memory into a new image (rows bottom-up, padding bytes zero,
-// resolution from the JFIF density). Reports progress through ProgressCallback; shows nothing.
-// `image` is set only on jsOk. A file cut short decodes to its readable part, the rest gray, as
-// libjpeg fills it. `maxImageBytes` caps the pixel block (the fuzz harness lowers it).
+// Decodes a JPEG held in memory (gray, YCbCr, RGB, or CMYK and YCCK with inverted inks) into a new
+// image (rows bottom-up, padding bytes zero, resolution from the JFIF density). Reports progress
+// through ProgressCallback; shows nothing. `image` is set only on jsOk. A file cut short decodes to
+// its readable part, the rest gray, as libjpeg fills it. `maxImageBytes` caps the pixel block (the
+// fuzz harness lowers it).
 TJpegStatus DecodeJpeg(const uint8_t* data, size_t size, std::unique_ptr<TDIBImage>& image,
                        int64_t maxImageBytes = kMaxImageBytes);
 // DecodeJpeg over a file; jsCannotOpen when it cannot be opened.

@@ -4,6 +4,9 @@
 #include "base/Progress.h"
 #include "base/SafeFileWriter.h"
 #include "base/UserDialogs.h"
+#include "image/LoadNotes.h"
+#include "image/ReadFailure.h"
+#include "image/TiffFallback.h"
 #include "tiff/TiffLibrary.h"
 
 #include <cstring>
@@ -39,6 +42,23 @@ void LoadingError() {
 
 std::string BaseName(const std::string& fileName) {
     return std::filesystem::path(fileName).filename().string();
+}
+
+// A file our library refuses is read again through libtiff; only when that fails too does the
+// user hear of it, with the file's name and libtiff's reason.
+bool LoadTiffThroughLibtiff(const std::string& fileName, std::unique_ptr<TDIBImage>& image) {
+    BeginProgress("Reading " + BaseName(fileName), true);
+    TTiffFallbackResult result = ReadTiffFileThroughLibtiff(fileName, image);
+    EndProgress();
+    if (result.Ok && result.Converted) NoteImageConverted(fileName);
+    if (!result.Ok && !result.Cancelled) ShowError(CannotOpenMessage(fileName, result.Reason));
+    return result.Ok;
+}
+
+// Result codes after which the file is worth a second reading: refusals of kinds, tags and data
+// our library does not take. A file that cannot be opened or a cancel ends the reading.
+bool LibtiffMayRead(int code) {
+    return code != tiffCannotOpen && code != tiffCancelled;
 }
 
 } // namespace
@@ -115,17 +135,12 @@ bool LoadTiff(const std::string& fileName, std::unique_ptr<TDIBImage>& image) {
     int code =
         readTiff(fileName.c_str(), tiffReadQuery, 1, &bufferSize, &info, &header, nullptr, nullptr);
     if (code != tiffOk) {
+        if (LibtiffMayRead(code)) return LoadTiffThroughLibtiff(fileName, image);
         TiffError(code);
         return false;
     }
-    if (info.Separated) {
-        ShowError("CMYK is not supported.");
-        return false;
-    }
-    if (header.biBitCount != 24) {
-        ShowError("Unsupported bit depth (not 24 bits).");
-        return false;
-    }
+    // CMYK and depths other than 24 bits come as 24-bit images through libtiff.
+    if (info.Separated || header.biBitCount != 24) return LoadTiffThroughLibtiff(fileName, image);
     auto result = std::make_unique<TDIBImage>();
     // The library fills exactly the block it was asked for, so it must match ours.
     if (!result->Allocate(header) || bufferSize < 0 || result->ImageSize() < bufferSize) {
@@ -141,6 +156,7 @@ bool LoadTiff(const std::string& fileName, std::unique_ptr<TDIBImage>& image) {
                     result->Bits, &ProgressCallback);
     EndProgress();
     if (code != tiffOk) {
+        if (LibtiffMayRead(code)) return LoadTiffThroughLibtiff(fileName, image);
         if (code != tiffCancelled) TiffError(code);
         return false;
     }

@@ -117,3 +117,11 @@ int ComposePanorama(const std::vector<TImagePanoramaData>& entries,
 // pixels are repeated or dropped, never averaged; the cost follows the area, not the images.
 void RenderPanorama(const std::vector<TImagePanoramaData>& entries, const TRect& area, int zoom,
                     uint32_t background, uint32_t* out, int outStride);
+
+// A boxWidth x boxHeight 24-bit picture of the image for the editor's list: with keepProportions
+// the image is scaled by the smaller of the two box ratios and placed by the alignments (0 left
+// or top, 1 right or bottom, 2 centred) on white, else stretched to the box. Nearest neighbour,
+// as the resize command does. Null when the image cannot be scaled.
+std::unique_ptr<TDIBImage> MakeThumbnail(const TDIBImage& image, int boxWidth, int boxHeight,
+                                         int horizontalAlign, int verticalAlign,
+                                         bool keepProportions);

@@ -108,6 +108,112 @@ TEST(BmpFile, RoundTripKeepsHeaderColourTableAndPixels) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// The colours of an image, top row first.
+std::vector<TPixelColor> Colors(const TDIBImage& image) {
+    std::vector<TPixelColor> colors;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) {
+            const uint8_t* p = image.TopRow(y) + 3 * x;
+            colors.push_back({p[0], p[1], p[2]});
+        }
+    return colors;
+}
+
+std::vector<uint8_t> Le32s(std::initializer_list<uint32_t> values) {
+    std::vector<uint8_t> bytes;
+    for (uint32_t v : values)
+        Put32(bytes, v);
+    return bytes;
+}
+
+TEST(BmpFile, OtherDepthsAndCompressionsOpenAs24Bits) {
+    // Colours as blue, green, red.
+    const TPixelColor k{0, 0, 0}, w{255, 255, 255}, r{0, 0, 255}, g{0, 255, 0}, b{255, 0, 0};
+    const std::vector<uint8_t> rgbTable = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};
+    const std::vector<uint8_t> fourTable = {1, 1, 1, 0, 2, 2, 2, 0, 3, 3, 3, 0, 4, 4, 4, 0};
+    const TPixelColor c0{1, 1, 1}, c1{2, 2, 2}, c2{3, 3, 3}, c3{4, 4, 4};
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::vector<TPixelColor> expected; // top row first
+    };
+    const Case cases[] = {
+        {"1 bit, 10 wide",
+         MakeBmp({.width = 10,
+                  .height = 1,
+                  .bitCount = 1,
+                  .table = {0, 0, 0, 0, 255, 255, 255, 0},
+                  .pixels = std::vector<uint8_t>{0xB0, 0x40, 0, 0}}),
+         {w, k, w, w, k, k, k, k, k, w}},
+        {"4 bits top-down, 3 colours, an index beyond them is black",
+         MakeBmp({.height = -2,
+                  .bitCount = 4,
+                  .clrUsed = 3,
+                  .table = rgbTable,
+                  .pixels = std::vector<uint8_t>{0x01, 0x20, 0, 0, 0x21, 0xF0, 0, 0}}),
+         {r, g, b, b, g, k}},
+        {"RLE8: runs, an odd absolute run, a delta, rows left out",
+         MakeBmp({.width = 6,
+                  .height = 3,
+                  .bitCount = 8,
+                  .compression = 1,
+                  .clrUsed = 4,
+                  .table = fourTable,
+                  .pixels =
+                      std::vector<uint8_t>{3, 1, 0, 3, 2, 3, 2, 0, 0, 0, 0, 2, 2, 1, 2, 3, 0, 1}}),
+         {c0, c0, c3, c3, c0, c0, c0, c0, c0, c0, c0, c0, c1, c1, c1, c2, c3, c2}},
+        {"RLE4: a run and an absolute run past the row's end",
+         MakeBmp({.width = 7,
+                  .height = 1,
+                  .bitCount = 4,
+                  .compression = 2,
+                  .clrUsed = 4,
+                  .table = fourTable,
+                  .pixels = std::vector<uint8_t>{5, 0x12, 0, 3, 0x30, 0x10, 0, 1}}),
+         {c1, c2, c1, c2, c1, c3, c0}},
+        {"16 bits without fields: 5-5-5",
+         MakeBmp({.width = 4,
+                  .height = 1,
+                  .bitCount = 16,
+                  .pixels = std::vector<uint8_t>{0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0x10, 0x42}}),
+         {r, g, b, {132, 132, 132}}},
+        {"16 bits with 5-6-5 fields",
+         MakeBmp({.width = 2,
+                  .height = 1,
+                  .bitCount = 16,
+                  .compression = 3,
+                  .table = Le32s({0xF800, 0x07E0, 0x001F}),
+                  .pixels = std::vector<uint8_t>{0x00, 0x04, 0xFF, 0xFF}}),
+         {{0, 130, 0}, w}},
+        {"32 bits with alpha: over white",
+         MakeBmp({.width = 2,
+                  .height = 1,
+                  .bitCount = 32,
+                  .compression = 6,
+                  .table = Le32s({0xFF0000, 0xFF00, 0xFF, 0xFF000000}),
+                  .pixels = Le32s({0x80FF0000, 0xFF0000FF})}),
+         {{127, 127, 255}, b}},
+        {"32 bits whose alpha is 0 throughout: opaque",
+         MakeBmp({.width = 2,
+                  .height = 1,
+                  .bitCount = 32,
+                  .compression = 6,
+                  .table = Le32s({0xFF0000, 0xFF00, 0xFF, 0xFF000000}),
+                  .pixels = Le32s({0x00FF0000, 0x000000FF})}),
+         {r, b}},
+        {"32 bits without fields: the fourth byte is ignored",
+         MakeBmp(
+             {.width = 2, .height = 1, .bitCount = 32, .pixels = Le32s({0x1200FF00, 0x00FFFFFF})}),
+         {g, w}},
+    };
+    for (const Case& c : cases) {
+        Loaded loaded = LoadBytes(c.bytes);
+        ASSERT_TRUE(loaded.ok) << c.what << ": " << loaded.message;
+        EXPECT_EQ(loaded.image->Header->biBitCount, 24) << c.what;
+        EXPECT_EQ(Colors(*loaded.image), c.expected) << c.what;
+    }
+}
+
 TEST(BmpFile, RefusalsShowTheirMessage) {
     auto cut = [](std::vector<uint8_t> bytes, size_t size) {
         bytes.resize(size);
@@ -124,19 +230,53 @@ TEST(BmpFile, RefusalsShowTheirMessage) {
         {"empty file", {}, "Bitmap read error."},
         {"cut file header", cut(MakeBmp({}), 10), "Bitmap read error."},
         {"not BM", notBm, "File is not Bitmap."},
-        {"RLE", MakeBmp({.compression = 1}), "RLE-compression is not supported."},
-        {"bit fields", MakeBmp({.compression = 3}), "RLE-compression is not supported."},
+        // Compressed and other depths go to the converting reader, whose messages name the file.
+        {"24-bit RLE", MakeBmp({.compression = 1}),
+         "The file test.bmp cannot be opened: the compression does not fit the bit depth."},
+        {"24-bit odd bit fields", MakeBmp({.compression = 3}),
+         "The file test.bmp cannot be opened: these bit fields are not supported."},
         {"two planes", MakeBmp({.planes = 2}), "Bitmap is not DIB."},
-        {"8 bits",
-         MakeBmp({.bitCount = 8,
-                  .table = std::vector<uint8_t>(1024),
-                  .pixels = std::vector<uint8_t>(8)}),
-         "Unsupported bit depth (not 24 bits)."},
-        {"32-bit bit fields",
+        {"32-bit empty bit fields",
          MakeBmp({.bitCount = 32, .compression = 3, .pixels = std::vector<uint8_t>(24)}),
-         "Unsupported bit depth (not 24 bits)."},
+         "The file test.bmp cannot be opened: the bit fields are empty."},
         {"cut inside the info header", cut(MakeBmp({}), 14 + 10),
-         "Unsupported bit depth (not 24 bits)."},
+         "The file test.bmp cannot be opened: the bitmap header is cut short."},
+        {"RLE8 without its end mark",
+         MakeBmp({.bitCount = 8,
+                  .compression = 1,
+                  .clrUsed = 2,
+                  .table = std::vector<uint8_t>(8),
+                  .pixels = std::vector<uint8_t>{3, 1, 0, 0}}),
+         "The file test.bmp cannot be opened: the compressed picture data ends too early."},
+        {"RLE8 stored top-down",
+         MakeBmp({.height = -2,
+                  .bitCount = 8,
+                  .compression = 1,
+                  .clrUsed = 2,
+                  .table = std::vector<uint8_t>(8),
+                  .pixels = std::vector<uint8_t>{0, 1}}),
+         "The file test.bmp cannot be opened: a compressed bitmap cannot be stored top-down."},
+        {"RLE8 of 30000 x 30000 in four bytes",
+         MakeBmp({.width = 30000,
+                  .height = 30000,
+                  .bitCount = 8,
+                  .compression = 1,
+                  .clrUsed = 2,
+                  .table = std::vector<uint8_t>(8),
+                  .pixels = std::vector<uint8_t>{0, 0, 0, 1}}),
+         "The file test.bmp cannot be opened: the compressed picture is far larger than its "
+         "data."},
+        {"8-bit rows cut short",
+         MakeBmp({.bitCount = 8,
+                  .clrUsed = 2,
+                  .table = std::vector<uint8_t>(8),
+                  .pixels = std::vector<uint8_t>(6)}),
+         "The file test.bmp cannot be opened: the picture data ends too early."},
+        {"colour table cut short",
+         cut(MakeBmp({.bitCount = 8, .pixels = std::vector<uint8_t>()}), 54 + 100),
+         "The file test.bmp cannot be opened: the colour table is cut short."},
+        {"JPEG inside", MakeBmp({.compression = 4}),
+         "The file test.bmp cannot be opened: this bitmap compression is not supported."},
         {"cut inside the pixel rows", cut(MakeBmp({}), 54 + 20), "Bitmap read error."},
         {"cut inside the colour table",
          cut(MakeBmp({.clrUsed = 4, .table = std::vector<uint8_t>(16)}), 60), "Bitmap read error."},

@@ -125,7 +125,7 @@ TEST_F(BmpInterop, TwentyFourBitFilesOfOtherProgramsLoadWithTheirPixels) {
     }
 }
 
-TEST_F(BmpInterop, OtherDepthsAndCompressionsAreRefused) {
+TEST_F(BmpInterop, OtherDepthsAndCompressionsOpenButNotBelowTheFileCommand) {
     struct Case {
         const char* file;
         std::string command;
@@ -150,11 +150,12 @@ TEST_F(BmpInterop, OtherDepthsAndCompressionsAreRefused) {
         std::string command = c.command;
         command.replace(command.find("%s"), 2, name);
         RunTool(command);
-        // The file command refuses every depth but 24 before it reads a pixel ...
+        // The file command opens every depth as a 24-bit image (its pixels are compared with
+        // Pillow's and ImageMagick's in OpenInteropTest) ...
         ScriptedDialogs dialogs;
         std::unique_ptr<TDIBImage> image;
-        EXPECT_FALSE(LoadBitmap(name, image)) << c.file;
-        EXPECT_EQ(dialogs.OnlyMessage(), "Unsupported bit depth (not 24 bits).") << c.file;
+        EXPECT_TRUE(LoadBitmap(name, image)) << c.file << ": " << dialogs.OnlyMessage();
+        EXPECT_EQ(image->Header->biBitCount, 24) << c.file;
         // ... while the whole-file reader below it refuses only compression and bit fields.
         EXPECT_EQ(ReadBitmapFile(name, image), c.fileCode) << c.file;
     }

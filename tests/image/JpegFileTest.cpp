@@ -352,7 +352,7 @@ TEST_F(JpegFile, SaveAndLoadRoundTrip) {
     ExpectSamePixels(*loaded, DjpegBmp(file), "round trip");
 }
 
-TEST_F(JpegFile, RefusesGrayscaleCmykAndYcck) {
+TEST_F(JpegFile, OpensGrayscaleCmykAndYcck) {
     fs::path gray = Cjpeg("gray.jpg", "-grayscale");
     fs::path ycck = dir / "ycck.jpg";
     Shell("convert " + Quote(ppm) + " -colorspace CMYK " + Quote(ycck));
@@ -363,13 +363,22 @@ TEST_F(JpegFile, RefusesGrayscaleCmykAndYcck) {
     cmyk[adobe + 15] = 0;           // transform 0: plain CMYK
     WriteAll(dir / "cmyk.jpg", cmyk);
 
+    // The pixels are compared with Pillow's in OpenInteropTest; here: they open as 24-bit
+    // images, and the gray one stays gray.
     for (const char* name : {"gray.jpg", "ycck.jpg", "cmyk.jpg"}) {
         ScriptedDialogs dialogs;
         std::unique_ptr<TDIBImage> image;
-        EXPECT_FALSE(LoadJpeg((dir / name).string(), image)) << name;
-        EXPECT_EQ(image, nullptr);
-        EXPECT_EQ(dialogs.OnlyMessage(), std::string("File ") + name + " read error");
+        ASSERT_TRUE(LoadJpeg((dir / name).string(), image)) << name << dialogs.OnlyMessage();
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(image->Header->biBitCount, 24);
     }
+    std::unique_ptr<TDIBImage> image;
+    ASSERT_EQ(ReadJpegFile((dir / "gray.jpg").string(), image), TJpegStatus::jsOk);
+    for (int y = 0; y < image->Height(); ++y)
+        for (int x = 0; x < image->Width(); ++x) {
+            const uint8_t* p = image->TopRow(y) + 3 * x;
+            ASSERT_TRUE(p[0] == p[1] && p[1] == p[2]) << x << "," << y;
+        }
 }
 
 TEST_F(JpegFile, DamagedFilesGiveTheMessageOrAPartialImage) {

@@ -119,3 +119,20 @@ TEST(RenderPanorama, FirstEntryOnTopAtEveryZoom) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MakeThumbnail, KeepsProportionsAndCentres) {
+    auto wide = Tagged(100, 50, 9);
+    auto box = MakeThumbnail(*wide, 32, 32, 2, 2, true);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Width(), 32);
+    // 32 x 16 centred: rows 8..23 hold the picture, the rest is white.
+    EXPECT_EQ(At(*box, 5, 3)[0], 255);
+    EXPECT_EQ(At(*box, 5, 8)[2], 9);
+    EXPECT_EQ(At(*box, 5, 24)[2], 255);
+    auto stretched = MakeThumbnail(*wide, 32, 32, 0, 0, false);
+    EXPECT_EQ(At(*stretched, 5, 31)[2], 9);
+}
+
+} // namespace

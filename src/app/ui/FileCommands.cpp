@@ -8,10 +8,12 @@
 #include "correction/PixelRoutines.h"
 #include "image/BmpFile.h"
 #include "image/ImageFiles.h"
+#include "image/LoadNotes.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QStatusBar>
 #include <filesystem>
 
 namespace {
@@ -38,11 +40,15 @@ bool TFileCommands::OpenImageFile(const std::string& fileName) {
     std::unique_ptr<TDIBImage> image;
     {
         BusyCursor busy;
+        TakeLoadNote(); // nothing left over from an earlier reading
         if (!LoadImageFile(fileName, image)) return false;
         ComputeWhiteBlackPoints(*image);
     }
     TfrmMDIChild* window = frame_.OpenImageWindow(std::move(image), fileName);
     window->Saved = true;
+    // A picture that held more than 24 bits says so once.
+    if (const std::string note = TakeLoadNote(); !note.empty())
+        frame_.statusBar()->showMessage(QString::fromStdString(note));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "app/ui/QtDialogs.h"
 
+#include "image/ImageFormats.h"
 #include "image/ui/JpegOptionsDialog.h"
 
 #include <QFileDialog>
@@ -23,7 +24,7 @@ void Box(QWidget* owner, QMessageBox::Icon icon, const char* title, const std::s
 bool RunFileDialog(QWidget* owner, bool save, const std::string& folder, int& filterIndex,
                    std::string& fileName) {
     QFileDialog dialog(owner, save ? "Save image as" : "Open image", QString::fromStdString(folder),
-                       QtFilter(kImageFileFilter));
+                       QtFilter((save ? SaveImageFilter() : OpenImageFilter()).c_str()));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix("bmp");

@@ -3,6 +3,7 @@
 #include "base/UserDialogs.h"
 
 #include <QApplication>
+#include <cstring>
 
 TPanoramaCommands::TPanoramaCommands(TPanoramaHost& host, QObject* parent)
     : QObject(parent), host_(host) {
@@ -14,6 +15,14 @@ void TPanoramaCommands::mnPanoramaClick() {
     if (sources.empty()) return;
     TPanoramaForm form(host_.DialogParent());
     form.OnHelp = [this](int topic) { host_.ShowHelp(topic); };
+    form.MakeThumbnailImage = [](const TDIBImage& image) {
+        std::unique_ptr<TDIBImage> box = MakeThumbnail(image, 32, 32, 2, 2, true);
+        if (!box) return QImage();
+        QImage picture(box->Width(), box->Height(), QImage::Format_BGR888);
+        for (int y = 0; y < box->Height(); ++y)
+            std::memcpy(picture.scanLine(y), box->TopRow(y), size_t(box->Width()) * 3);
+        return picture;
+    };
     form.SetupPanorama(sources);
     if (!RunEditor(form)) return;
     std::unique_ptr<TDIBImage> result;

@@ -8,6 +8,7 @@
 #include "support/TempFolder.h"
 
 #include <QApplication>
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -71,24 +72,34 @@ TEST_F(ImageFileCommandsTest, OpensATiffWithItsResolution) {
     EXPECT_GT(opened->Image().TopRow(19)[0], 240);
 }
 
-TEST_F(ImageFileCommandsTest, RefusesTiffsItCannotHold) {
+TEST_F(ImageFileCommandsTest, TiffsOurLibraryRefusesOpenThroughLibtiff) {
+    // Kinds the library refuses open as 24-bit images; 16-bit samples leave a note in the status
+    // bar. Their pixels are compared with Pillow's and ImageMagick's in OpenInteropTest.
     struct Case {
         const char* name;
         const char* options;
-        const char* message;
+        bool note;
     };
-    for (const Case& c :
-         {Case{"palette.tif", "-type Palette -depth 8 -compress None",
-               "Unsupported bit depth (not 24 bits)."},
-          Case{"cmyk.tif", "-colorspace CMYK -depth 8 -compress None", "CMYK is not supported."},
-          Case{"lzw.tif", "-type TrueColor -depth 8 -compress LZW",
-               "LZW-compression is not supported."}}) {
+    for (const Case& c : {Case{"palette.tif", "-type Palette -depth 8 -compress None", false},
+                          Case{"cmyk.tif", "-colorspace CMYK -depth 8 -compress None", false},
+                          Case{"lzw.tif", "-type TrueColor -depth 8 -compress LZW", false},
+                          Case{"deep.tif", "-type TrueColor -depth 16 -compress Zip", true}}) {
         Convert(std::string("-size 16x8 gradient:red-blue ") + c.options + " " + File(c.name));
-        dialogs->messages.clear();
-        EXPECT_FALSE(window->FileCommands().OpenImageFile(File(c.name))) << c.name;
-        EXPECT_EQ(dialogs->OnlyMessage(), c.message) << c.name;
+        window->statusBar()->clearMessage();
+        ASSERT_TRUE(window->FileCommands().OpenImageFile(File(c.name)))
+            << c.name << ": " << dialogs->OnlyMessage();
+        EXPECT_TRUE(dialogs->messages.empty()) << c.name;
+        EXPECT_EQ(window->ActiveImageWindow()->Image().Width(), 16) << c.name;
+        EXPECT_EQ(window->statusBar()->currentMessage().contains("deep.tif"), c.note) << c.name;
     }
-    EXPECT_TRUE(window->ImageWindows().isEmpty());
+    // A file libtiff cannot read either: one message with its name and the reason.
+    std::vector<uint8_t> lzw = ReadWholeFile(File("lzw.tif"));
+    lzw.resize(lzw.size() / 3);
+    WriteWholeFile(File("cut.tif"), lzw);
+    EXPECT_FALSE(window->FileCommands().OpenImageFile(File("cut.tif")));
+    EXPECT_EQ(dialogs->OnlyMessage().rfind("The file cut.tif cannot be opened: ", 0), 0u)
+        << dialogs->OnlyMessage();
+    EXPECT_EQ(window->ImageWindows().size(), 4);
 }
 
 TEST_F(ImageFileCommandsTest, CancelledTiffReadOpensNothingAndSaysNothing) {

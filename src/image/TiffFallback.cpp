@@ -1,0 +1,305 @@
+#include "image/TiffFallback.h"
+
+#include "base/Progress.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr const char* kClientName = "image";
+constexpr size_t kClientNameLength = 5;
+
+// libtiff reads through these over our byte reader, so a file and a fuzz input take one path.
+tmsize_t ReadProc(thandle_t handle, void* data, tmsize_t size) {
+    return size <= 0 ? 0 : tmsize_t(static_cast<ByteReader*>(handle)->ReadSome(data, size_t(size)));
+}
+tmsize_t WriteProc(thandle_t, void*, tmsize_t) {
+    return 0;
+}
+toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
+    auto* in = static_cast<ByteReader*>(handle);
+    uint64_t base = whence == SEEK_CUR ? in->Position() : whence == SEEK_END ? in->Size() : 0;
+    uint64_t target = base + offset;
+    // libtiff seeks past the end only to write; a reader answers with the end.
+    if (!in->Seek(std::min<uint64_t>(target, in->Size()))) return toff_t(-1);
+    return toff_t(target);
+}
+int CloseProc(thandle_t) {
+    return 0;
+}
+toff_t SizeProc(thandle_t handle) {
+    return toff_t(static_cast<ByteReader*>(handle)->Size());
+}
+int MapProc(thandle_t, void**, toff_t*) {
+    return 0;
+}
+void UnmapProc(thandle_t, void*, toff_t) {}
+
+// The first complaint libtiff makes while this file is open; later ones follow from it.
+int KeepFirstError(TIFF*, void* user, const char*, const char* format, va_list args) {
+    auto* reason = static_cast<std::string*>(user);
+    if (reason->empty()) {
+        char text[512];
+        std::vsnprintf(text, sizeof text, format, args);
+        *reason = text;
+    }
+    return 1;
+}
+int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
+
+class TiffHandle {
+  public:
+    explicit TiffHandle(TIFF* tif) : tif_(tif) {}
+    ~TiffHandle() {
+        if (tif_) TIFFClose(tif_);
+    }
+    TiffHandle(const TiffHandle&) = delete;
+    TiffHandle& operator=(const TiffHandle&) = delete;
+    TIFF* Get() const { return tif_; }
+
+  private:
+    TIFF* tif_;
+};
+
+class RgbaImage {
+  public:
+    ~RgbaImage() {
+        if (begun_) TIFFRGBAImageEnd(&image_);
+    }
+    bool Begin(TIFF* tif, char* message) {
+        begun_ = TIFFRGBAImageBegin(&image_, tif, 1, message) != 0;
+        return begun_;
+    }
+    TIFFRGBAImage& Get() { return image_; }
+
+  private:
+    TIFFRGBAImage image_{};
+    bool begun_ = false;
+};
+
+int32_t PelsPerMeter(float resolution, uint16_t unit) {
+    if (!(resolution > 0) || !std::isfinite(resolution)) return 0;
+    long double pels = unit == RESUNIT_INCH         ? resolution / 0.0254L
+                       : unit == RESUNIT_CENTIMETER ? resolution * 100.0L
+                                                    : 0.0L;
+    return int32_t(std::clamp(std::nearbyintl(pels), 0.0L, (long double)INT32_MAX));
+}
+
+// One band of RGBA pixels (alpha premultiplied, as libtiff delivers it) laid over white into
+// 24-bit rows: value + (255 - alpha).
+void RgbaOverWhiteRow(const uint32_t* from, uint8_t* to, uint32_t width) {
+    for (uint32_t x = 0; x < width; ++x, to += 3) {
+        const uint32_t p = from[x];
+        const unsigned white = 255 - TIFFGetA(p);
+        to[0] = uint8_t(std::min(255u, TIFFGetB(p) + white));
+        to[1] = uint8_t(std::min(255u, TIFFGetG(p) + white));
+        to[2] = uint8_t(std::min(255u, TIFFGetR(p) + white));
+    }
+}
+
+constexpr const char* kCancelled = "cancelled";
+
+// 8-bit RGB without alpha, pixels interleaved, in strips, top row first.
+bool IsPlainRgbStrips(TIFF* tif) {
+    uint16_t photometric = 0, bits = 0, samples = 0, planar = 0, extra = 0, orientation = 0;
+    uint16_t* extraTypes = nullptr;
+    if (TIFFIsTiled(tif) || !TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) return false;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    return photometric == PHOTOMETRIC_RGB && bits == 8 && samples == 3 && extra == 0 &&
+           planar == PLANARCONFIG_CONTIG && orientation == ORIENTATION_TOPLEFT;
+}
+
+// Decodes strip after strip and turns red, green, blue into the image's blue, green, red. ""
+// when done, kCancelled, or why it failed.
+std::string ReadRgbStrips(TIFF* tif, TDIBImage& image) {
+    const uint32_t width = uint32_t(image.Width()), height = uint32_t(image.Height());
+    uint32_t rowsPerStrip = height;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, height);
+    const size_t rowBytes = size_t(width) * 3;
+    const tmsize_t stripSize = TIFFStripSize(tif);
+    if (stripSize <= 0 || uint64_t(stripSize) < uint64_t(rowBytes) * rowsPerStrip)
+        return "the strips do not fit the picture.";
+    std::vector<uint8_t> strip;
+    try {
+        strip.resize(size_t(stripSize));
+    } catch (const std::bad_alloc&) {
+        return "there is not enough memory.";
+    }
+    const size_t padding = size_t(image.RowStride()) - rowBytes;
+    for (uint32_t top = 0, s = 0; top < height; top += rowsPerStrip, ++s) {
+        const uint32_t rows = std::min(rowsPerStrip, height - top);
+        const tmsize_t got = TIFFReadEncodedStrip(tif, s, strip.data(), tmsize_t(rowBytes * rows));
+        if (got < tmsize_t(rowBytes * rows)) return "the image data is damaged.";
+        for (uint32_t y = 0; y < rows; ++y) {
+            const uint8_t* from = strip.data() + y * rowBytes;
+            uint8_t* to = image.TopRow(int(top + y));
+            for (uint32_t x = 0; x < width; ++x, from += 3, to += 3)
+                to[0] = from[2], to[1] = from[1], to[2] = from[0];
+            if (padding) std::memset(to, 0, padding);
+        }
+        if (!ProgressCallback(float(top + rows) / float(height))) return kCancelled;
+    }
+    return "";
+}
+
+TTiffFallbackResult Fail(std::string reason) {
+    TTiffFallbackResult result;
+    result.Reason = std::move(reason);
+    return result;
+}
+
+} // namespace
+
+TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBImage>& image,
+                                           int64_t maxImageBytes) {
+    image.reset();
+    std::string firstError;
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options) return Fail("there is not enough memory.");
+    TIFFOpenOptionsSetErrorHandlerExtR(options, KeepFirstError, &firstError);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreWarning, nullptr);
+    // No single buffer of libtiff's (a strip, a tile, a table) may be larger than the image.
+    TIFFOpenOptionsSetMaxSingleMemAlloc(
+        options, tmsize_t(std::clamp<int64_t>(maxImageBytes, int64_t(1) << 20, int64_t(1) << 30)));
+    in.Seek(0);
+    TiffHandle tif(TIFFClientOpenExt(kClientName, "rm", &in, ReadProc, WriteProc, SeekProc,
+                                     CloseProc, SizeProc, MapProc, UnmapProc, options));
+    TIFFOpenOptionsFree(options);
+    // libtiff's complaint, without the name it gives the file ("image: ...").
+    auto failWith = [&](const char* otherwise) {
+        if (firstError.empty()) return Fail(otherwise);
+        std::string said = firstError;
+        if (said.rfind(kClientName, 0) == 0 && said.compare(kClientNameLength, 2, ": ") == 0)
+            said.erase(0, kClientNameLength + 2);
+        return Fail("libtiff could not read it (" + said + ").");
+    };
+    if (!tif.Get()) return failWith("it is not a TIFF file.");
+
+    uint32_t width = 0, height = 0;
+    TIFFGetField(tif.Get(), TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif.Get(), TIFFTAG_IMAGELENGTH, &height);
+    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX)
+        return failWith("the picture has no size.");
+
+    TBitmapInfoHeader header;
+    header.biWidth = int32_t(width);
+    header.biHeight = int32_t(height);
+    float xResolution = 0, yResolution = 0;
+    uint16_t unit = RESUNIT_INCH;
+    TIFFGetFieldDefaulted(tif.Get(), TIFFTAG_RESOLUTIONUNIT, &unit);
+    if (TIFFGetField(tif.Get(), TIFFTAG_XRESOLUTION, &xResolution) &&
+        TIFFGetField(tif.Get(), TIFFTAG_YRESOLUTION, &yResolution)) {
+        header.biXPelsPerMeter = PelsPerMeter(xResolution, unit);
+        header.biYPelsPerMeter = PelsPerMeter(yResolution, unit);
+    }
+    const int64_t imageBytes = ImageSizeOf(header);
+    if (imageBytes <= 0 || imageBytes > maxImageBytes) return Fail("the picture is too large.");
+
+    // The commonest kind (8-bit RGB in strips, LZW or Deflate) goes straight from libtiff's
+    // decoded strips into the rows; everything else through libtiff's RGBA conversion.
+    if (IsPlainRgbStrips(tif.Get())) {
+        auto result = std::make_unique<TDIBImage>();
+        if (!result->Allocate(header)) return Fail("there is not enough memory.");
+        if (std::string why = ReadRgbStrips(tif.Get(), *result); !why.empty()) {
+            if (why == kCancelled) {
+                TTiffFallbackResult cancelled;
+                cancelled.Cancelled = true;
+                return cancelled;
+            }
+            return failWith(why.c_str());
+        }
+        TTiffFallbackResult done;
+        done.Ok = true;
+        image = std::move(result);
+        return done;
+    }
+
+    char message[1024] = "";
+    if (!TIFFRGBAImageOK(tif.Get(), message))
+        return Fail(message[0]
+                        ? "libtiff cannot convert this kind of TIFF (" + std::string(message) + ")."
+                        : std::string("this kind of TIFF is not supported."));
+    RgbaImage rgba;
+    if (!rgba.Begin(tif.Get(), message))
+        return Fail(message[0]
+                        ? "libtiff cannot convert this kind of TIFF (" + std::string(message) + ")."
+                        : std::string("this kind of TIFF is not supported."));
+    TIFFRGBAImage& img = rgba.Get();
+    img.req_orientation = ORIENTATION_TOPLEFT;
+
+    // Bands of whole strips or tiles, so that each is decoded once.
+    uint32_t band = 0;
+    if (TIFFIsTiled(tif.Get()))
+        TIFFGetField(tif.Get(), TIFFTAG_TILELENGTH, &band);
+    else
+        TIFFGetFieldDefaulted(tif.Get(), TIFFTAG_ROWSPERSTRIP, &band);
+    band = std::clamp<uint32_t>(band, 1, height);
+    // Small strips are read several at a time.
+    while (band < 64 && band * 2 <= height)
+        band *= 2;
+    const uint64_t bandBytes = uint64_t(width) * band * 4;
+    if (bandBytes > uint64_t(maxImageBytes) + (uint64_t(1) << 20))
+        return Fail("the picture is too large.");
+
+    uint16_t bitsPerSample = 8, extraSamples = 0;
+    uint16_t* extraTypes = nullptr;
+    TIFFGetFieldDefaulted(tif.Get(), TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+    TIFFGetFieldDefaulted(tif.Get(), TIFFTAG_EXTRASAMPLES, &extraSamples, &extraTypes);
+
+    auto result = std::make_unique<TDIBImage>();
+    std::vector<uint32_t> raster;
+    try {
+        raster.resize(size_t(bandBytes / 4));
+    } catch (const std::bad_alloc&) {
+        return Fail("there is not enough memory.");
+    }
+    if (!result->Allocate(header)) return Fail("there is not enough memory.");
+    const size_t padding = size_t(result->RowStride()) - size_t(width) * 3;
+
+    for (uint32_t top = 0; top < height; top += band) {
+        const uint32_t rows = std::min(band, height - top);
+        img.row_offset = int(top);
+        img.col_offset = 0;
+        if (!TIFFRGBAImageGet(&img, raster.data(), width, rows))
+            return failWith("the image data is damaged.");
+        for (uint32_t y = 0; y < rows; ++y) {
+            uint8_t* row = result->TopRow(int(top + y));
+            RgbaOverWhiteRow(raster.data() + size_t(y) * width, row, width);
+            if (padding) std::memset(row + size_t(width) * 3, 0, padding);
+        }
+        if (!ProgressCallback(float(top + rows) / float(height))) {
+            TTiffFallbackResult cancelled;
+            cancelled.Cancelled = true;
+            return cancelled;
+        }
+    }
+    TTiffFallbackResult done;
+    done.Ok = true;
+    done.Converted = bitsPerSample > 8 || extraSamples > 0;
+    image = std::move(result);
+    return done;
+}
+
+TTiffFallbackResult ReadTiffFileThroughLibtiff(const std::string& fileName,
+                                               std::unique_ptr<TDIBImage>& image) {
+    image.reset();
+    FileReader in;
+    if (!in.Open(fileName)) return Fail("it cannot be read.");
+    return ReadTiffThroughLibtiff(in, image);
+}
