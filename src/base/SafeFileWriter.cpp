@@ -1,5 +1,6 @@
 #include "base/SafeFileWriter.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
@@ -31,17 +32,28 @@ SafeFileWriter::SafeFileWriter(const std::string& target) : target_(target) {
         if (realpath(target.c_str(), resolved)) target_ = resolved;
     }
     // An existing target that is not a plain file, or that the user may not write, is left alone.
-    if (stat(target_.c_str(), &st) == 0 &&
-        (!S_ISREG(st.st_mode) || access(target_.c_str(), W_OK) != 0))
-        return;
+    if (stat(target_.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            NoteError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+            return;
+        }
+        if (access(target_.c_str(), W_OK) != 0) {
+            NoteError(errno);
+            return;
+        }
+    }
     std::string pattern = target_ + ".tmp-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = mkstemp(name.data());
-    if (fd < 0) return;
+    if (fd < 0) {
+        NoteError(errno);
+        return;
+    }
     tempPath_ = name.data();
     file_ = fdopen(fd, "wb");
     if (!file_) {
+        NoteError(errno);
         close(fd);
         unlink(tempPath_.c_str());
         tempPath_.clear();
@@ -54,7 +66,10 @@ SafeFileWriter::~SafeFileWriter() {
 
 bool SafeFileWriter::Write(const void* data, size_t size) {
     if (!file_ || failed_) return false;
-    if (size && std::fwrite(data, 1, size, file_) != size) failed_ = true;
+    if (size && std::fwrite(data, 1, size, file_) != size) {
+        NoteError(errno);
+        failed_ = true;
+    }
     return !failed_;
 }
 
@@ -63,16 +78,27 @@ bool SafeFileWriter::Commit() {
         Abandon();
         return false;
     }
+    errno = 0;
     bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
+    if (!ok) NoteError(errno);
     struct stat st;
     mode_t mode = stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
-    ok = (std::fclose(file_) == 0) && ok;
+    if (std::fclose(file_) != 0) {
+        NoteError(errno);
+        ok = false;
+    }
     file_ = nullptr;
     // Opened again by name: a library given TempPath() may have put a new file there.
     int fd = open(tempPath_.c_str(), O_RDONLY);
-    ok = ok && fd >= 0 && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    if (ok && !(fd >= 0 && fchmod(fd, mode) == 0 && fsync(fd) == 0)) {
+        NoteError(errno);
+        ok = false;
+    }
     if (fd >= 0) close(fd);
-    ok = ok && std::rename(tempPath_.c_str(), target_.c_str()) == 0;
+    if (ok && std::rename(tempPath_.c_str(), target_.c_str()) != 0) {
+        NoteError(errno);
+        ok = false;
+    }
     if (!ok) {
         Abandon();
         return false;
@@ -98,4 +124,8 @@ void SafeFileWriter::Abandon() {
         tempPath_.clear();
     }
     failed_ = true;
+}
+
+void SafeFileWriter::NoteError(int error) {
+    if (error_ == 0) error_ = error;
 }

@@ -4,18 +4,51 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // The image file formats, chosen by the lower-cased extension of the file name alone.
 enum class TImageFormat { Unknown, Bmp, Jpeg, Tiff };
 
-// ".bmp", ".jpg" and ".tif" in any case; everything else (".jpeg", ".tiff" included) is Unknown.
+// What a read found beside the picture.
+struct TLoadNotes {
+    bool Damaged = false; // the file was damaged or cut short; the missing part is filled in
+};
+
+// One kind of image file: its name in the dialogs, its extensions (lower case with the dot, the
+// usual one first) and its reader and writer. Every list of types the program shows (the
+// dialogs' filters, the messages about unknown extensions) is made from the table of these, so a
+// new format is one more entry in ImageFiles.cpp.
+struct TImageFileType {
+    TImageFormat Format;
+    const char* FilterName; // "Bitmaps"
+    const char* ShortName;  // "BMP"
+    std::vector<std::string> Extensions;
+    // Reads the file (the codec shows its own message on failure); null when not readable.
+    bool (*Load)(const std::string& fileName, std::unique_ptr<TDIBImage>& image, TLoadNotes& notes);
+    // Writes the file (the codec shows its own message on failure); null when not writable.
+    bool (*Save)(const std::string& fileName, const TDIBImage& image,
+                 TProgramConfiguration& config);
+};
+
+// The table, in the order of the dialogs' filters after "All formats".
+const std::vector<TImageFileType>& ImageFileTypes();
+
+// ".bmp"/".dib", ".jpg"/".jpeg"/".jpe" and ".tif"/".tiff" in any letter case; else Unknown.
 TImageFormat FormatOfFileName(const std::string& fileName);
 
-// Reads an image with the codec of its extension; the codec shows its own message on failure.
-// An unknown extension reads nothing, says nothing and gives false.
-bool LoadImageFile(const std::string& fileName, std::unique_ptr<TDIBImage>& image);
+// The filters of the open (forSaving false) or save dialog, each "Name (*.a *.b)" with the
+// patterns separated by blanks: first "All formats (...)", then one per type.
+std::vector<std::string> ImageFileFilters(bool forSaving);
+// The message for a name whose extension the program cannot open (or save), listing the types
+// it can.
+std::string UnknownImageTypeMessage(const std::string& fileName, bool forSaving);
+
+// Reads an image with the codec of its extension. An unknown extension, or a file the user may
+// not read, gives one message naming the file and false; otherwise the codec shows its own.
+bool LoadImageFile(const std::string& fileName, std::unique_ptr<TDIBImage>& image,
+                   TLoadNotes* notes = nullptr);
 // Writes an image with the codec of its extension (JPEG asks for the quality and keeps it in the
-// configuration). An unknown extension writes nothing, says nothing and gives false.
+// configuration). An unknown extension writes nothing, shows a message and gives false.
 bool SaveImageFileAs(const std::string& fileName, const TDIBImage& image,
                      TProgramConfiguration& config);
 // The folder part of a file name, ending with '/'.

@@ -1,5 +1,6 @@
 #include "image/TiffBinding.h"
 
+#include "base/FileMessages.h"
 #include "base/ProgramFolder.h"
 #include "base/Progress.h"
 #include "base/SafeFileWriter.h"
@@ -39,6 +40,20 @@ void LoadingError() {
 
 std::string BaseName(const std::string& fileName) {
     return std::filesystem::path(fileName).filename().string();
+}
+
+// A read that ran short or could not start: either the user may not read the file (said in the
+// words every format uses) or the file is not what its name claims.
+void ReadError(const std::string& fileName, int code) {
+    if (code != tiffShortTransfer && code != tiffCannotOpen) {
+        TiffError(code);
+        return;
+    }
+    int error = 0;
+    if (!CanReadFile(fileName, error))
+        ShowError(ReadFailureMessage(fileName, error));
+    else
+        ShowError("The file " + fileName + " is damaged or is not a TIFF file.");
 }
 
 } // namespace
@@ -115,7 +130,7 @@ bool LoadTiff(const std::string& fileName, std::unique_ptr<TDIBImage>& image) {
     int code =
         readTiff(fileName.c_str(), tiffReadQuery, 1, &bufferSize, &info, &header, nullptr, nullptr);
     if (code != tiffOk) {
-        TiffError(code);
+        ReadError(fileName, code);
         return false;
     }
     if (info.Separated) {
@@ -137,7 +152,7 @@ bool LoadTiff(const std::string& fileName, std::unique_ptr<TDIBImage>& image) {
                     result->Bits, &ProgressCallback);
     EndProgress();
     if (code != tiffOk) {
-        if (code != tiffCancelled) TiffError(code);
+        if (code != tiffCancelled) ReadError(fileName, code);
         return false;
     }
     if (info.Predictor == 2) result->UndoHorizontalPredictor();
@@ -164,7 +179,7 @@ bool SaveTiff(const std::string& fileName, const TDIBImage& image) {
     // when the whole image was written.
     SafeFileWriter out(fileName);
     if (!out.IsOpen()) {
-        TiffError(tiffCannotOpen);
+        ShowError(WriteFailureMessage(fileName, out.Error()));
         return false;
     }
     BeginProgress("Writing " + BaseName(fileName), true);
@@ -172,7 +187,9 @@ bool SaveTiff(const std::string& fileName, const TDIBImage& image) {
                          &ProgressCallback);
     EndProgress();
     if (code == tiffOk && out.Commit()) return true;
-    if (code == tiffOk) code = tiffShortTransfer;
-    if (code != tiffCancelled) TiffError(code);
+    if (code == tiffOk || code == tiffShortTransfer || code == tiffCannotOpen)
+        ShowError(WriteFailureMessage(fileName, out.Error()));
+    else if (code != tiffCancelled)
+        TiffError(code);
     return false;
 }

@@ -49,6 +49,8 @@ class TfrmMDIChild : public QAbstractScrollArea {
     void SetScale(int scale);
     void ZoomIn() { SetScale(ZoomInScale(scale_)); }
     void ZoomOut() { SetScale(ZoomOutScale(scale_)); }
+    // One zoom step in or out, keeping the middle of the visible part in the middle.
+    void ZoomStepKeepingCentre(bool in);
     void ZoomToRect(TZoomRect r);
     void ZoomToFit();
     void AdjustWindowToImage();
@@ -59,6 +61,8 @@ class TfrmMDIChild : public QAbstractScrollArea {
     QPoint ClientToImage(QPoint screenPoint) const;
     QPoint ImageToScreen(QPoint imagePoint) const;
     void UpdateCaption();
+    // The image pixel under a window point, or (-1, -1) off the image.
+    QPoint ImagePointAt(QPoint windowPoint) const;
     // Sets the cursor of the image area (the tool's cursor).
     void SetToolCursor(const QCursor& cursor);
 
@@ -70,6 +74,7 @@ class TfrmMDIChild : public QAbstractScrollArea {
     void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     QMdiSubWindow* frame() const;
@@ -79,7 +84,11 @@ class TfrmMDIChild : public QAbstractScrollArea {
     // Top-left window corner of the image pixel under p, for the rubber band.
     QPoint SnapToPixel(QPoint p, bool extend) const;
     bool OnImage(QPoint p) const;
-    QMenu* BuildPopupMenu();
+    QMenu* BuildPopupMenu(QPoint imagePoint);
+    // Reports the pixel under the mouse pointer again (after the picture moved beneath it).
+    void ReportPixelUnderMouse();
+    // The smallest frame that still shows the caption and the title-bar buttons.
+    void UpdateMinimumSize();
 
     const int& currentTool_;
     const TProgramConfiguration& config_;

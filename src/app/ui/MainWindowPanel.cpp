@@ -14,6 +14,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
@@ -149,7 +151,21 @@ void TfrmMDIParent::CreateLowerPanel() {
         b->setEnabled(false); // the correction engine comes with a later feature
     }
     row->addLayout(actions);
-    bottom->addWidget(panel);
+
+    // On a narrow screen the panel scrolls sideways instead of widening the main window, so
+    // every control stays reachable at 1024 pixels.
+    auto* scroller = new QScrollArea;
+    scroller->setObjectName("LowPanelScroller");
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidget(panel);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroller->setMinimumWidth(200);
+    scroller->setFixedHeight(panel->sizeHint().height() +
+                             scroller->horizontalScrollBar()->sizeHint().height());
+    scroller->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    bottom->addWidget(scroller);
 }
 
 void TfrmMDIParent::ApplyConfiguration() {
