@@ -84,7 +84,6 @@ TEST(JpegOptionsDialog, KeyboardMovesTheQualityAndNoMinimiseButton) {
     App();
     TJPEGOptions dialog;
     dialog.SetQuality(50);
-    dialog.show();
     auto* bar = dialog.findChild<QScrollBar*>("scbQuality");
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->focusPolicy(), Qt::StrongFocus);

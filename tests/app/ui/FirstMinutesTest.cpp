@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -20,9 +22,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -302,6 +306,17 @@ TEST_F(FirstMinutesTest, FilesFromOutsideOpenAndBadOnesAreReported) {
     EXPECT_EQ(window->ImageWindows().size(), 2);
     EXPECT_EQ(window->ImageWindows()[0]->FileName, File("one.bmp"));
     EXPECT_EQ(dialogs->OnlyMessage(), "File " + File("nothing.jpg") + " not found.");
+
+    // Files dropped on the main window open once the drop is over.
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(QString::fromStdString(File("two.bmp")))});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    QApplication::processEvents();
+    EXPECT_EQ(window->ImageWindows().size(), 3);
 }
 
 TEST_F(FirstMinutesTest, RotateMenuFollowsItsItemsAndPopupZoomCentres) {
