@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -74,34 +73,6 @@ TEST(JpegOptionsDialog, OkStoresTheQualityCancelKeepsIt) {
     PressLater("btCancel");
     EXPECT_FALSE(RunJpegOptionsDialog(nullptr, quality));
     EXPECT_EQ(quality, 64);
-}
-
-} // namespace
-
-namespace {
-
-TEST(JpegOptionsDialog, KeyboardMovesTheQualityAndNoMinimiseButton) {
-    App();
-    TJPEGOptions dialog;
-    dialog.SetQuality(50);
-    auto* bar = dialog.findChild<QScrollBar*>("scbQuality");
-    ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->focusPolicy(), Qt::StrongFocus);
-    struct Case {
-        Qt::Key key;
-        int quality;
-    };
-    for (Case c : {Case{Qt::Key_Right, 51},
-                   {Qt::Key_PageUp, 61},
-                   {Qt::Key_Left, 60},
-                   {Qt::Key_PageDown, 50},
-                   {Qt::Key_End, 100}}) {
-        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
-        QApplication::sendEvent(bar, &press);
-        EXPECT_EQ(dialog.Quality(), c.quality) << c.key;
-    }
-    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
 } // namespace

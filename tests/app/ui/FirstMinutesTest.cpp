@@ -5,6 +5,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/QtDialogs.h"
 #include "image/BmpFile.h"
+#include "image/ui/JpegOptionsDialog.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 
@@ -17,6 +18,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -340,6 +342,29 @@ TEST_F(FirstMinutesTest, RotateMenuFollowsItsItemsAndPopupZoomCentres) {
     const QPoint shown = child->ClientToImage(child->viewport()->mapToGlobal(middle));
     EXPECT_NEAR(shown.x(), 300, 4);
     EXPECT_NEAR(shown.y(), 200, 4);
+}
+
+TEST(JpegQualityDialog, KeyboardMovesTheQualityAndNoMinimiseButton) {
+    TJPEGOptions dialog;
+    dialog.SetQuality(50);
+    auto* bar = dialog.findChild<QScrollBar*>("scbQuality");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->focusPolicy(), Qt::StrongFocus);
+    struct Case {
+        Qt::Key key;
+        int quality;
+    };
+    for (Case c : {Case{Qt::Key_Right, 51},
+                   {Qt::Key_PageUp, 61},
+                   {Qt::Key_Left, 60},
+                   {Qt::Key_PageDown, 50},
+                   {Qt::Key_End, 100}}) {
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QApplication::sendEvent(bar, &press);
+        EXPECT_EQ(dialog.Quality(), c.quality) << c.key;
+    }
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
 } // namespace
