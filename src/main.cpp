@@ -2,6 +2,8 @@
 #include "app/ui/MainWindow.h"
 #include "image/ui/QtImageFormats.h"
 
+#include <QApplication>
+#include <QStringList>
 #include <QTimer>
 
 int main(int argc, char** argv) {
@@ -20,5 +22,9 @@ int main(int argc, char** argv) {
     TfrmMDIParent window;
     app.OnOutOfMemory = [&window] { window.OutOfMemory(); };
     window.ShowAsConfigured();
+    // Image files named on the command line (or by the desktop's "Open with") open at once.
+    const QStringList files = app.arguments().mid(1);
+    if (!files.isEmpty())
+        QTimer::singleShot(0, &window, [&window, files] { window.OpenFiles(files); });
     return app.exec();
 }

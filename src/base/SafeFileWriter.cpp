@@ -46,11 +46,21 @@ SafeFileWriter::SafeFileWriter(const std::string& target) : target_(target) {
         if (realpath(target.c_str(), resolved)) target_ = resolved;
     }
     // An existing target that is not a plain file, or that the user may not write, is left alone.
-    if (stat(target_.c_str(), &st) == 0 &&
-        (!S_ISREG(st.st_mode) || access(target_.c_str(), W_OK) != 0))
-        return;
+    if (stat(target_.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            NoteError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+            return;
+        }
+        if (access(target_.c_str(), W_OK) != 0) {
+            NoteError(errno);
+            return;
+        }
+    }
     int fd = CreateTemporary(target_, tempPath_);
-    if (fd < 0) return;
+    if (fd < 0) {
+        NoteError(errno);
+        return;
+    }
     // The replacement gets the permissions of the file it replaces, set before any byte is in it;
     // a new file keeps the ones it was created with.
     struct stat created;
@@ -59,6 +69,7 @@ SafeFileWriter::SafeFileWriter(const std::string& target) : target_(target) {
     else if (fstat(fd, &created) == 0)
         mode_ = created.st_mode & 07777;
     if (fchmod(fd, mode_) != 0 || !(file_ = fdopen(fd, "wb"))) {
+        NoteError(errno);
         close(fd);
         unlink(tempPath_.c_str());
         tempPath_.clear();
@@ -72,7 +83,10 @@ SafeFileWriter::~SafeFileWriter() {
 
 bool SafeFileWriter::Write(const void* data, size_t size) {
     if (!file_ || failed_) return false;
-    if (size && std::fwrite(data, 1, size, file_) != size) failed_ = true;
+    if (size && std::fwrite(data, 1, size, file_) != size) {
+        NoteError(errno);
+        failed_ = true;
+    }
     return !failed_;
 }
 
@@ -81,14 +95,25 @@ bool SafeFileWriter::Commit() {
         Abandon();
         return false;
     }
+    errno = 0;
     bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
-    ok = (std::fclose(file_) == 0) && ok;
+    if (!ok) NoteError(errno);
+    if (std::fclose(file_) != 0) {
+        NoteError(errno);
+        ok = false;
+    }
     file_ = nullptr;
     // Opened again by name: a library given TempPath() may have put a new file there.
     int fd = open(tempPath_.c_str(), O_RDONLY);
-    ok = ok && fd >= 0 && fchmod(fd, mode_) == 0 && fsync(fd) == 0;
+    if (ok && !(fd >= 0 && fchmod(fd, mode_) == 0 && fsync(fd) == 0)) {
+        NoteError(errno);
+        ok = false;
+    }
     if (fd >= 0) close(fd);
-    ok = ok && std::rename(tempPath_.c_str(), target_.c_str()) == 0;
+    if (ok && std::rename(tempPath_.c_str(), target_.c_str()) != 0) {
+        NoteError(errno);
+        ok = false;
+    }
     if (!ok) {
         Abandon();
         return false;
@@ -114,4 +139,8 @@ void SafeFileWriter::Abandon() {
         tempPath_.clear();
     }
     failed_ = true;
+}
+
+void SafeFileWriter::NoteError(int error) {
+    if (error_ == 0) error_ = error;
 }

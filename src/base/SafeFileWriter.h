@@ -25,6 +25,8 @@ class SafeFileWriter final : public ByteWriter {
     // False once any write failed (or the file is not open); the failure sticks.
     bool Write(const void* data, size_t size) override;
     bool Failed() const { return failed_ || !file_; }
+    // The system's error number of the first failure (EACCES, ENOSPC, EROFS...), 0 when unknown.
+    int Error() const { return error_; }
 
     // The temporary file as a stdio stream, for libraries that write through one; null when not
     // open. Errors on it are noticed by Commit.
@@ -48,4 +50,6 @@ class SafeFileWriter final : public ByteWriter {
     unsigned mode_ = 0600; // permissions the file gets on Commit
     bool failed_ = false;
     bool committed_ = false;
+    int error_ = 0;
+    void NoteError(int error);
 };

@@ -7,11 +7,6 @@
 // answered "No"/cancelled.
 enum class TAnswer { Yes, No, Cancel };
 
-// The filter of the picture open and save dialogs, in the dialogs' own notation.
-inline constexpr const char* kImageFileFilter =
-    "All formats (*.bmp;*.jpg;*.tif)|*.bmp;*.jpg;*.tif|Bitmaps (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg|"
-    "TIFF (*.tif)|*.tif";
-
 class UserDialogs {
   public:
     virtual ~UserDialogs() = default;

@@ -1,5 +1,6 @@
 #include "image/BmpFile.h"
 
+#include "base/FileMessages.h"
 #include "base/SafeFileWriter.h"
 #include "base/UserDialogs.h"
 #include "image/LoadNotes.h"
@@ -238,11 +239,10 @@ std::vector<uint8_t> EncodeBitmap(const TDIBImage& image) {
 }
 
 bool SaveBitmap(const std::string& fileName, const TDIBImage& image) {
-    if (WriteBitmapFile(fileName, image.Header, image.Bits) != 0) {
-        ShowError("Write error.");
-        return false;
-    }
-    return true;
+    SafeFileWriter out(fileName);
+    if (out.IsOpen() && WriteBitmap(out, image.Header, image.Bits) && out.Commit()) return true;
+    ShowError(WriteFailureMessage(fileName, out.Error()));
+    return false;
 }
 
 // ----- Other depths and compressions, expanded to 24 bits -----

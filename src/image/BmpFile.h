@@ -73,5 +73,6 @@ int WriteBitmapFile(const std::string& fileName, const TBitmapInfoHeader* header
 // The image as the bytes of a BMP file (for the clipboard); empty when the image has no pixels.
 std::vector<uint8_t> EncodeBitmap(const TDIBImage& image);
 
-// The file command's entry: WriteBitmapFile, showing "Write error." when it fails.
+// The file command's entry: WriteBitmapFile, showing "Cannot write the file <name>: <reason>."
+// when it fails.
 bool SaveBitmap(const std::string& fileName, const TDIBImage& image);

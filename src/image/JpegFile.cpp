@@ -30,6 +30,7 @@ struct TJpegErrors {
     jpeg_error_mgr pub; // first, so that cinfo->err converts back
     jmp_buf jump;
     bool cancelled;
+    bool damaged; // a warning said the data is damaged or ends early
 };
 
 struct TJpegProgress {
@@ -41,8 +42,27 @@ struct TJpegProgress {
     longjmp(reinterpret_cast<TJpegErrors*>(cinfo->err)->jump, 1);
 }
 
-// Warnings (a file cut short, stray bytes between markers) are not worth a message.
+// libjpeg's own messages are not shown; the program words its own.
 void IgnoreMessage(j_common_ptr) {}
+
+// Warnings keep the decoder going; those about the data itself mean the picture is not whole.
+void NoteMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0) return; // trace output
+    auto* errors = reinterpret_cast<TJpegErrors*>(cinfo->err);
+    switch (errors->pub.msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_EXTRANEOUS_DATA:
+        errors->damaged = true;
+        break;
+    default:
+        break;
+    }
+    errors->pub.num_warnings++;
+}
 
 void ReportProgress(j_common_ptr cinfo) {
     auto* progress = reinterpret_cast<TJpegProgress*>(cinfo->progress);
@@ -59,7 +79,9 @@ void InstallHandlers(j_common_ptr cinfo, TJpegErrors& errors, TJpegProgress& pro
     cinfo->err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = JumpBack;
     errors.pub.output_message = IgnoreMessage;
+    errors.pub.emit_message = NoteMessage;
     errors.cancelled = false;
+    errors.damaged = false;
     progress.pub.progress_monitor = ReportProgress;
     progress.errors = &errors;
 }
@@ -209,7 +231,7 @@ TJpegStatus RunDecode(TDecodeJob& job) {
 }
 
 TJpegStatus Decode(FILE* file, const uint8_t* data, size_t size, int64_t maxImageBytes,
-                   std::unique_ptr<TDIBImage>& image) {
+                   std::unique_ptr<TDIBImage>& image, bool* damaged = nullptr) {
     image.reset();
     auto result = std::make_unique<TDIBImage>();
     TDecodeJob job{};
@@ -220,6 +242,7 @@ TJpegStatus Decode(FILE* file, const uint8_t* data, size_t size, int64_t maxImag
     job.image = result.get();
     TJpegStatus status = RunDecode(job);
     jpeg_destroy_decompress(&job.cinfo);
+    if (damaged) *damaged = job.errors.damaged;
     if (status == TJpegStatus::jsOk) image = std::move(result);
     return status;
 }
@@ -350,8 +373,9 @@ TJpegStatus WriteJpegFile(const std::string& fileName, const TDIBImage& image, i
     });
 }
 
-bool LoadJpeg(const std::string& fileName, std::unique_ptr<TDIBImage>& image) {
+bool LoadJpeg(const std::string& fileName, std::unique_ptr<TDIBImage>& image, bool* damaged) {
     image.reset();
+    if (damaged) *damaged = false;
     const std::string name = FileNameOnly(fileName);
     FILE* file = std::fopen(fileName.c_str(), "rb");
     if (!file) {
@@ -359,10 +383,19 @@ bool LoadJpeg(const std::string& fileName, std::unique_ptr<TDIBImage>& image) {
         return false;
     }
     BeginProgress(WithName("Reading %s", name), true);
-    TJpegStatus status = Decode(file, nullptr, 0, kMaxImageBytes, image);
+    bool incomplete = false;
+    TJpegStatus status = Decode(file, nullptr, 0, kMaxImageBytes, image, &incomplete);
     EndProgress();
     std::fclose(file);
-    if (status == TJpegStatus::jsOk) return true;
+    if (status == TJpegStatus::jsOk) {
+        // What could be decoded is shown, but the user must know the picture is not whole.
+        if (incomplete)
+            ShowWarning(WithName("The file %s is damaged or incomplete. The part that could not "
+                                 "be read is shown in gray.",
+                                 name));
+        if (damaged) *damaged = incomplete;
+        return true;
+    }
     ShowError(status == TJpegStatus::jsOutOfMemory ? std::string("Out of memory.")
                                                    : WithName("File %s read error", name));
     return false;

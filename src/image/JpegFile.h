@@ -46,8 +46,10 @@ int JpegProgressPercent(long passCounter, long passLimit, int completedPasses, i
 
 // The file command's entry for reading: shows "File %s read error" (name without folder) or
 // "Out of memory." on failure, progress as "Reading %s", Cancel included. True on success, and
-// then `image` holds the picture.
-bool LoadJpeg(const std::string& fileName, std::unique_ptr<TDIBImage>& image);
+// then `image` holds the picture. A damaged or truncated file still opens with what could be
+// decoded, after a warning that names it; `damaged` (when given) tells the caller.
+bool LoadJpeg(const std::string& fileName, std::unique_ptr<TDIBImage>& image,
+              bool* damaged = nullptr);
 // The file command's entry for writing: asks the quality through AskJpegQuality starting at
 // `jpegQuality` (false without a message on Cancel), stores the choice back, and writes with
 // progress as "Writing %s". Shows "Can't create file %s" (full name) or "File %s write error"

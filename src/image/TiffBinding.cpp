@@ -1,5 +1,6 @@
 #include "image/TiffBinding.h"
 
+#include "base/FileMessages.h"
 #include "base/ProgramFolder.h"
 #include "base/Progress.h"
 #include "base/SafeFileWriter.h"
@@ -59,6 +60,20 @@ bool LoadTiffThroughLibtiff(const std::string& fileName, std::unique_ptr<TDIBIma
 // our library does not take. A file that cannot be opened or a cancel ends the reading.
 bool LibtiffMayRead(int code) {
     return code != tiffCannotOpen && code != tiffCancelled;
+}
+
+// A read that ran short or could not start: either the user may not read the file (said in the
+// words every format uses) or the file is not what its name claims.
+void ReadError(const std::string& fileName, int code) {
+    if (code != tiffShortTransfer && code != tiffCannotOpen) {
+        TiffError(code);
+        return;
+    }
+    int error = 0;
+    if (!CanReadFile(fileName, error))
+        ShowError(ReadFailureMessage(fileName, error));
+    else
+        ShowError("The file " + fileName + " is damaged or is not a TIFF file.");
 }
 
 } // namespace
@@ -136,7 +151,7 @@ bool LoadTiff(const std::string& fileName, std::unique_ptr<TDIBImage>& image) {
         readTiff(fileName.c_str(), tiffReadQuery, 1, &bufferSize, &info, &header, nullptr, nullptr);
     if (code != tiffOk) {
         if (LibtiffMayRead(code)) return LoadTiffThroughLibtiff(fileName, image);
-        TiffError(code);
+        ReadError(fileName, code);
         return false;
     }
     // CMYK and depths other than 24 bits come as 24-bit images through libtiff.
@@ -157,7 +172,7 @@ bool LoadTiff(const std::string& fileName, std::unique_ptr<TDIBImage>& image) {
     EndProgress();
     if (code != tiffOk) {
         if (LibtiffMayRead(code)) return LoadTiffThroughLibtiff(fileName, image);
-        if (code != tiffCancelled) TiffError(code);
+        if (code != tiffCancelled) ReadError(fileName, code);
         return false;
     }
     TBitmapInfoHeader now;
@@ -192,7 +207,7 @@ bool SaveTiff(const std::string& fileName, const TDIBImage& image) {
     // when the whole image was written.
     SafeFileWriter out(fileName);
     if (!out.IsOpen()) {
-        TiffError(tiffCannotOpen);
+        ShowError(WriteFailureMessage(fileName, out.Error()));
         return false;
     }
     BeginProgress("Writing " + BaseName(fileName), true);
@@ -200,7 +215,9 @@ bool SaveTiff(const std::string& fileName, const TDIBImage& image) {
                          &ProgressCallback);
     EndProgress();
     if (code == tiffOk && out.Commit()) return true;
-    if (code == tiffOk) code = tiffShortTransfer;
-    if (code != tiffCancelled) TiffError(code);
+    if (code == tiffOk || code == tiffShortTransfer || code == tiffCannotOpen)
+        ShowError(WriteFailureMessage(fileName, out.Error()));
+    else if (code != tiffCancelled)
+        TiffError(code);
     return false;
 }

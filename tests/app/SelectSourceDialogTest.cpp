@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -23,12 +24,21 @@ char arg0[] = "scanner_ui_tests";
 char* argv[] = {arg0, nullptr};
 
 // Answers the dialog the command is about to show.
+// Answers the dialog once it shows; the command lists the devices on a worker thread first, so
+// the dialog may come a little later. Gives up after a while when none comes.
 void AnswerDialogSoon(bool accept) {
-    QTimer::singleShot(0, [accept] {
+    auto* timer = new QTimer(qApp);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, accept] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<TSelectSourceDialog*>(w); d && d->isVisible())
+            if (auto* d = qobject_cast<TSelectSourceDialog*>(w); d && d->isVisible()) {
                 accept ? d->accept() : d->reject();
+                timer->deleteLater();
+                return;
+            }
+        if (++*tries > 500) timer->deleteLater();
     });
+    timer->start(10);
 }
 
 TEST(SelectSourceDialog, ChoosesDeviceAndDocumentSourceAndKeepsThem) {

@@ -437,13 +437,14 @@ TEST(BmpFile, FailedSaveKeepsTheOldFile) {
         FileSizeLimit limit(10000);
         EXPECT_FALSE(SaveBitmap(name, *image));
     }
-    EXPECT_EQ(dialogs.OnlyMessage(), "Write error.");
+    EXPECT_EQ(dialogs.OnlyMessage(), "Cannot write the file " + name + ": file too large.");
     EXPECT_EQ(ReadWholeFile(name), old);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"photo.bmp"});
 
     dialogs.messages.clear();
     EXPECT_FALSE(SaveBitmap(folder.File("missing/photo.bmp"), *image));
-    EXPECT_EQ(dialogs.OnlyMessage(), "Write error.");
+    EXPECT_EQ(dialogs.OnlyMessage(), "Cannot write the file " + folder.File("missing/photo.bmp") +
+                                         ": no such file or directory.");
 }
 
 TEST(BmpFile, MemoryEntriesServeTheClipboard) {

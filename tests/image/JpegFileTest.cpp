@@ -407,7 +407,8 @@ TEST_F(JpegFile, DamagedFilesGiveTheMessageOrAPartialImage) {
     }
 
     // A file cut inside the picture data loads the part that is there, the rest as libjpeg fills
-    // it, exactly like djpeg; so does one with damaged entropy-coded bytes.
+    // it, exactly like djpeg; so does one with damaged entropy-coded bytes. Either way the user
+    // is told, and the caller learns that the picture is not whole.
     Bytes truncated(good.begin(), good.begin() + long(sos + (good.size() - sos) / 2));
     Bytes scrambled = good;
     for (size_t i = sos + 40; i < scrambled.size() - 2; i += 37)
@@ -418,8 +419,14 @@ TEST_F(JpegFile, DamagedFilesGiveTheMessageOrAPartialImage) {
         WriteAll(dir / name, bytes);
         ScriptedDialogs dialogs;
         std::unique_ptr<TDIBImage> image;
-        ASSERT_TRUE(LoadJpeg((dir / name).string(), image)) << name;
-        EXPECT_TRUE(dialogs.messages.empty()) << name;
+        bool damaged = false;
+        ASSERT_TRUE(LoadJpeg((dir / name).string(), image, &damaged)) << name;
+        EXPECT_TRUE(damaged) << name;
+        ASSERT_EQ(dialogs.messages.size(), 1u) << name;
+        EXPECT_EQ(dialogs.messages[0].kind, "Warning");
+        EXPECT_EQ(dialogs.messages[0].text, std::string("The file ") + name +
+                                                " is damaged or incomplete. The part that could "
+                                                "not be read is shown in gray.");
         ExpectSamePixels(*image, DjpegBmp(dir / name), name);
     }
 

@@ -1,7 +1,6 @@
 // The kinds of picture people keep, made at test time by Pillow and ImageMagick, open as 24-bit
 // images with the pixels those programs decode (laid over white where they hold alpha).
 #include "image/ImageFiles.h"
-#include "image/ImageFormats.h"
 #include "image/LoadNotes.h"
 #include "image/TiffBinding.h"
 #include "image/ui/QtImageFormats.h"
@@ -380,22 +379,16 @@ open(sys.argv[1] + '/huge.bmp', 'wb').write(b'BM' + struct.pack('<IHHI', 14 + le
 
 TEST(OpenImageFilter, ListsEveryTypeThatOpens) {
     RegisterQtImageFormats();
-    const std::string open = OpenImageFilter();
-    const std::string firstLine = open.substr(0, open.find('|', open.find('|') + 1));
-    // Each type in the caption and in the patterns.
+    const std::vector<std::string> open = ImageFileFilters(false);
+    // Each type in the first line, and a line of its own after the program's own types.
     for (const char* ext : {"*.bmp", "*.jpg", "*.tif", "*.png"})
-        EXPECT_NE(firstLine.find(ext), firstLine.rfind(ext)) << ext << " in " << firstLine;
-    EXPECT_NE(open.find("|PNG (*.png)|*.png"), std::string::npos) << open;
-    // Saving offers PNG but not WebP; the existing lines keep their places.
-    const std::string save = SaveImageFilter();
-    EXPECT_NE(save.find("|PNG (*.png)|*.png"), std::string::npos) << save;
-    EXPECT_EQ(save.find("webp"), std::string::npos) << save;
-    const std::string ownLines =
-        std::string(kImageFileFilter)
-            .substr(std::string(kImageFileFilter)
-                        .find('|', std::string(kImageFileFilter).find('|') + 1));
-    EXPECT_NE(save.find(ownLines + "|PNG"), std::string::npos) << save;
-    EXPECT_NE(open.find(ownLines + "|PNG"), std::string::npos) << open;
+        EXPECT_NE(open[0].find(ext), std::string::npos) << ext << " in " << open[0];
+    EXPECT_EQ(open[4], "PNG (*.png)");
+    // Saving offers PNG but not WebP.
+    const std::vector<std::string> save = ImageFileFilters(true);
+    EXPECT_EQ(save[4], "PNG (*.png)");
+    for (const std::string& line : save)
+        EXPECT_EQ(line.find("webp"), std::string::npos) << line;
 }
 
 } // namespace

@@ -109,35 +109,228 @@ QPixmap Swatch(QColor fill, const QString& text = {}, int size = 24) {
     return pm;
 }
 
-// A small sheet with a glyph, for file and window commands.
-QPixmap Glyph(const QString& text, QColor color = QColor(40, 60, 120), int size = 24) {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QFont f = p.font();
-    f.setPixelSize(text.size() > 2 ? size / 3 : size / 2);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(color);
-    p.drawText(pm.rect(), Qt::AlignCenter, text);
-    return pm;
+// The button pictures share one style: a 32-unit canvas, dark 2-unit outlines with round joins,
+// pale fills, one accent colour per picture.
+const QColor kInk(40, 50, 70);
+const QColor kPaper(250, 250, 245);
+const QColor kAccentBlue(40, 110, 200);
+const QColor kAccentRed(200, 40, 40);
+
+QPen Ink(double width = 2) {
+    return QPen(kInk, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+QPixmap Folder(int size) {
+    return Drawn(size, [](QPainter& p) {
+        p.setPen(Ink());
+        p.setBrush(QColor(240, 200, 90));
+        QPainterPath back;
+        back.moveTo(3, 8);
+        back.lineTo(12, 8);
+        back.lineTo(15, 11);
+        back.lineTo(27, 11);
+        back.lineTo(27, 26);
+        back.lineTo(3, 26);
+        back.closeSubpath();
+        p.drawPath(back);
+        p.setBrush(QColor(250, 220, 120));
+        QPainterPath front;
+        front.moveTo(3, 26);
+        front.lineTo(7, 15);
+        front.lineTo(30, 15);
+        front.lineTo(27, 26);
+        front.closeSubpath();
+        p.drawPath(front);
+    });
+}
+
+QPixmap Disk(int size) {
+    return Drawn(size, [](QPainter& p) {
+        p.setPen(Ink());
+        p.setBrush(kAccentBlue);
+        QPainterPath body;
+        body.moveTo(4, 4);
+        body.lineTo(24, 4);
+        body.lineTo(28, 8);
+        body.lineTo(28, 28);
+        body.lineTo(4, 28);
+        body.closeSubpath();
+        p.drawPath(body);
+        p.setBrush(kPaper);
+        p.drawRect(QRectF(9, 4, 13, 8));
+        p.drawRect(QRectF(8, 17, 16, 11));
+        p.setPen(Ink(1.5));
+        p.drawLine(QPointF(11, 21), QPointF(21, 21));
+        p.drawLine(QPointF(11, 24), QPointF(21, 24));
+    });
+}
+
+void DrawPrinter(QPainter& p, double dx, double dy, double k) {
+    p.save();
+    p.translate(dx, dy);
+    p.scale(k, k);
+    p.setPen(Ink());
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(9, 3, 14, 9));
+    p.setBrush(QColor(170, 180, 195));
+    p.drawRoundedRect(QRectF(3, 11, 26, 11), 2, 2);
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(9, 18, 14, 10));
+    p.setPen(Ink(1.5));
+    p.drawLine(QPointF(12, 22), QPointF(20, 22));
+    p.drawLine(QPointF(12, 25), QPointF(18, 25));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 170, 80));
+    p.drawEllipse(QPointF(25, 15), 1.5, 1.5);
+    p.restore();
+}
+
+QPixmap Printer(bool all, int size) {
+    return Drawn(size, [all](QPainter& p) {
+        if (!all) {
+            DrawPrinter(p, 0, 0, 1);
+            return;
+        }
+        DrawPrinter(p, 0, 0, 0.72);
+        DrawPrinter(p, 9, 9, 0.72);
+    });
+}
+
+// A window frame with a title bar; `inner` draws what the picture is about inside it.
+template <class Inner> QPixmap WindowWith(int size, Inner&& inner) {
+    return Drawn(size, [&](QPainter& p) {
+        p.setPen(Ink());
+        p.setBrush(kPaper);
+        p.drawRect(QRectF(3, 5, 26, 22));
+        p.setBrush(kAccentBlue);
+        p.drawRect(QRectF(3, 5, 26, 5));
+        inner(p);
+    });
+}
+
+QPixmap Arrows(bool inward, int size) {
+    return WindowWith(size, [inward](QPainter& p) {
+        p.setPen(QPen(kAccentRed, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        // Four corner arrows pointing into (adjust the window to the picture) or out of the
+        // middle.
+        for (auto [cx, cy, sx, sy] : {std::tuple{16.0, 18.5, -1.0, -1.0},
+                                      {16.0, 18.5, 1.0, -1.0},
+                                      {16.0, 18.5, -1.0, 1.0},
+                                      {16.0, 18.5, 1.0, 1.0}}) {
+            const QPointF near(cx + sx * 3, cy + sy * 2), far(cx + sx * 9, cy + sy * 6);
+            p.drawLine(near, far);
+            const QPointF tip = inward ? near : far;
+            const double d = inward ? 1 : -1;
+            p.drawLine(tip, tip + QPointF(sx * 3 * d, 0));
+            p.drawLine(tip, tip + QPointF(0, sy * 3 * d));
+        }
+    });
+}
+
+QPixmap FitPicture(int size) {
+    return WindowWith(size, [](QPainter& p) {
+        // A landscape filling the window.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(150, 200, 240));
+        p.drawRect(QRectF(5, 12, 22, 13));
+        p.setBrush(QColor(80, 160, 80));
+        QPainterPath hills;
+        hills.moveTo(5, 25);
+        hills.lineTo(12, 17);
+        hills.lineTo(17, 21);
+        hills.lineTo(21, 16);
+        hills.lineTo(27, 25);
+        hills.closeSubpath();
+        p.drawPath(hills);
+        p.setBrush(QColor(250, 200, 40));
+        p.drawEllipse(QPointF(22, 15), 2, 2);
+    });
+}
+
+QPixmap CloseAll(int size) {
+    return Drawn(size, [](QPainter& p) {
+        p.setPen(Ink());
+        for (double o : {0.0, 6.0}) {
+            p.setBrush(kPaper);
+            p.drawRect(QRectF(2 + o, 3 + o, 20, 16));
+            p.setBrush(kAccentBlue);
+            p.drawRect(QRectF(2 + o, 3 + o, 20, 4));
+        }
+        p.setPen(QPen(kAccentRed, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(13, 16), QPointF(21, 24));
+        p.drawLine(QPointF(21, 16), QPointF(13, 24));
+    });
+}
+
+QPixmap Information(int size) {
+    return Drawn(size, [](QPainter& p) {
+        p.setPen(Ink());
+        p.setBrush(kAccentBlue);
+        p.drawEllipse(QPointF(16, 16), 13, 13);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(16, 9.5), 2.2, 2.2);
+        p.drawRoundedRect(QRectF(14, 14, 4, 11), 1, 1);
+    });
+}
+
+QPixmap MakeExample(int size) {
+    return Drawn(size, [](QPainter& p) {
+        // A strip of film with a record dot.
+        p.setPen(Ink());
+        p.setBrush(QColor(70, 70, 80));
+        p.drawRect(QRectF(3, 7, 20, 18));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kPaper);
+        for (double x : {5.0, 10.0, 15.0, 20.0}) {
+            p.drawRect(QRectF(x - 1, 9, 2, 2));
+            p.drawRect(QRectF(x - 1, 21, 2, 2));
+        }
+        p.setPen(Ink());
+        p.setBrush(kAccentRed);
+        p.drawEllipse(QPointF(24, 22), 6, 6);
+    });
 }
 
 QPixmap Windows(bool tiled, int size = 24) {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(QPen(QColor(40, 60, 120), 1));
-    p.setBrush(QColor(220, 230, 250));
-    if (tiled) {
-        p.drawRect(2, 4, 9, 16);
-        p.drawRect(13, 4, 9, 16);
-    } else {
-        p.drawRect(2, 2, 13, 11);
-        p.drawRect(8, 10, 13, 11);
-    }
-    return pm;
+    return Drawn(size, [tiled](QPainter& p) {
+        p.setPen(Ink());
+        const QRectF frames[2][2] = {{QRectF(3, 4, 16, 14), QRectF(12, 13, 17, 15)},
+                                     {QRectF(3, 5, 12, 22), QRectF(17, 5, 12, 22)}};
+        for (const QRectF& r : frames[tiled ? 1 : 0]) {
+            p.setBrush(kPaper);
+            p.drawRect(r);
+            p.setBrush(kAccentBlue);
+            p.drawRect(QRectF(r.left(), r.top(), r.width(), 4));
+        }
+    });
+}
+
+QPixmap DeleteAreas(int size) {
+    return Drawn(size, [](QPainter& p) {
+        p.setPen(QPen(kInk, 2, Qt::DashLine));
+        p.setBrush(QColor(200, 230, 200));
+        p.drawRect(QRectF(3, 5, 20, 18));
+        p.setPen(QPen(kAccentRed, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(17, 17), QPointF(28, 28));
+        p.drawLine(QPointF(28, 17), QPointF(17, 28));
+    });
+}
+
+QPixmap OneToOne(int size) {
+    return Drawn(size, [](QPainter& p) {
+        p.setPen(QPen(kInk, 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(20, 20), QPointF(29, 29));
+        p.setPen(Ink());
+        p.setBrush(QColor(230, 240, 255));
+        p.drawEllipse(QPointF(13, 13), 11, 11);
+        QFont f = p.font();
+        f.setPixelSize(10);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(kInk);
+        p.drawText(QRectF(2, 2, 22, 22), Qt::AlignCenter, "1:1");
+    });
 }
 
 QCursor MakeCursor(int kind) {
@@ -179,25 +372,25 @@ QCursor ToolCursor(int kind) {
 
 QIcon ButtonIcon(const QString& name) {
     static const QHash<QString, std::function<QPixmap()>> painters = {
-        {"tbOpen", [] { return Glyph("Open", QColor(0, 100, 0)); }},
-        {"tbSaveAs", [] { return Glyph("Save", QColor(0, 70, 160)); }},
-        {"tbPrint", [] { return Glyph("Prn"); }},
-        {"tbPrintAll", [] { return Glyph("Prn*"); }},
+        {"tbOpen", [] { return Folder(24); }},
+        {"tbSaveAs", [] { return Disk(24); }},
+        {"tbPrint", [] { return Printer(false, 24); }},
+        {"tbPrintAll", [] { return Printer(true, 24); }},
         {"tbZoomIn", [] { return Magnifier(true, 24); }},
         {"tbZoomOut", [] { return Magnifier(false, 24); }},
-        {"tbZoom1to1", [] { return Glyph("1:1"); }},
-        {"tbAdjustWindowSize", [] { return Glyph("[ ]"); }},
-        {"tbZoomToFitWindow", [] { return Glyph("Fit"); }},
+        {"tbZoom1to1", [] { return OneToOne(24); }},
+        {"tbAdjustWindowSize", [] { return Arrows(true, 24); }},
+        {"tbZoomToFitWindow", [] { return FitPicture(24); }},
         {"tbEyedropper", [] { return Eyedropper(24); }},
         {"tbCutFragment", [] { return Scissors(24); }},
         {"tbInternalArea", [] { return Swatch(QColor(200, 230, 200), "A"); }},
         {"tbExternalArea", [] { return Swatch(QColor(230, 200, 200), "A"); }},
-        {"btDeleteAreas", [] { return Glyph("xA", QColor(160, 0, 0)); }},
+        {"btDeleteAreas", [] { return DeleteAreas(24); }},
         {"btNextWindow", [] { return Windows(false); }},
         {"btTile", [] { return Windows(true); }},
-        {"btCloseAll", [] { return Glyph("x", QColor(160, 0, 0)); }},
-        {"tbInformation", [] { return Glyph("i", QColor(0, 70, 160)); }},
-        {"tbMakeExample", [] { return Glyph("Ex"); }},
+        {"btCloseAll", [] { return CloseAll(24); }},
+        {"tbInformation", [] { return Information(24); }},
+        {"tbMakeExample", [] { return MakeExample(24); }},
         {"btWhite", [] { return Swatch(Qt::white, "W"); }},
         {"btBlack", [] { return Swatch(Qt::black, "B"); }},
         {"btGray", [] { return Swatch(QColor(128, 128, 128), "G"); }},

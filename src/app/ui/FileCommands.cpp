@@ -1,10 +1,12 @@
 #include "app/ui/FileCommands.h"
 
+#include "app/DialogFolder.h"
 #include "app/Scanner.h"
 #include "app/ui/ClipboardImage.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/SelectSourceDialog.h"
+#include "base/ProgramFolder.h"
 #include "correction/PixelRoutines.h"
 #include "image/BmpFile.h"
 #include "image/ImageFiles.h"
@@ -12,7 +14,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <filesystem>
 
@@ -27,6 +31,22 @@ class BusyCursor {
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
+// Where a file dialog starts: the remembered folder, else "Images" beside the program, else the
+// user's pictures folder, else home; never a system folder.
+std::string StartFolder(const std::string& remembered) {
+    return DialogStartFolder(
+        {remembered, ProgramFolder() + "Images",
+         QStandardPaths::writableLocation(QStandardPaths::PicturesLocation).toStdString(),
+         QDir::homePath().toStdString()});
+}
+
+// A folder is remembered only when a file there was really opened or saved, and never one of
+// the system folders.
+void RememberFolder(TProgramConfiguration& config, const std::string& fileName) {
+    const std::string folder = FolderOf(fileName);
+    if (!IsSystemFolder(folder)) config.ImagesFolder = folder;
+}
+
 } // namespace
 
 TFileCommands::TFileCommands(TfrmMDIParent& frame) : QObject(&frame), frame_(frame) {}
@@ -38,14 +58,16 @@ bool TFileCommands::OpenImageFile(const std::string& fileName) {
         return false;
     }
     std::unique_ptr<TDIBImage> image;
+    TLoadNotes notes;
     {
         BusyCursor busy;
         TakeLoadNote(); // nothing left over from an earlier reading
-        if (!LoadImageFile(fileName, image)) return false;
+        if (!LoadImageFile(fileName, image, &notes)) return false;
         ComputeWhiteBlackPoints(*image);
     }
     TfrmMDIChild* window = frame_.OpenImageWindow(std::move(image), fileName);
-    window->Saved = true;
+    // A damaged file's picture is not what the file holds: closing it asks to save.
+    window->Saved = !notes.Damaged;
     // A picture that held more than 24 bits says so once.
     if (const std::string note = TakeLoadNote(); !note.empty())
         frame_.statusBar()->showMessage(QString::fromStdString(note));
@@ -59,7 +81,7 @@ bool TFileCommands::SaveImageFile(TfrmMDIChild* window, const std::string& fileN
         saved = SaveImageFileAs(fileName, window->Image(), frame_.Config);
     }
     if (saved) {
-        frame_.Config.ImagesFolder = FolderOf(fileName);
+        RememberFolder(frame_.Config, fileName);
         window->FileName = fileName;
         window->UpdateCaption();
         window->Saved = true;
@@ -70,9 +92,9 @@ bool TFileCommands::SaveImageFile(TfrmMDIChild* window, const std::string& fileN
 bool TFileCommands::SaveImageAs(TfrmMDIChild* window) {
     std::string fileName;
     int filterIndex = frame_.Config.SaveFilterIndex;
-    if (!window || !AskSaveImageName(frame_.Config.ImagesFolder, filterIndex, fileName))
+    if (!window ||
+        !AskSaveImageName(StartFolder(frame_.Config.ImagesFolder), filterIndex, fileName))
         return false;
-    frame_.Config.ImagesFolder = FolderOf(fileName);
     frame_.Config.SaveFilterIndex = filterIndex;
     return SaveImageFile(window, fileName);
 }
@@ -80,10 +102,9 @@ bool TFileCommands::SaveImageAs(TfrmMDIChild* window) {
 void TFileCommands::mnOpenClick() {
     std::string fileName;
     int filterIndex = frame_.Config.OpenFilterIndex;
-    if (!AskOpenImageName(frame_.Config.ImagesFolder, filterIndex, fileName)) return;
-    frame_.Config.ImagesFolder = FolderOf(fileName);
+    if (!AskOpenImageName(StartFolder(frame_.Config.ImagesFolder), filterIndex, fileName)) return;
     frame_.Config.OpenFilterIndex = filterIndex;
-    OpenImageFile(fileName);
+    if (OpenImageFile(fileName)) RememberFolder(frame_.Config, fileName);
 }
 
 void TFileCommands::mnSaveAsClick() {

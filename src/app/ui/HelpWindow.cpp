@@ -33,6 +33,9 @@ void ShowHelpTopic(QWidget* parent, int topic) {
     auto* browser = window->findChild<QTextBrowser*>("HelpBrowser");
     const QString page = topic == 0 ? "index.html" : QString("%1.html").arg(topic);
     browser->setSource(QUrl::fromLocalFile(QDir(HelpFolder()).filePath(page)));
+    // A help window left behind the main window comes to the front with its new page.
+    if (window->isMinimized()) window->showNormal();
     window->show();
     window->raise();
+    window->activateWindow();
 }

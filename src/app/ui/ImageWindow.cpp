@@ -10,13 +10,16 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <filesystem>
 
@@ -62,8 +65,19 @@ void TfrmMDIChild::Place(QMdiSubWindow* subWindow, int left, int top) {
     subWindow->show();
     frameWidth_ = subWindow->width() - viewport()->width();
     frameHeight_ = subWindow->height() - viewport()->height();
-    ZoomToFit();
     UpdateCaption();
+    ZoomToFit();
+}
+
+void TfrmMDIChild::UpdateMinimumSize() {
+    QMdiSubWindow* f = frame();
+    if (!f) return;
+    // Room for the icon, the caption (long names may be cut) and the three title-bar buttons.
+    const int titleHeight = f->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, f);
+    const int caption = std::min(f->fontMetrics().horizontalAdvance(windowTitle()), 240);
+    const int width = std::max(f->minimumSizeHint().width(), caption + 4 * titleHeight + 16);
+    const int height = std::max(f->minimumSizeHint().height(), titleHeight + 48);
+    f->setMinimumSize(width, height);
 }
 
 void TfrmMDIChild::UpdateScrollBars() {
@@ -85,6 +99,14 @@ void TfrmMDIChild::SetScale(int scale) {
         UpdateScrollBars();
     UpdateCaption();
     viewport()->update();
+}
+
+void TfrmMDIChild::ZoomStepKeepingCentre(bool in) {
+    const QPoint middle =
+        WindowToImagePoint(QPoint(std::min(viewport()->width(), DisplayWidth()) / 2,
+                                  std::min(viewport()->height(), DisplayHeight()) / 2));
+    in ? ZoomIn() : ZoomOut();
+    CenterOn(middle);
 }
 
 void TfrmMDIChild::ZoomToRect(TZoomRect r) {
@@ -166,6 +188,7 @@ QPoint TfrmMDIChild::ImageToScreen(QPoint imagePoint) const {
 
 void TfrmMDIChild::UpdateCaption() {
     setWindowTitle(QString::fromStdString(BaseName(FileName) + ScaleSuffix(scale_)));
+    UpdateMinimumSize();
 }
 
 void TfrmMDIChild::SetToolCursor(const QCursor& cursor) {
@@ -175,6 +198,26 @@ void TfrmMDIChild::SetToolCursor(const QCursor& cursor) {
 
 void TfrmMDIChild::scrollContentsBy(int, int) {
     viewport()->update();
+    // Keys and the wheel move the picture under a resting mouse: the read-out follows.
+    ReportPixelUnderMouse();
+}
+
+void TfrmMDIChild::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    // Tile, Cascade and dragging a corner change the visible part: the ranges follow.
+    UpdateScrollBars();
+}
+
+QPoint TfrmMDIChild::ImagePointAt(QPoint p) const {
+    return OnImage(p) ? WindowToImagePoint(p) : QPoint(-1, -1);
+}
+
+void TfrmMDIChild::ReportPixelUnderMouse() {
+    const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
+    if (!OnPixelInfo || !viewport()->rect().contains(p) || !OnImage(p)) return;
+    const QPoint ip = WindowToImagePoint(p);
+    const uint8_t* pixel = image_->TopRow(ip.y()) + 3 * ip.x();
+    OnPixelInfo(ip.x(), ip.y(), pixel[0], pixel[1], pixel[2]);
 }
 
 void TfrmMDIChild::paintEvent(QPaintEvent* event) {
@@ -429,7 +472,7 @@ void TfrmMDIChild::TakeColor(const QRect& band) {
     if (OnColorFromImage) OnColorFromImage(MakeColorRef(color.Red, color.Green, color.Blue));
 }
 
-QMenu* TfrmMDIChild::BuildPopupMenu() {
+QMenu* TfrmMDIChild::BuildPopupMenu(QPoint imagePoint) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const struct {
@@ -449,21 +492,29 @@ QMenu* TfrmMDIChild::BuildPopupMenu() {
         connect(action, &QAction::triggered, this, item.handler);
     }
     menu->addSeparator();
+    // A zoom chosen here keeps the point where the menu was opened in the middle of the window.
+    auto zoomTo = [this, imagePoint](int scale) {
+        SetScale(scale);
+        if (imagePoint.x() >= 0) CenterOn(imagePoint);
+    };
     QMenu* zoomIn = menu->addMenu("Zoom &In");
+    zoomIn->setObjectName("mnZoomIn");
     for (int s : {1, 2, 4, 6, 8, 10, 12, 14, 16})
         connect(zoomIn->addAction(QString("%1:1").arg(s)), &QAction::triggered, this,
-                [this, s] { SetScale(s); });
+                [zoomTo, s] { zoomTo(s); });
     QMenu* zoomOut = menu->addMenu("Zoom &Out");
+    zoomOut->setObjectName("mnZoomOut");
     for (int s : {1, 2, 4, 6, 8, 10, 12, 14, 16})
         connect(zoomOut->addAction(s == 1 ? QString("1:1") : QString("1:%1").arg(s)),
-                &QAction::triggered, this, [this, s] { SetScale(s == 1 ? 1 : -s); });
+                &QAction::triggered, this, [zoomTo, s] { zoomTo(s == 1 ? 1 : -s); });
     menu->addSeparator();
     menu->addAction("&Cancel");
     return menu;
 }
 
 void TfrmMDIChild::contextMenuEvent(QContextMenuEvent* event) {
-    BuildPopupMenu()->popup(event->globalPos());
+    BuildPopupMenu(ImagePointAt(viewport()->mapFromGlobal(event->globalPos())))
+        ->popup(event->globalPos());
 }
 
 bool TfrmMDIChild::CloseQuery() {

@@ -72,6 +72,8 @@ class TfrmMDIChild : public QAbstractScrollArea {
     void SetScale(int scale);
     void ZoomIn() { SetScale(ZoomInScale(scale_)); }
     void ZoomOut() { SetScale(ZoomOutScale(scale_)); }
+    // One zoom step in or out, keeping the middle of the visible part in the middle.
+    void ZoomStepKeepingCentre(bool in);
     void ZoomToRect(TZoomRect r);
     void ZoomToFit();
     void AdjustWindowToImage();
@@ -87,6 +89,8 @@ class TfrmMDIChild : public QAbstractScrollArea {
     bool CloseQuery();
     // Closes the window without asking again (its query has already agreed).
     void CloseAgreed();
+    // The image pixel under a window point, or (-1, -1) off the image.
+    QPoint ImagePointAt(QPoint windowPoint) const;
     // Sets the cursor of the image area (the tool's cursor).
     void SetToolCursor(const QCursor& cursor);
 
@@ -98,6 +102,7 @@ class TfrmMDIChild : public QAbstractScrollArea {
     void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     QMdiSubWindow* frame() const;
@@ -107,7 +112,6 @@ class TfrmMDIChild : public QAbstractScrollArea {
     // Top-left window corner of the image pixel under p, for the rubber band.
     QPoint SnapToPixel(QPoint p, bool extend) const;
     bool OnImage(QPoint p) const;
-    QMenu* BuildPopupMenu();
     TRegionView View() const;
     // Label flags at window point p, for the tools that draw regions and areas.
     void UpdateLabelFlags(QPoint p);
@@ -115,6 +119,11 @@ class TfrmMDIChild : public QAbstractScrollArea {
     void FinishRegion(int tool, bool ctrl, const QRect& band);
     void FinishArea(int tool, bool ctrl, const QRect& band);
     void TakeColor(const QRect& band);
+    QMenu* BuildPopupMenu(QPoint imagePoint);
+    // Reports the pixel under the mouse pointer again (after the picture moved beneath it).
+    void ReportPixelUnderMouse();
+    // The smallest frame that still shows the caption and the title-bar buttons.
+    void UpdateMinimumSize();
 
     const int& currentTool_;
     const TProgramConfiguration& config_;

@@ -1,5 +1,6 @@
 #include "app/ui/MainWindow.h"
 
+#include "app/WindowArrangement.h"
 #include "app/ui/Artwork.h"
 #include "app/ui/CorrectionHostAdapter.h"
 #include "app/ui/FileCommands.h"
@@ -15,12 +16,16 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -91,6 +96,7 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     QTimer::singleShot(0, this, &TfrmMDIParent::CheckClipboard);
     Busy = false;
     UpdateCommands();
+    setAcceptDrops(true);
     resize(1100, 760);
     QTimer::singleShot(0, this, &TfrmMDIParent::StartupDialogs);
 }
@@ -125,7 +131,10 @@ void TfrmMDIParent::CreateActions() {
     Action("mnAcquire", "&Acquire...");
     Action("mnPrintImage", "&Print image...");
     Action("mnPrintAllImages", "P&rint all images...");
+    Action("mnCloseImage", "Close &image", &TfrmMDIParent::mnCloseImageClick);
     Action("mnExit", "E&xit", &TfrmMDIParent::mnExitClick);
+    Action("mnZoomInStep", "Zoom &in", &TfrmMDIParent::mnZoomInStepClick);
+    Action("mnZoomOutStep", "Zoom o&ut", &TfrmMDIParent::mnZoomOutStepClick);
     Action("mnRotate90", "&90°");
     Action("mnRotate180", "&180°");
     Action("mnRotate270", "&270°");
@@ -147,6 +156,24 @@ void TfrmMDIParent::CreateActions() {
     Action("mnNewDevelopments", "&Our developments", &TfrmMDIParent::mnNewDevelopmentsClick);
     Action("mnTechnicalSupport", "&Technical Support", &TfrmMDIParent::mnTechnicalSupportClick);
     Action("mnAbout", "&About...");
+
+    // The shortcuts a desktop user expects; the menus show them beside the items.
+    const std::pair<const char*, QList<QKeySequence>> shortcuts[] = {
+        {"mnOpen", {QKeySequence::Open}},
+        {"mnSaveAs", {QKeySequence(Qt::CTRL | Qt::Key_S)}},
+        {"mnCopyImage", {QKeySequence::Copy}},
+        {"mnPasteImage", {QKeySequence::Paste}},
+        {"mnCloseImage", {QKeySequence(Qt::CTRL | Qt::Key_W)}},
+        {"mnExit", {QKeySequence(Qt::CTRL | Qt::Key_Q)}},
+        {"mnZoomInStep",
+         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}},
+        {"mnZoomOutStep", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}},
+        {"mnContents", {QKeySequence(Qt::Key_F1)}},
+    };
+    for (const auto& [name, keys] : shortcuts) {
+        actions_[name]->setShortcuts(keys);
+        actions_[name]->setShortcutContext(Qt::ApplicationShortcut);
+    }
 }
 
 template <class Handler>
@@ -245,9 +272,10 @@ void TfrmMDIParent::AddItem(QMenu* menu, const char* name) {
 void TfrmMDIParent::CreateMenus() {
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("mmnFile");
-    for (const char* name : {"mnOpen", "mnSaveAs", "", "mnCopyImage", "mnPasteImage", "",
-                             "mnOpenCollection", "mnSaveCollection", "", "mnSelectSource",
-                             "mnAcquire", "", "mnPrintImage", "mnPrintAllImages", "", "mnExit"})
+    for (const char* name :
+         {"mnOpen", "mnSaveAs", "mnCloseImage", "", "mnCopyImage", "mnPasteImage", "",
+          "mnOpenCollection", "mnSaveCollection", "", "mnSelectSource", "mnAcquire", "",
+          "mnPrintImage", "mnPrintAllImages", "", "mnExit"})
         AddItem(file, name);
 
     QMenu* image = menuBar()->addMenu("&Image");
@@ -294,8 +322,8 @@ void TfrmMDIParent::CreateMenus() {
     windowMenu_->setObjectName("mmnWindows");
     connect(windowMenu_, &QMenu::aboutToShow, this, [this] {
         windowMenu_->clear();
-        for (const char* name :
-             {"mnTile", "mnCascade", "mnCloseAll", "", "mnAdustWindowSize", "mnZoomToFitWindow"})
+        for (const char* name : {"mnTile", "mnCascade", "mnCloseAll", "", "mnZoomInStep",
+                                 "mnZoomOutStep", "mnAdustWindowSize", "mnZoomToFitWindow"})
             AddItem(windowMenu_, name);
         // The frame's window list.
         const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList();
@@ -378,7 +406,10 @@ void TfrmMDIParent::CreateToolBar() {
 void TfrmMDIParent::CreateStatusBar() {
     statusPixel_ = new QLabel;
     statusPixel_->setObjectName("StatusPanel0");
-    statusPixel_->setFixedWidth(170);
+    // Wide enough for the longest read-out: five-digit coordinates and three-digit colours.
+    statusPixel_->setFixedWidth(std::max(
+        170,
+        statusPixel_->fontMetrics().horizontalAdvance("(88888,88888)   R:888,G:888,B:888") + 12));
     statusHint_ = new QLabel;
     statusHint_->setObjectName("StatusPanel1");
     statusHint_->setMinimumWidth(70);
@@ -388,7 +419,23 @@ void TfrmMDIParent::CreateStatusBar() {
 }
 
 void TfrmMDIParent::ShowAsConfigured() {
-    move(Config.MainWindowLeft, Config.MainWindowTop);
+    // A position remembered on another, larger screen is brought onto this one.
+    QScreen* screen =
+        QGuiApplication::screenAt(QPoint(Config.MainWindowLeft, Config.MainWindowTop));
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect available = screen->availableGeometry();
+        resize(std::min(width(), available.width()), std::min(height(), available.height()));
+        const int left =
+            std::clamp<int>(Config.MainWindowLeft, available.left(),
+                            std::max(available.left(), available.right() + 1 - width()));
+        const int top =
+            std::clamp<int>(Config.MainWindowTop, available.top(),
+                            std::max(available.top(), available.bottom() + 1 - height()));
+        move(left, top);
+    } else {
+        move(Config.MainWindowLeft, Config.MainWindowTop);
+    }
     if (Config.MainWindowState == 2)
         showMaximized();
     else if (Config.MainWindowState == 1)
@@ -551,8 +598,20 @@ void TfrmMDIParent::UpdateCommands() {
     SetEnabled("mnPasteImage", clipboardImage_);
     SetEnabled("btNextWindow", count > 1);
     SetEnabled("btDeleteAreas", image && !active->Areas.Empty());
+    SetEnabled("mnCloseImage", image);
+    SetEnabled("mnZoomInStep", image);
+    SetEnabled("mnZoomOutStep", image);
     if (QMenu* imageMenu = menuBar()->findChild<QMenu*>("mmnImage"))
         imageMenu->menuAction()->setEnabled(image);
+    // A submenu is enabled only when one of its items is.
+    if (QMenu* rotate = menuBar()->findChild<QMenu*>("mnRotate")) {
+        bool any = false;
+        for (QAction* item : rotate->actions())
+            any = any || item->isEnabled();
+        rotate->menuAction()->setEnabled(any);
+    }
+    // The read-out belongs to a window; with none left it is cleared.
+    if (count == 0) statusPixel_->clear();
 }
 
 // Progress of long operations: the main window is disabled and only the progress window answers.
@@ -572,11 +631,83 @@ void TfrmMDIParent::End() {
     Busy = false;
 }
 
+namespace {
+QList<QMdiSubWindow*> VisibleSubWindows(QMdiArea* area) {
+    QList<QMdiSubWindow*> result;
+    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
+        if (!sub->isHidden() && !sub->isMinimized()) result << sub;
+    return result;
+}
+} // namespace
+
 void TfrmMDIParent::mnTileClick() {
-    mdiArea_->tileSubWindows();
+    // Side by side in columns over the whole document area.
+    const QList<QMdiSubWindow*> windows = VisibleSubWindows(mdiArea_);
+    int minimumWidth = 1;
+    for (QMdiSubWindow* sub : windows)
+        minimumWidth = std::max(minimumWidth, sub->minimumWidth());
+    const QSize area = mdiArea_->viewport()->size();
+    const std::vector<TWindowPlace> places =
+        TilePlaces(int(windows.size()), area.width(), area.height(), minimumWidth);
+    for (int i = 0; i < windows.size(); ++i) {
+        if (windows[i]->isMaximized()) windows[i]->showNormal();
+        windows[i]->setGeometry(places[size_t(i)].Left, places[size_t(i)].Top,
+                                places[size_t(i)].Width, places[size_t(i)].Height);
+    }
 }
 void TfrmMDIParent::mnCascadeClick() {
-    mdiArea_->cascadeSubWindows();
+    // At the new-window offsets, each keeping a useful size; the active window ends in front.
+    const QList<QMdiSubWindow*> windows = VisibleSubWindows(mdiArea_);
+    std::vector<TWindowPlace> current;
+    for (QMdiSubWindow* sub : windows) {
+        QRect r = sub->isMaximized() ? sub->normalGeometry() : sub->geometry();
+        // No larger than the whole picture needs.
+        if (auto* child = qobject_cast<TfrmMDIChild*>(sub->widget())) {
+            r.setWidth(std::min(r.width(),
+                                child->DisplayWidth() + sub->width() - child->viewport()->width()));
+            r.setHeight(std::min(r.height(), child->DisplayHeight() + sub->height() -
+                                                 child->viewport()->height()));
+        }
+        current.push_back({r.x(), r.y(), r.width(), r.height()});
+    }
+    const QSize area = mdiArea_->viewport()->size();
+    const std::vector<TWindowPlace> places = CascadePlaces(current, area.width(), area.height());
+    QMdiSubWindow* active = mdiArea_->activeSubWindow();
+    for (int i = 0; i < windows.size(); ++i) {
+        if (windows[i]->isMaximized()) windows[i]->showNormal();
+        const TWindowPlace& place = places[size_t(i)];
+        windows[i]->setGeometry(place.Left, place.Top, place.Width, place.Height);
+        windows[i]->raise();
+    }
+    if (active) mdiArea_->setActiveSubWindow(active);
+}
+void TfrmMDIParent::mnCloseImageClick() {
+    if (QMdiSubWindow* sub = mdiArea_->activeSubWindow()) sub->close();
+}
+void TfrmMDIParent::mnZoomInStepClick() {
+    if (TfrmMDIChild* w = ActiveImageWindow()) w->ZoomStepKeepingCentre(true);
+}
+void TfrmMDIParent::mnZoomOutStepClick() {
+    if (TfrmMDIChild* w = ActiveImageWindow()) w->ZoomStepKeepingCentre(false);
+}
+
+void TfrmMDIParent::OpenFiles(const QStringList& fileNames) {
+    for (const QString& name : fileNames)
+        fileCommands_->OpenImageFile(QFileInfo(name).absoluteFilePath().toStdString());
+}
+
+void TfrmMDIParent::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls() && !Busy) event->acceptProposedAction();
+}
+
+void TfrmMDIParent::dropEvent(QDropEvent* event) {
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+    if (files.isEmpty()) return;
+    event->acceptProposedAction();
+    // Opened after the drop has finished, so the dragging program is not kept waiting.
+    QTimer::singleShot(0, this, [this, files] { OpenFiles(files); });
 }
 void TfrmMDIParent::btNextWindowClick() {
     mdiArea_->activateNextSubWindow();

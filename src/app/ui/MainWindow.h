@@ -36,8 +36,11 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, private TPanorama
     explicit TfrmMDIParent(const std::string& configFile = {});
     ~TfrmMDIParent() override;
 
-    // Shows the window in the state and place the configuration remembers.
+    // Shows the window in the state and place the configuration remembers, fitted to the screen.
     void ShowAsConfigured();
+    // Opens image files given by the user outside the dialogs (command line, drag and drop);
+    // each failure has its own message, and the rest still open.
+    void OpenFiles(const QStringList& fileNames);
 
     TProgramConfiguration& Config = ProgramConfiguration(); // the process-wide settings
     int CurrentTool = tkNone;
@@ -84,6 +87,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, private TPanorama
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     // The panorama's view of the frame.
@@ -117,6 +122,9 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, private TPanorama
     void mnTileClick();
     void mnCascadeClick();
     void btNextWindowClick();
+    void mnCloseImageClick();
+    void mnZoomInStepClick();
+    void mnZoomOutStepClick();
     void tbZoom1to1Click();
     void mnAdjustWindowSizeClick();
     void mnZoomToFitWindowClick();

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
@@ -150,7 +152,21 @@ void TfrmMDIParent::CreateLowerPanel() {
         b->setEnabled(false); // enabled when a command is routed to it
     }
     row->addLayout(actions);
-    bottom->addWidget(panel);
+
+    // On a narrow screen the panel scrolls sideways instead of widening the main window, so
+    // every control stays reachable at 1024 pixels.
+    auto* scroller = new QScrollArea;
+    scroller->setObjectName("LowPanelScroller");
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidget(panel);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroller->setMinimumWidth(200);
+    scroller->setFixedHeight(panel->sizeHint().height() +
+                             scroller->horizontalScrollBar()->sizeHint().height());
+    scroller->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    bottom->addWidget(scroller);
 }
 
 void TfrmMDIParent::ApplyConfiguration() {

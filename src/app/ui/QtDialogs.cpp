@@ -1,18 +1,28 @@
 #include "app/ui/QtDialogs.h"
 
-#include "image/ImageFormats.h"
+#include "image/ImageFiles.h"
 #include "image/ui/JpegOptionsDialog.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
 
-QString QtFilter(const char* filter) {
-    QStringList parts = QString(filter).split('|');
-    QStringList names;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        names << parts[i];
-    return names.join(";;");
+QStringList ImageDialogFilters(bool forSaving) {
+    QStringList filters;
+    for (const std::string& filter : ImageFileFilters(forSaving))
+        filters << QString::fromStdString(filter);
+    return filters;
+}
+
+std::unique_ptr<QFileDialog> MakeImageFileDialog(QWidget* owner, bool save,
+                                                 const std::string& folder) {
+    auto dialog = std::make_unique<QFileDialog>(owner, save ? "Save image as" : "Open image",
+                                                QString::fromStdString(folder));
+    dialog->setNameFilters(ImageDialogFilters(save));
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setDefaultSuffix("bmp");
+    return dialog;
 }
 
 namespace {
@@ -23,11 +33,8 @@ void Box(QWidget* owner, QMessageBox::Icon icon, const char* title, const std::s
 
 bool RunFileDialog(QWidget* owner, bool save, const std::string& folder, int& filterIndex,
                    std::string& fileName) {
-    QFileDialog dialog(owner, save ? "Save image as" : "Open image", QString::fromStdString(folder),
-                       QtFilter((save ? SaveImageFilter() : OpenImageFilter()).c_str()));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix("bmp");
+    std::unique_ptr<QFileDialog> made = MakeImageFileDialog(owner, save, folder);
+    QFileDialog& dialog = *made;
     const QStringList filters = dialog.nameFilters();
     if (filterIndex >= 1 && filterIndex <= filters.size())
         dialog.selectNameFilter(filters[filterIndex - 1]);

@@ -2,7 +2,10 @@
 #include "base/UserDialogs.h"
 
 #include <QString>
+#include <QStringList>
+#include <memory>
 
+class QFileDialog;
 class QWidget;
 
 // Message boxes and file dialogs of the program, owned by the main window.
@@ -25,5 +28,8 @@ class QtDialogs : public UserDialogs {
     QWidget* owner_;
 };
 
-// "Name (*.a)|*.a|Other (*.b)|*.b" as Qt writes it: "Name (*.a);;Other (*.b)".
-QString QtFilter(const char* filter);
+// The filters of the picture dialogs, "All formats (*.bmp *.dib ...)" first.
+QStringList ImageDialogFilters(bool forSaving);
+// The picture open (save false) or save dialog, starting in `folder`, not yet shown.
+std::unique_ptr<QFileDialog> MakeImageFileDialog(QWidget* owner, bool save,
+                                                 const std::string& folder);

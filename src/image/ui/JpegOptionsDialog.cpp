@@ -19,7 +19,11 @@ TJPEGOptions::TJPEGOptions(QWidget* parent) : QDialog(parent) {
     scbQuality = new QScrollBar(Qt::Horizontal, this);
     scbQuality->setObjectName("scbQuality");
     scbQuality->setRange(1, 100);
+    scbQuality->setSingleStep(1);
     scbQuality->setPageStep(10);
+    // The keyboard works the dialog: arrows, Page Up and Page Down move the quality.
+    scbQuality->setFocusPolicy(Qt::StrongFocus);
+    scbQuality->setInvertedControls(false); // Page Up raises the quality, as Right does
     scbQuality->setMinimumWidth(200);
 
     auto* btOK = new QPushButton("OK", this);
@@ -41,6 +45,10 @@ TJPEGOptions::TJPEGOptions(QWidget* parent) : QDialog(parent) {
     layout->addWidget(scbQuality);
     layout->addLayout(buttons);
     setFixedSize(sizeHint());
+    // A dialog of fixed size has nothing to minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    scbQuality->setFocus();
 
     SetQuality(75);
     connect(scbQuality, &QScrollBar::valueChanged, this, &TJPEGOptions::scbQualityChange);

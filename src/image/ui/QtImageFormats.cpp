@@ -2,7 +2,7 @@
 
 #include "base/SafeFileWriter.h"
 #include "base/UserDialogs.h"
-#include "image/ImageFormats.h"
+#include "image/ImageFiles.h"
 #include "image/LoadNotes.h"
 #include "image/ReadFailure.h"
 
@@ -160,19 +160,17 @@ bool SavePng(const std::string& fileName, const TDIBImage& image) {
 
 void RegisterQtImageFormats() {
     const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    auto load = [](const std::string& name, std::unique_ptr<TDIBImage>& image, TLoadNotes&) {
+        return LoadQtImage(name, image);
+    };
     if (readable.contains("png")) {
-        TExtraImageFormat png;
-        png.Name = "PNG";
-        png.Extensions = {".png"};
-        png.Load = LoadQtImage;
-        if (QImageWriter::supportedImageFormats().contains("png")) png.Save = SavePng;
-        RegisterImageFormat(png);
+        TImageFileType png{TImageFormat::Other, "PNG", "PNG", {".png"}, load, nullptr};
+        if (QImageWriter::supportedImageFormats().contains("png"))
+            png.Save = [](const std::string& name, const TDIBImage& image, TProgramConfiguration&) {
+                return SavePng(name, image);
+            };
+        AddImageFileType(std::move(png));
     }
-    if (readable.contains("webp")) {
-        TExtraImageFormat webp;
-        webp.Name = "WebP";
-        webp.Extensions = {".webp"};
-        webp.Load = LoadQtImage;
-        RegisterImageFormat(webp);
-    }
+    if (readable.contains("webp"))
+        AddImageFileType({TImageFormat::Other, "WebP", "WebP", {".webp"}, load, nullptr});
 }

@@ -228,11 +228,13 @@ TEST_F(MainWindowTest, OpenAndSaveByExtension) {
     EXPECT_TRUE(SamePixels(opened->Image(), *image));
     EXPECT_EQ(opened->windowTitle(), "PHOTO.BMP (1:1)");
 
-    // An unknown extension reads nothing and says nothing.
-    std::filesystem::copy_file(upper, folder.File("photo.jpeg"));
-    EXPECT_FALSE(window->FileCommands().OpenImageFile(folder.File("photo.jpeg")));
-    EXPECT_TRUE(dialogs->messages.empty());
+    // An unknown extension reads nothing and says which types open.
+    std::filesystem::copy_file(upper, folder.File("photo.png"));
+    EXPECT_FALSE(window->FileCommands().OpenImageFile(folder.File("photo.png")));
+    EXPECT_EQ(dialogs->OnlyMessage().rfind("Cannot open " + folder.File("photo.png") + ":", 0), 0u);
+    EXPECT_EQ(window->ImageWindows().size(), 1);
 
+    dialogs->messages.clear();
     EXPECT_FALSE(window->FileCommands().OpenImageFile(folder.File("missing.bmp")));
     EXPECT_EQ(dialogs->OnlyMessage(), "File " + folder.File("missing.bmp") + " not found.");
 
