@@ -41,7 +41,7 @@ std::string FormatTwoDecimals(long double value) {
 }
 
 long double ClampBackgroundLevel(long double level) {
-    return level < 0.01L ? 0.01L : level > 9.99L ? 9.99L : level;
+    return !(level >= 0.01L) ? 0.01L : level > 9.99L ? 9.99L : level; // NaN gives 0.01
 }
 
 int BackgroundUpDownPosition(long double level) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "base/MyList.h"
+#include "regions/RefRegionList.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,8 +16,9 @@ struct TRefColor {
 
 // The reference colour collection in display order. Each record is stored as selected flag, red,
 // green, blue (one byte each) and the comment as a stream string; the flag is written as it
-// stands and cleared on reading.
-class TRefColorList : public TMyList<TRefColor> {
+// stands and cleared on reading. A record list of the region family; the region operations that
+// need region fields are never used on it.
+class TRefColorList : public TRefRegionListOf<TRefColor> {
   public:
     // Clears every selected flag.
     void ClearSelection();
@@ -29,8 +30,7 @@ class TRefColorList : public TMyList<TRefColor> {
     // The index of the first selected colour, or -1.
     int SelectedIndex() const;
     // Red, green, blue and comment of the first selected colour; false when none is selected.
-    bool GetSelectedColor(uint8_t& red, uint8_t& green, uint8_t& blue,
-                          std::string& comment) const;
+    bool GetSelectedColor(uint8_t& red, uint8_t& green, uint8_t& blue, std::string& comment) const;
 
   protected:
     // A record whose comment is longer than what remains of the stream is refused before anything

@@ -64,7 +64,8 @@ TEST(CollectionFile, WritesTheLayoutByteForByteAndReadsItBack) {
 
 TEST(CollectionFile, RoundTripKeepsOrderColoursAndMultiLineComments) {
     TColorCollection collection;
-    const std::vector<std::string> comments = {"sky\r\nat noon", "", "Grün – ü", std::string(300, 'x')};
+    const std::vector<std::string> comments = {"sky\r\nat noon", "", "Grün – ü",
+                                               std::string(300, 'x')};
     for (int i = 0; i < int(comments.size()); ++i)
         collection.Add(uint8_t(i), uint8_t(100 + i), uint8_t(200 + i), comments[size_t(i)]);
     MemoryWriter out;
