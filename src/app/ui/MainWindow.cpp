@@ -6,13 +6,17 @@
 #include "app/ui/ImageWindow.h"
 #include "app/ui/ProgressForm.h"
 #include "base/ProgramFolder.h"
+#include "correction/ui/ColCorParam.h"
+#include "correction/ui/CollectionCommands.h"
 #include "image/DIBImage.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -43,6 +47,19 @@ constexpr ToolButtonInfo kToolButtons[] = {
     {"btGray", tkRefGray},
     {"btFromImage", tkFromImage},
     {"btSelectRegions", tkColorRegion},
+};
+
+// What the collection commands need of the frame.
+class FrameCollectionHost : public TCollectionHost {
+  public:
+    explicit FrameCollectionHost(TfrmMDIParent& frame) : frame_(frame) {}
+    TProgramConfiguration& Configuration() override { return frame_.Config; }
+    QWidget* DialogParent() override { return &frame_; }
+    void PressSelectRegions() override { frame_.SelectTool(tkColorRegion); }
+    std::string CollectionFolder() override { return DataFolder() + "Collection"; }
+
+  private:
+    TfrmMDIParent& frame_;
 };
 
 } // namespace
@@ -164,6 +181,22 @@ void TfrmMDIParent::WireCommands() {
     Route("mnPasteImage", file, [file] { file->PasteImage(); });
     Route("mnSelectSource", file, [file] { file->mnSelectSourceClick(); });
     Route("mnAcquire", file, [file] { file->mnAcquireClick(); });
+
+    collectionCommands_ = new TCollectionCommands(std::make_unique<FrameCollectionHost>(*this),
+                                                  *collectionPanel_, this);
+    TCollectionCommands* collection = collectionCommands_;
+    Route("mnOpenCollection", collection, [collection] { collection->mnOpenCollectionClick(); });
+    Route("mnSaveCollection", collection, [collection] { collection->mnSaveCollectionClick(); });
+
+    colCorParam_ = new TColCorParam(Config, this);
+    colCorParam_->OnPhoto = [this] {
+        if (auto* gamma = findChild<QDoubleSpinBox*>("edt_Gamma")) gamma->setValue(1.0);
+        if (auto* gamma = findChild<QLineEdit*>("edt_Gamma")) gamma->setText("1.00");
+    };
+    colCorParam_->OnHelp = [this](int topic) { ShowHelpTopic(this, topic); };
+    TColCorParam* parameters = colCorParam_;
+    Route("btParameters", parameters,
+          [parameters] { parameters->setVisible(!parameters->isVisible()); });
 }
 
 void TfrmMDIParent::AddItem(QMenu* menu, const char* name) {
@@ -456,6 +489,7 @@ void TfrmMDIParent::UpdateCommands() {
 void TfrmMDIParent::Begin(const std::string& caption, bool cancellable) {
     Busy = true;
     setEnabled(false);
+    colCorParam_->setEnabled(false);
     progressForm_->Arm(QString::fromStdString(caption), cancellable, Config.ProgressDelay);
 }
 
@@ -466,6 +500,7 @@ bool TfrmMDIParent::Step(float fraction) {
 void TfrmMDIParent::End() {
     progressForm_->Disarm();
     setEnabled(true);
+    colCorParam_->setEnabled(true);
     Busy = false;
 }
 
@@ -507,6 +542,7 @@ void TfrmMDIParent::SaveConfiguration() {
     Config.MainWindowState = maximized ? 2 : minimized ? 1 : 0;
     Config.MainWindowLeft = normalGeometry().x();
     Config.MainWindowTop = normalGeometry().y();
+    colCorParam_->StorePlacement();
     SaveConfigurationFile(configFile_, Config);
 }
 
@@ -516,7 +552,9 @@ void TfrmMDIParent::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    collectionCommands_->CloseCollection();
     SaveConfiguration();
     progressForm_->hide();
+    colCorParam_->hide();
     event->accept();
 }

@@ -18,6 +18,9 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QToolBar;
+class TCollectionCommands;
+class TCollectionPanel;
+class TColCorParam;
 class TDIBImage;
 class TFileCommands;
 class TfrmMDIChild;
@@ -50,6 +53,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink {
 
     // The commands of the subsystems, each in a class of its own that the frame owns and routes to.
     TFileCommands& FileCommands() const { return *fileCommands_; }
+    TCollectionCommands& CollectionCommands() const { return *collectionCommands_; }
+    TColCorParam* ColCorParam() const { return colCorParam_; }
     // Closes every image window through its close query; false at the first refusal.
     bool CloseAllImages();
     void UpdateCommands();
@@ -115,6 +120,9 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink {
     QMenu* windowMenu_ = nullptr;
     std::unique_ptr<TProgressForm> progressForm_;
     TFileCommands* fileCommands_ = nullptr;
+    TCollectionPanel* collectionPanel_ = nullptr;       // made with the lower panel
+    TCollectionCommands* collectionCommands_ = nullptr; // owns the collection
+    TColCorParam* colCorParam_ = nullptr;
     TWindowCounters counters_;
     std::string lastNewName_; // the name OpenNewImage just drew
     bool lowColorDisplay_ = false;

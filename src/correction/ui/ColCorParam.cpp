@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -130,7 +131,12 @@ void TColCorParam::btPhotoClick() {
 
 void TColCorParam::PlaceAsConfigured() {
     move(config_.ParamWindowLeft, config_.ParamWindowTop);
-    setVisible(config_.ParamWindowVisible != 0);
+    const bool visible = config_.ParamWindowVisible != 0;
+    // A tool window shown before its main window would not appear: show it once that one is up.
+    if (visible && parentWidget() && !parentWidget()->isVisible())
+        QTimer::singleShot(0, this, [this] { show(); });
+    else
+        setVisible(visible);
 }
 
 void TColCorParam::StorePlacement() {

@@ -65,7 +65,8 @@ TCollectionPanel::TCollectionPanel(QWidget* parent) : QWidget(parent) {
     lbComment_->setObjectName("lbComment");
     lbComment_->setMinimumWidth(120);
     grid->addWidget(lbColor_, 1, 0);
-    grid->addWidget(lbComment_, 1, 1, 1, 2);
+    grid->addWidget(lbComment_, 1, 1, 1, 3);
+    grid->setColumnStretch(3, 1);
 
     popup_ = new QMenu(this);
     popup_->setObjectName("pmCollection");
