@@ -3,6 +3,9 @@
 #include "base/Configuration.h"
 #include "base/ToolKind.h"
 #include "base/UserDialogs.h"
+#include "correction/PixelRoutines.h"
+#include "correction/WorkRect.h"
+#include "regions/ui/RegionOverlay.h"
 #include "view/ViewRender.h"
 
 #include <QCloseEvent>
@@ -130,6 +133,15 @@ void TfrmMDIChild::EnsureVisible(TZoomRect r) {
 }
 
 void TfrmMDIChild::ReplaceImage(std::unique_ptr<TDIBImage> image, const std::string& name) {
+    // What was drawn on the old picture means nothing on the new one; a cut rectangle kept from
+    // it could even lie outside the new image.
+    if (RubberBand.Active()) RubberBand.End();
+    dragging_ = false;
+    const bool hadAreas = !Areas.Empty();
+    Regions.Clear();
+    Areas.Clear();
+    CutRect = {};
+    if (hadAreas && OnAreasChanged) OnAreasChanged();
     image_ = std::move(image);
     Saved = false;
     FileName = name;
@@ -157,6 +169,7 @@ void TfrmMDIChild::UpdateCaption() {
 }
 
 void TfrmMDIChild::SetToolCursor(const QCursor& cursor) {
+    toolCursor_ = cursor;
     viewport()->setCursor(cursor);
 }
 
@@ -182,13 +195,12 @@ void TfrmMDIChild::paintEvent(QPaintEvent* event) {
         painter.drawImage(QPoint(plan.Destination.Left - sx, plan.Destination.Top - sy),
                           paintBuffer_, QRect(0, 0, w, h));
     }
-    if (bandPen_ > 0) {
-        // The band inverts what lies under it, so it shows on any picture.
-        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        painter.setPen(QPen(Qt::white, bandPen_));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRect(bandStart_, bandEnd_).normalized());
-    }
+    // Regions, areas and the cut rectangle over the picture, in scaled coordinates.
+    const TOverlayScene scene{&Regions, &Areas, CutRect, scale_, DisplayWidth(), DisplayHeight()};
+    painter.translate(-sx, -sy);
+    PaintRegionOverlays(painter, scene, clip.translated(sx, sy), font());
+    painter.resetTransform();
+    RubberBand.Paint(painter);
 }
 
 bool TfrmMDIChild::OnImage(QPoint p) const {
@@ -207,6 +219,88 @@ QPoint TfrmMDIChild::SnapToPixel(QPoint p, bool extend) const {
     return corner;
 }
 
+namespace {
+// The tools that draw regions and areas, and activate them by their labels.
+bool IsLabelTool(int tool) {
+    return (tool >= tkRefWhite && tool <= tkColorRegion) || tool == tkInternalArea ||
+           tool == tkExternalArea;
+}
+} // namespace
+
+TRegionView TfrmMDIChild::View() const {
+    return {scale_, horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+TRefRegion* TfrmMDIChild::RegionLabelAt(int x, int y) const {
+    const QFont f = font();
+    return Regions.Items(LabelIndexAt(
+        Regions, x, y, View(), [&f](const std::string& text) { return LabelTextSize(f, text); }));
+}
+
+TRefRegion* TfrmMDIChild::AreaLabelAt(int x, int y) const {
+    const QFont f = font();
+    return Areas.Items(LabelIndexAt(
+        Areas, x, y, View(), [&f](const std::string& text) { return LabelTextSize(f, text); }));
+}
+
+void TfrmMDIChild::InvalidateRegion(const TRefRegion& record) {
+    const TRect r = RegionInvalidRect(record, View(), RepaintLabelSize(font(), record));
+    viewport()->update(EdgeRect(r.Left, r.Top, r.Right, r.Bottom));
+}
+
+void TfrmMDIChild::DeleteActiveRegion() {
+    const TDeletedEntry deleted = DeleteActiveEntry(Regions);
+    if (!deleted.Deleted) return;
+    InvalidateRegion(deleted.Removed);
+    if (deleted.RepaintFrom >= 0)
+        for (int i = deleted.RepaintFrom; i < Regions.Count(); ++i)
+            InvalidateRegion(*Regions.Items(i));
+}
+
+void TfrmMDIChild::DeleteAllRegions() {
+    while (!Regions.Empty()) {
+        if (!Regions.GetActive()) Regions.SetActive(Regions.Items(0));
+        DeleteActiveRegion();
+    }
+}
+
+void TfrmMDIChild::DeleteActiveArea() {
+    const TDeletedEntry deleted = DeleteActiveEntry(Areas);
+    if (!deleted.Deleted) return;
+    if (HasInternalArea(Areas)) {
+        InvalidateRegion(deleted.Removed);
+        for (int i = deleted.RepaintFrom; i >= 0 && i < Areas.Count(); ++i)
+            InvalidateRegion(*Areas.Items(i));
+    } else {
+        viewport()->update();
+    }
+    if (OnAreasChanged) OnAreasChanged();
+}
+
+void TfrmMDIChild::DeleteAllAreas() {
+    if (Areas.Empty()) return;
+    Areas.Clear();
+    viewport()->update();
+    if (OnAreasChanged) OnAreasChanged();
+}
+
+void TfrmMDIChild::UpdateLabelFlags(QPoint p) {
+    OverAreaLabel = AreaLabelAt(p.x(), p.y()) != nullptr;
+    OverRegionLabel = RegionLabelAt(p.x(), p.y()) != nullptr;
+    if (OverAreaLabel || OverRegionLabel)
+        viewport()->setCursor(Qt::ArrowCursor);
+    else
+        viewport()->setCursor(toolCursor_);
+}
+
+void TfrmMDIChild::ActivateByLabel(QPoint p) {
+    TRefRegionList& list = OverAreaLabel ? Areas : Regions;
+    TRefRegion* hit = OverAreaLabel ? AreaLabelAt(p.x(), p.y()) : RegionLabelAt(p.x(), p.y());
+    if (!hit) return;
+    if (TRefRegion* previous = list.SetActive(hit)) InvalidateRegion(*previous);
+    InvalidateRegion(*hit);
+}
+
 void TfrmMDIChild::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     if (OnImage(p) && OnPixelInfo) {
@@ -214,10 +308,15 @@ void TfrmMDIChild::mouseMoveEvent(QMouseEvent* event) {
         const uint8_t* pixel = image_->TopRow(ip.y()) + 3 * ip.x();
         OnPixelInfo(ip.x(), ip.y(), pixel[0], pixel[1], pixel[2]);
     }
-    if (dragging_ && bandPen_ > 0) {
-        bandEnd_ = SnapToPixel(p, true);
-        viewport()->update();
-    }
+    const int tool = currentTool_;
+    if (!dragging_ && IsLabelTool(tool)) UpdateLabelFlags(p);
+    if (!dragging_ || !RubberBand.Active()) return;
+    // The region and area tools hold the band still while Ctrl is down.
+    const bool held = IsLabelTool(tool) && (OverRegionLabel || OverAreaLabel ||
+                                            (event->modifiers() & Qt::ControlModifier));
+    if (held) return;
+    const QPoint corner = SnapToPixel(p, true);
+    RubberBand.Move(corner.x(), corner.y());
 }
 
 void TfrmMDIChild::mousePressEvent(QMouseEvent* event) {
@@ -225,6 +324,13 @@ void TfrmMDIChild::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !OnImage(p)) return;
     dragging_ = true;
     const int tool = currentTool_;
+    if (IsLabelTool(tool)) {
+        UpdateLabelFlags(p);
+        if (OverAreaLabel || OverRegionLabel) {
+            ActivateByLabel(p);
+            return;
+        }
+    }
     if (tool == tkZoomOut) {
         QPoint ip = WindowToImagePoint(p);
         ZoomOut();
@@ -232,42 +338,116 @@ void TfrmMDIChild::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (tool == tkZoomIn || tool == tkInternalArea || tool == tkExternalArea)
-        bandPen_ = 2;
+        RubberBand.PenWidth = 2;
     else if ((tool >= tkRefWhite && tool <= tkFromImage) || tool == tkCutFragment)
-        bandPen_ = 1;
+        RubberBand.PenWidth = 1;
     else
         return;
-    bandStart_ = bandEnd_ = SnapToPixel(p, false);
-    viewport()->update();
+    const QPoint start = SnapToPixel(p, false);
+    RubberBand.Begin(viewport(), start.x(), start.y());
 }
 
 void TfrmMDIChild::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !dragging_) return;
     dragging_ = false;
-    const int pen = bandPen_;
-    bandPen_ = 0;
-    viewport()->update();
-    if (currentTool_ != tkZoomIn || pen == 0) return;
-    const QRect band = QRect(bandStart_, bandEnd_);
-    const int tolerance = ClickTolerance(scale_);
-    if (std::abs(bandEnd_.x() - bandStart_.x()) <= tolerance &&
-        std::abs(bandEnd_.y() - bandStart_.y()) <= tolerance) {
-        QPoint ip = WindowToImagePoint(event->position().toPoint());
-        ZoomIn();
-        CenterOn(ip);
-        return;
+    if (!RubberBand.Active()) return; // a press on a label, or a tool without a band
+    const QPoint start = RubberBand.StartPoint(), end = RubberBand.CurrentPoint();
+    const QRect band = RubberBand.End();
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const int tool = currentTool_;
+    if (tool >= tkRefWhite && tool <= tkColorRegion) {
+        FinishRegion(tool, ctrl, band);
+    } else if (tool == tkInternalArea || tool == tkExternalArea) {
+        FinishArea(tool, ctrl, band);
+    } else if (tool == tkFromImage) {
+        TakeColor(band);
+    } else if (tool == tkCutFragment) {
+        // Even an empty rectangle: a click clears the cut rectangle.
+        CutRect = WindowRectToImage(
+            {band.left(), band.top(), band.left() + band.width(), band.top() + band.height()},
+            View());
+        viewport()->update();
+    } else if (tool == tkZoomIn) {
+        const int tolerance = ClickTolerance(scale_);
+        if (std::abs(end.x() - start.x()) <= tolerance &&
+            std::abs(end.y() - start.y()) <= tolerance) {
+            QPoint ip = WindowToImagePoint(event->position().toPoint());
+            ZoomIn();
+            CenterOn(ip);
+            return;
+        }
+        QPoint a = WindowToImagePoint(start), b = WindowToImagePoint(end);
+        ZoomToRect({a.x(), a.y(), b.x(), b.y()});
     }
-    QPoint a = WindowToImagePoint(band.topLeft()), b = WindowToImagePoint(bandEnd_);
-    ZoomToRect({a.x(), a.y(), b.x(), b.y()});
+}
+
+namespace {
+TRect BandRect(const QRect& band) {
+    return {band.left(), band.top(), band.left() + band.width(), band.top() + band.height()};
+}
+} // namespace
+
+void TfrmMDIChild::FinishRegion(int tool, bool ctrl, const QRect& band) {
+    if (ctrl) return;
+    auto record = std::make_unique<TRefRegion>();
+    record->Rect = GrowEmptyRect(WindowRectToImage(BandRect(band), View()));
+    record->Kind = uint8_t(RegionKindOfTool(tool));
+    if (record->Kind == rkColorRegion)
+        record->Color = MakeColorRef(config_.RefColorR, config_.RefColorG, config_.RefColorB);
+    TRefRegion* added = record.get();
+    if (record->Kind == rkColorRegion) {
+        Regions.Add(std::move(record));
+    } else {
+        TRefRegion old = *record;
+        if (Regions.ReplaceKind(std::move(record), old.Rect)) InvalidateRegion(old);
+    }
+    if (TRefRegion* previous = Regions.SetActive(added)) InvalidateRegion(*previous);
+    InvalidateRegion(*added);
+}
+
+void TfrmMDIChild::FinishArea(int tool, bool ctrl, const QRect& band) {
+    if (ctrl || band.width() <= 0 || band.height() <= 0) return;
+    auto record = std::make_unique<TRefRegion>();
+    record->Rect = WindowRectToImage(BandRect(band), View());
+    record->Kind = uint8_t(RegionKindOfTool(tool));
+    TRefRegion* added = Areas.Add(std::move(record));
+    TRefRegion* previous = Areas.SetActive(added);
+    if (added->Kind == rkInternalArea) {
+        viewport()->update(); // the hatching outside internal areas changes everywhere
+    } else {
+        if (previous) InvalidateRegion(*previous);
+        InvalidateRegion(*added);
+    }
+    if (OnAreasChanged) OnAreasChanged();
+}
+
+void TfrmMDIChild::TakeColor(const QRect& band) {
+    const TRect rect = ClipRect(GrowEmptyRect(WindowRectToImage(BandRect(band), View())),
+                                ImageWidth(), ImageHeight());
+    if (rect.Width() <= 0 || rect.Height() <= 0) return;
+    const TPixelColor color = DominantMeanColor(*image_, rect);
+    if (OnColorFromImage) OnColorFromImage(MakeColorRef(color.Red, color.Green, color.Blue));
 }
 
 QMenu* TfrmMDIChild::BuildPopupMenu() {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // Regions and areas come with the drawing tools; until then there are none to delete.
-    for (const char* text : {"&Delete active region", "Delete &all regions", "Delete active a&rea",
-                             "D&elete all areas"})
-        menu->addAction(text)->setEnabled(false);
+    const struct {
+        const char* text;
+        bool enabled;
+        void (TfrmMDIChild::*handler)();
+    } items[] = {
+        {"&Delete active region", Regions.GetActive() != nullptr,
+         &TfrmMDIChild::DeleteActiveRegion},
+        {"Delete &all regions", !Regions.Empty(), &TfrmMDIChild::DeleteAllRegions},
+        {"Delete active a&rea", Areas.GetActive() != nullptr, &TfrmMDIChild::DeleteActiveArea},
+        {"D&elete all areas", !Areas.Empty(), &TfrmMDIChild::DeleteAllAreas},
+    };
+    for (const auto& item : items) {
+        QAction* action = menu->addAction(item.text);
+        action->setEnabled(item.enabled);
+        connect(action, &QAction::triggered, this, item.handler);
+    }
     menu->addSeparator();
     QMenu* zoomIn = menu->addMenu("Zoom &In");
     for (int s : {1, 2, 4, 6, 8, 10, 12, 14, 16})

@@ -1,8 +1,12 @@
 #pragma once
 #include "image/DIBImage.h"
+#include "regions/RefRegionList.h"
+#include "regions/RegionGeometry.h"
+#include "regions/ui/DrawTools.h"
 #include "view/ZoomGeometry.h"
 
 #include <QAbstractScrollArea>
+#include <QCursor>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -39,6 +43,25 @@ class TfrmMDIChild : public QAbstractScrollArea {
     TZoomRect CutRect{};
     PixelInfoCallback OnPixelInfo;
     SaveRequest OnSaveRequest;
+    // A colour taken from the image with tool 7 (red in bits 0-7, green 8-15, blue 16-23).
+    std::function<void(uint32_t color)> OnColorFromImage;
+    // The area list gained or lost entries (the frame's "Delete all areas" follows it).
+    std::function<void()> OnAreasChanged;
+
+    // Reference regions and areas drawn on the image, in image pixels.
+    TRefRegionList Regions;
+    TRefRegionList Areas;
+    // The mouse rests on a region label or an area label.
+    bool OverRegionLabel = false, OverAreaLabel = false;
+    // The region or area whose label contains the window point; the last entry wins.
+    TRefRegion* RegionLabelAt(int x, int y) const;
+    TRefRegion* AreaLabelAt(int x, int y) const;
+    // Repaints the record's frame and label.
+    void InvalidateRegion(const TRefRegion& record);
+    void DeleteActiveRegion();
+    void DeleteAllRegions();
+    void DeleteActiveArea();
+    void DeleteAllAreas();
 
     int Scale() const { return scale_; }
     int ImageWidth() const { return image_->Width(); }
@@ -80,6 +103,13 @@ class TfrmMDIChild : public QAbstractScrollArea {
     QPoint SnapToPixel(QPoint p, bool extend) const;
     bool OnImage(QPoint p) const;
     QMenu* BuildPopupMenu();
+    TRegionView View() const;
+    // Label flags at window point p, for the tools that draw regions and areas.
+    void UpdateLabelFlags(QPoint p);
+    void ActivateByLabel(QPoint p);
+    void FinishRegion(int tool, bool ctrl, const QRect& band);
+    void FinishArea(int tool, bool ctrl, const QRect& band);
+    void TakeColor(const QRect& band);
 
     const int& currentTool_;
     const TProgramConfiguration& config_;
@@ -87,7 +117,7 @@ class TfrmMDIChild : public QAbstractScrollArea {
     int scale_ = 1;
     int frameWidth_ = 0, frameHeight_ = 0;
     bool dragging_ = false;
-    QPoint bandStart_, bandEnd_; // window coordinates
-    int bandPen_ = 0;            // 0: no band
+    TRectTool RubberBand; // window coordinates
+    QCursor toolCursor_;
     QImage paintBuffer_;
 };

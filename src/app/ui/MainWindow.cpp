@@ -430,6 +430,8 @@ TfrmMDIChild* TfrmMDIParent::OpenImageWindow(std::unique_ptr<TDIBImage> image,
         ShowPixelInfo(x, y, b, g, r);
     };
     child->OnSaveRequest = [this](TfrmMDIChild* w) { return fileCommands_->SaveImageAs(w); };
+    child->OnColorFromImage = [this](uint32_t color) { ColorFromImage(color); };
+    child->OnAreasChanged = [this] { UpdateCommands(); };
     child->WindowNumber = counters_.NextWindowNumber();
     QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
     connect(sub, &QObject::destroyed, this,
@@ -440,6 +442,18 @@ TfrmMDIChild* TfrmMDIParent::OpenImageWindow(std::unique_ptr<TDIBImage> image,
     if (ImageWindows().size() == 1) SelectTool(CurrentTool);
     UpdateCommands();
     return child;
+}
+
+void TfrmMDIParent::ColorFromImage(uint32_t color) {
+    ImageColor = color;
+    HasImageColor = true;
+    // The collection takes it as a new colour with an empty comment.
+    collectionCommands_->AddCollectionColor(uint8_t(color), uint8_t(color >> 8),
+                                            uint8_t(color >> 16), "");
+}
+
+void TfrmMDIParent::btDeleteAreasClick() {
+    if (TfrmMDIChild* active = ActiveImageWindow()) active->DeleteAllAreas();
 }
 
 TfrmMDIChild* TfrmMDIParent::OpenNewImage(std::unique_ptr<TDIBImage> image) {
@@ -480,7 +494,7 @@ void TfrmMDIParent::UpdateCommands() {
         SetEnabled(name, image);
     SetEnabled("mnPasteImage", clipboardImage);
     SetEnabled("btNextWindow", count > 1);
-    SetEnabled("btDeleteAreas", false); // no areas until the drawing tools exist
+    SetEnabled("btDeleteAreas", image && !active->Areas.Empty());
     if (QMenu* imageMenu = menuBar()->findChild<QMenu*>("mmnImage"))
         imageMenu->menuAction()->setEnabled(image);
 }

@@ -43,6 +43,11 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink {
     bool Busy = false;
 
     void SelectTool(int kind);
+    // A colour taken from an image with tool 7 (red in bits 0-7, green 8-15, blue 16-23); kept
+    // here until the collection takes it.
+    void ColorFromImage(uint32_t color);
+    uint32_t ImageColor = 0;
+    bool HasImageColor = false;
     void ShowPixelInfo(int x, int y, int blue, int green, int red);
     std::string NextNewImageName() { return counters_.NextNewImageName(); }
     // Opens a window for an image it takes over; returns it.
@@ -99,7 +104,7 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink {
     void tbZoom1to1Click();
     void mnAdjustWindowSizeClick();
     void mnZoomToFitWindowClick();
-    void btDeleteAreasClick() {}
+    void btDeleteAreasClick();
     void mnContentsClick();
     void mnYourFirstStepClick();
     void mnNewDevelopmentsClick();
