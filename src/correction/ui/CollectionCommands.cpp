@@ -15,7 +15,7 @@
 
 TCollectionCommands::TCollectionCommands(std::unique_ptr<TCollectionHost> host,
                                          TCollectionPanel& panel, QObject* parent)
-    : QObject(parent), host_(std::move(host)), panel_(panel) {
+    : QObject(parent), host_(std::move(host)), panel_(panel), strip_(panel.Strip()) {
     // The panel was made before the collection existed; it draws this one.
     panel_.Strip()->Bind(&collection_);
     connect(panel_.Strip(), &TColorStrip::CellPressed, this,
@@ -35,7 +35,8 @@ TCollectionCommands::TCollectionCommands(std::unique_ptr<TCollectionHost> host,
 }
 
 TCollectionCommands::~TCollectionCommands() {
-    panel_.Strip()->Bind(nullptr);
+    // The panel may already be gone with its window.
+    if (strip_) strip_->Bind(nullptr);
 }
 
 void TCollectionCommands::Refresh() {

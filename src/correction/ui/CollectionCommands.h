@@ -3,11 +3,13 @@
 #include "correction/ColorCollection.h"
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
 #include <string>
 
 class QWidget;
 class TCollectionPanel;
+class TColorStrip;
 
 // What the collection commands need of the main window.
 class TCollectionHost {
@@ -69,5 +71,6 @@ class TCollectionCommands : public QObject {
 
     std::unique_ptr<TCollectionHost> host_;
     TCollectionPanel& panel_;
+    QPointer<TColorStrip> strip_;
     TColorCollection collection_;
 };
