@@ -37,3 +37,6 @@ bool AskOpenImageName(const std::string& folder, int& filterIndex, std::string& 
 bool AskSaveImageName(const std::string& folder, int& filterIndex, std::string& fileName) {
     return current && current->AskSaveImageName(folder, filterIndex, fileName);
 }
+bool AskCollectionName(bool save, const std::string& folder, std::string& fileName) {
+    return current && current->AskCollectionName(save, folder, fileName);
+}

@@ -29,6 +29,13 @@ class UserDialogs {
                                   std::string& fileName) = 0;
     virtual bool AskSaveImageName(const std::string& folder, int& filterIndex,
                                   std::string& fileName) = 0;
+    // The collection open ("Open Collection") or save ("Save Collection", asking before it
+    // overwrites) dialog: starts in `folder`, lists "*.col", adds ".col" to a name typed without
+    // an extension; on OK stores the chosen full path and returns true.
+    virtual bool AskCollectionName(bool save, const std::string& folder, std::string& fileName) {
+        (void)save, (void)folder, (void)fileName;
+        return false;
+    }
 };
 
 // Installs the process-wide implementation (null for none); returns the previous one.
@@ -43,3 +50,4 @@ bool AskJpegQuality(uint8_t& quality);
 TAnswer AskYesNoCancel(const std::string& title, const std::string& text);
 bool AskOpenImageName(const std::string& folder, int& filterIndex, std::string& fileName);
 bool AskSaveImageName(const std::string& folder, int& filterIndex, std::string& fileName);
+bool AskCollectionName(bool save, const std::string& folder, std::string& fileName);

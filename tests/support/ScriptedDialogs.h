@@ -61,6 +61,9 @@ class ScriptedDialogs : public UserDialogs {
     bool AskSaveImageName(const std::string& folder, int&, std::string& fileName) override {
         return NextFileName(folder, fileName);
     }
+    bool AskCollectionName(bool, const std::string& folder, std::string& fileName) override {
+        return NextFileName(folder, fileName);
+    }
     // The text of the only message, or "" when there were none or several.
     std::string OnlyMessage() const { return messages.size() == 1 ? messages[0].text : ""; }
 

@@ -2,6 +2,7 @@
 
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
+#include "correction/ui/BackgroundForm.h"
 #include "geometry/ui/GeometryCommands.h"
 
 TDIBImage* TCorrectionHostAdapter::ActiveImage() {
@@ -45,4 +46,15 @@ void TCorrectionHostAdapter::SelectTool(int kind) {
 }
 QWidget* TCorrectionHostAdapter::PanelRoot() {
     return &frame_;
+}
+
+TBackgroundChoice TCorrectionHostAdapter::AskBackground(int) {
+    switch (RunBackgroundForm(&frame_, frame_.Config)) {
+    case TAnswer::Yes:
+        return TBackgroundChoice::Special;
+    case TAnswer::No:
+        return TBackgroundChoice::Usual;
+    default:
+        return TBackgroundChoice::Cancel;
+    }
 }

@@ -17,6 +17,8 @@ class TCorrectionHostAdapter : public TCorrectionHost {
     void SelectTool(int kind) override;
     QWidget* PanelRoot() override;
     void CutFragment() override;
+    // The background dialog, with the coefficient it edits in the configuration.
+    TBackgroundChoice AskBackground(int channel) override;
 
   private:
     TfrmMDIParent& frame_;

@@ -9,6 +9,8 @@
 #include "app/ui/ImageWindow.h"
 #include "app/ui/ProgressForm.h"
 #include "base/ProgramFolder.h"
+#include "correction/ui/ColCorParam.h"
+#include "correction/ui/CollectionCommands.h"
 #include "geometry/ui/GeometryCommands.h"
 #include "image/DIBImage.h"
 
@@ -16,10 +18,12 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDoubleSpinBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -52,6 +56,19 @@ constexpr ToolButtonInfo kToolButtons[] = {
     {"btGray", tkRefGray},
     {"btFromImage", tkFromImage},
     {"btSelectRegions", tkColorRegion},
+};
+
+// What the collection commands need of the frame.
+class FrameCollectionHost : public TCollectionHost {
+  public:
+    explicit FrameCollectionHost(TfrmMDIParent& frame) : frame_(frame) {}
+    TProgramConfiguration& Configuration() override { return frame_.Config; }
+    QWidget* DialogParent() override { return &frame_; }
+    void PressSelectRegions() override { frame_.SelectTool(tkColorRegion); }
+    std::string CollectionFolder() override { return DataFolder() + "Collection"; }
+
+  private:
+    TfrmMDIParent& frame_;
 };
 
 } // namespace
@@ -238,6 +255,22 @@ void TfrmMDIParent::WireCommands() {
     TCorrectionCommands* correction = correctionCommands_;
     Route("btStart", correction, [correction] { correction->btStartClick(); });
     Route("btRepeat", correction, [correction] { correction->btRepeatClick(); });
+
+    collectionCommands_ = new TCollectionCommands(std::make_unique<FrameCollectionHost>(*this),
+                                                  *collectionPanel_, this);
+    TCollectionCommands* collection = collectionCommands_;
+    Route("mnOpenCollection", collection, [collection] { collection->mnOpenCollectionClick(); });
+    Route("mnSaveCollection", collection, [collection] { collection->mnSaveCollectionClick(); });
+
+    colCorParam_ = new TColCorParam(Config, this);
+    colCorParam_->OnPhoto = [this] {
+        if (auto* gamma = findChild<QDoubleSpinBox*>("edt_Gamma")) gamma->setValue(1.0);
+        if (auto* gamma = findChild<QLineEdit*>("edt_Gamma")) gamma->setText("1.00");
+    };
+    colCorParam_->OnHelp = [this](int topic) { ShowHelpTopic(this, topic); };
+    TColCorParam* parameters = colCorParam_;
+    Route("btParameters", parameters,
+          [parameters] { parameters->setVisible(!parameters->isVisible()); });
 
     panoramaCommands_ = new TPanoramaCommands(*this, this);
     TPanoramaCommands* panorama = panoramaCommands_;
@@ -530,6 +563,9 @@ TfrmMDIChild* TfrmMDIParent::OpenImageWindow(std::unique_ptr<TDIBImage> image,
 void TfrmMDIParent::ColorFromImage(uint32_t color) {
     ImageColor = color;
     HasImageColor = true;
+    // The collection takes it as a new colour with an empty comment.
+    collectionCommands_->AddCollectionColor(uint8_t(color), uint8_t(color >> 8),
+                                            uint8_t(color >> 16), "");
 }
 
 void TfrmMDIParent::btDeleteAreasClick() {
@@ -618,6 +654,7 @@ void TfrmMDIParent::UpdateCommands() {
 void TfrmMDIParent::Begin(const std::string& caption, bool cancellable) {
     Busy = true;
     setEnabled(false);
+    colCorParam_->setEnabled(false);
     progressForm_->Arm(QString::fromStdString(caption), cancellable, Config.ProgressDelay);
 }
 
@@ -628,6 +665,7 @@ bool TfrmMDIParent::Step(float fraction) {
 void TfrmMDIParent::End() {
     progressForm_->Disarm();
     setEnabled(true);
+    colCorParam_->setEnabled(true);
     Busy = false;
 }
 
@@ -741,6 +779,7 @@ void TfrmMDIParent::SaveConfiguration() {
     Config.MainWindowState = maximized ? 2 : minimized ? 1 : 0;
     Config.MainWindowLeft = normalGeometry().x();
     Config.MainWindowTop = normalGeometry().y();
+    colCorParam_->StorePlacement();
     SaveConfigurationFile(configFile_, Config);
 }
 
@@ -761,9 +800,11 @@ void TfrmMDIParent::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    collectionCommands_->CloseCollection();
     for (TfrmMDIChild* w : ImageWindows())
         w->CloseAgreed();
     SaveConfiguration();
     progressForm_->hide();
+    colCorParam_->hide();
     event->accept();
 }

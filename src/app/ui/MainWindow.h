@@ -19,6 +19,9 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QToolBar;
+class TCollectionCommands;
+class TCollectionPanel;
+class TColCorParam;
 class TDIBImage;
 class TCorrectionCommands;
 class TGeometryCommands;
@@ -65,6 +68,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, private TPanorama
     TPanoramaCommands& PanoramaCommands() const { return *panoramaCommands_; }
     TCorrectionCommands& CorrectionCommands() const { return *correctionCommands_; }
     TGeometryCommands& GeometryCommands() const { return *geometryCommands_; }
+    TCollectionCommands& CollectionCommands() const { return *collectionCommands_; }
+    TColCorParam* ColCorParam() const { return colCorParam_; }
     // "Close all": asks the active window (its close query) and closes it, then the next one in
     // front; false at the first refusal.
     bool CloseAllImages();
@@ -153,6 +158,9 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, private TPanorama
     std::unique_ptr<TCorrectionHostAdapter> correctionHost_;
     TCorrectionCommands* correctionCommands_ = nullptr;
     TGeometryCommands* geometryCommands_ = nullptr;
+    TCollectionPanel* collectionPanel_ = nullptr;       // made with the lower panel
+    TCollectionCommands* collectionCommands_ = nullptr; // owns the collection
+    TColCorParam* colCorParam_ = nullptr;
     TWindowCounters counters_;
     std::string lastNewName_; // the name OpenNewImage just drew
     bool lowColorDisplay_ = false;

@@ -2,6 +2,9 @@
 // settings, and how the configuration is pushed into them.
 #include "app/ui/Artwork.h"
 #include "app/ui/MainWindow.h"
+#include "correction/ui/ColCorParam.h"
+#include "correction/ui/CollectionCommands.h"
+#include "correction/ui/CollectionPanel.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -65,13 +68,9 @@ void TfrmMDIParent::CreateLowerPanel() {
     connect(panelTools_, &QButtonGroup::idClicked, this, &TfrmMDIParent::SelectTool);
     row->addLayout(refs);
 
-    // The collection's colour strip.
-    auto* palette = new QFrame;
-    palette->setObjectName("pnPalette");
-    palette->setFrameShape(QFrame::StyledPanel);
-    palette->setMinimumSize(180, 48);
-    palette->setToolTip("Reference colors");
-    row->addWidget(palette, 1);
+    // The collection's colour strip with its scroll bar, "Move color" and labels.
+    collectionPanel_ = new TCollectionPanel;
+    row->addWidget(collectionPanel_, 1, Qt::AlignVCenter);
 
     // The image operation and its settings.
     auto* operation = new QVBoxLayout;
@@ -173,6 +172,7 @@ void TfrmMDIParent::ApplyConfiguration() {
     auto set = [this](const char* name, auto apply) {
         if (auto* w = findChild<QWidget*>(name)) apply(w);
     };
+    collectionCommands_->LoadConfiguredCollection();
     set("rbColor",
         [&](QWidget* w) { static_cast<QRadioButton*>(w)->setChecked(Config.RefColorMode == 0); });
     set("rbColorBrightness",
@@ -190,4 +190,5 @@ void TfrmMDIParent::ApplyConfiguration() {
         [&](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(Config.FilterPasses); });
     set("cmbCreateNewImage",
         [&](QWidget* w) { static_cast<QCheckBox*>(w)->setChecked(Config.CreateNewWindow); });
+    colCorParam_->PlaceAsConfigured();
 }

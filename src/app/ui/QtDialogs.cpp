@@ -93,3 +93,15 @@ bool QtDialogs::AskSaveImageName(const std::string& folder, int& filterIndex,
                                  std::string& fileName) {
     return RunFileDialog(owner_, true, folder, filterIndex, fileName);
 }
+
+bool QtDialogs::AskCollectionName(bool save, const std::string& folder, std::string& fileName) {
+    QFileDialog dialog(owner_, save ? "Save Collection" : "Open Collection",
+                       QString::fromStdString(folder), "Collection (*.col)");
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // A name typed without an extension gets the one the dialog lists.
+    dialog.setDefaultSuffix("col");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    fileName = dialog.selectedFiles().first().toStdString();
+    return true;
+}

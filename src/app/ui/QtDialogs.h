@@ -23,6 +23,7 @@ class QtDialogs : public UserDialogs {
                           std::string& fileName) override;
     bool AskSaveImageName(const std::string& folder, int& filterIndex,
                           std::string& fileName) override;
+    bool AskCollectionName(bool save, const std::string& folder, std::string& fileName) override;
 
   private:
     QWidget* owner_;

@@ -2,6 +2,8 @@
 #include "app/ui/FileCommands.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/ProgressForm.h"
+#include "correction/ui/ColCorParam.h"
+#include "correction/ui/CollectionCommands.h"
 #include "image/BmpFile.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
@@ -356,6 +358,34 @@ TEST_F(MainWindowTest, WritesTheConfigurationAtShutdown) {
     TProgramConfiguration reread;
     LoadConfigurationFile(folder.File("Tintwise.cfg"), reread);
     EXPECT_EQ(reread.JpegQuality, 42);
+}
+
+TEST_F(MainWindowTest, ColourFromImageJoinsTheCollectionAndShutdownAsks) {
+    window->ColorFromImage(10 | 20 << 8 | 30 << 16);
+    TColorCollection& collection = window->CollectionCommands().Collection();
+    ASSERT_EQ(collection.Count(), 1);
+    EXPECT_EQ(collection.SelectedIndex(), 0);
+    EXPECT_TRUE(collection.Modified);
+    EXPECT_EQ(
+        (std::tuple(window->Config.RefColorR, window->Config.RefColorG, window->Config.RefColorB)),
+        std::tuple(10, 20, 30));
+
+    dialogs->yesNoAnswers = {false};
+    window->close();
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text, "Collection was modified. Save it?");
+    EXPECT_EQ(window->Config.CollectionFile, "");
+}
+
+TEST_F(MainWindowTest, ParametersButtonShowsAndHidesTheParametersWindow) {
+    auto* button = window->findChild<QPushButton*>("btParameters");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_FALSE(window->ColCorParam()->isVisible());
+    button->click();
+    EXPECT_TRUE(window->ColCorParam()->isVisible());
+    button->click();
+    EXPECT_FALSE(window->ColCorParam()->isVisible());
 }
 
 } // namespace

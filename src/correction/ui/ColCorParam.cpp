@@ -1,0 +1,146 @@
+#include "correction/ui/ColCorParam.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+const char* const kLevels[] = {"none", "supersoft", "soft", "mean", "deep"};
+
+QCheckBox* Box(const char* name, const char* text, uint8_t& setting, QWidget* owner) {
+    auto* box = new QCheckBox(text);
+    box->setObjectName(name);
+    QObject::connect(box, &QCheckBox::toggled, owner, [&setting](bool on) { setting = on; });
+    return box;
+}
+} // namespace
+
+TColCorParam::TColCorParam(TConfigFields& config, QWidget* parent)
+    // A tool window stays above the main window, not above every program.
+    : QDialog(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      config_(config) {
+    setObjectName("ColCorParam");
+    setWindowTitle("Color correction parameters");
+    auto* layout = new QVBoxLayout(this);
+
+    auto* levels = new QGroupBox("Color correction level");
+    levels->setObjectName("grboxLevel");
+    auto* grid = new QGridLayout(levels);
+    auto list = [](const char* name) {
+        auto* combo = new QComboBox;
+        combo->setObjectName(name);
+        for (const char* text : kLevels)
+            combo->addItem(text);
+        return combo;
+    };
+    cmbWhiteLevel_ = list("cmbWhiteLevel");
+    cmbBlackLevel_ = list("cmbBlackLevel");
+    grid->addWidget(new QLabel("white hues"), 0, 0);
+    grid->addWidget(new QLabel("black hues"), 0, 1);
+    grid->addWidget(cmbWhiteLevel_, 1, 0);
+    grid->addWidget(cmbBlackLevel_, 1, 1);
+    layout->addWidget(levels);
+
+    auto* contrast = new QGroupBox("Increase Contrast");
+    contrast->setObjectName("grboxContrast");
+    auto* contrastRow = new QHBoxLayout(contrast);
+    cbWhiteContrast_ = Box("cbWhiteContrast", "white hues", config_.WhiteHuesContrast, this);
+    cbBlackContrast_ = Box("cbBlackContrast", "black hues", config_.BlackHuesContrast, this);
+    contrastRow->addWidget(cbWhiteContrast_);
+    contrastRow->addWidget(cbBlackContrast_);
+    layout->addWidget(contrast);
+
+    auto* get = new QGroupBox("Get");
+    get->setObjectName("grboxGet");
+    auto* getRow = new QHBoxLayout(get);
+    cbWhiteSheet_ = Box("cbWhiteSheet", "white sheet", config_.WhiteSheet, this);
+    cbBlackPaint_ = Box("cbBlackPaint", "black paint", config_.BlackPaint, this);
+    getRow->addWidget(cbWhiteSheet_);
+    getRow->addWidget(cbBlackPaint_);
+    layout->addWidget(get);
+
+    auto* buttons = new QHBoxLayout;
+    auto* btPhoto = new QPushButton("Photo");
+    btPhoto->setObjectName("btPhoto");
+    btPhoto->setToolTip("Set parameters for photos");
+    auto* btHelp = new QPushButton("Help");
+    btHelp->setObjectName("btHelp");
+    for (QPushButton* b : {btPhoto, btHelp}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+
+    connect(cmbWhiteLevel_, &QComboBox::currentIndexChanged, this,
+            &TColCorParam::cmbWhiteLevelChange);
+    connect(cmbBlackLevel_, &QComboBox::currentIndexChanged, this,
+            &TColCorParam::cmbBlackLevelChange);
+    connect(btPhoto, &QPushButton::clicked, this, &TColCorParam::btPhotoClick);
+    connect(btHelp, &QPushButton::clicked, this, [this] {
+        if (OnHelp) OnHelp(2);
+    });
+    LoadFromConfiguration();
+}
+
+void TColCorParam::LoadFromConfiguration() {
+    // The check boxes first: the list handlers only enable them.
+    const uint8_t values[] = {config_.WhiteHuesContrast, config_.BlackHuesContrast,
+                              config_.WhiteSheet, config_.BlackPaint};
+    QCheckBox* boxes[] = {cbWhiteContrast_, cbBlackContrast_, cbWhiteSheet_, cbBlackPaint_};
+    for (int i = 0; i < 4; ++i)
+        boxes[i]->setChecked(values[i] != 0);
+    const int white = std::min<int>(config_.WhiteLevel, 4);
+    const int black = std::min<int>(config_.BlackLevel, 4);
+    {
+        const QSignalBlocker a(cmbWhiteLevel_), b(cmbBlackLevel_);
+        cmbWhiteLevel_->setCurrentIndex(white);
+        cmbBlackLevel_->setCurrentIndex(black);
+    }
+    cmbWhiteLevelChange(white);
+    cmbBlackLevelChange(black);
+}
+
+void TColCorParam::cmbWhiteLevelChange(int index) {
+    config_.WhiteLevel = uint8_t(std::max(index, 0));
+    cbWhiteContrast_->setEnabled(index > 0);
+    cbWhiteSheet_->setEnabled(index > 0);
+}
+
+void TColCorParam::cmbBlackLevelChange(int index) {
+    config_.BlackLevel = uint8_t(std::max(index, 0));
+    cbBlackContrast_->setEnabled(index > 0);
+    cbBlackPaint_->setEnabled(index > 0);
+}
+
+void TColCorParam::btPhotoClick() {
+    if (OnPhoto) OnPhoto();
+    config_.WhiteLevel = config_.BlackLevel = 2;
+    config_.WhiteHuesContrast = config_.BlackHuesContrast = 1;
+    config_.WhiteSheet = config_.BlackPaint = 1;
+    LoadFromConfiguration();
+}
+
+void TColCorParam::PlaceAsConfigured() {
+    move(config_.ParamWindowLeft, config_.ParamWindowTop);
+    const bool visible = config_.ParamWindowVisible != 0;
+    // A tool window shown before its main window would not appear: show it once that one is up.
+    if (visible && parentWidget() && !parentWidget()->isVisible())
+        QTimer::singleShot(0, this, [this] { show(); });
+    else
+        setVisible(visible);
+}
+
+void TColCorParam::StorePlacement() {
+    config_.ParamWindowVisible = isVisible();
+    config_.ParamWindowLeft = pos().x();
+    config_.ParamWindowTop = pos().y();
+}

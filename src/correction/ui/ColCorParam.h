@@ -1,0 +1,42 @@
+#pragma once
+#include "base/Configuration.h"
+
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+
+// The colour correction parameters: a tool window that stays on top of the main window and edits
+// WhiteLevel, BlackLevel, WhiteHuesContrast, BlackHuesContrast, WhiteSheet and BlackPaint in
+// place. Its visibility and position live in ParamWindowVisible, ParamWindowLeft, ParamWindowTop.
+class TColCorParam : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TColCorParam(TConfigFields& config, QWidget* parent = nullptr);
+
+    // Fired by "Photo" before the preset is applied (the main window resets its gamma).
+    std::function<void()> OnPhoto;
+    // "Help": shows the help topic with this number.
+    std::function<void(int topic)> OnHelp;
+
+    // Sets the controls from the configuration, then runs both list-change handlers.
+    void LoadFromConfiguration();
+    // Moves the window to the configured place and shows it when it was visible.
+    void PlaceAsConfigured();
+    // Stores the window's visibility and position into the configuration.
+    void StorePlacement();
+
+    void cmbWhiteLevelChange(int index);
+    void cmbBlackLevelChange(int index);
+    void btPhotoClick();
+
+  private:
+    TConfigFields& config_;
+    QComboBox* cmbWhiteLevel_;
+    QComboBox* cmbBlackLevel_;
+    QCheckBox* cbWhiteContrast_;
+    QCheckBox* cbBlackContrast_;
+    QCheckBox* cbWhiteSheet_;
+    QCheckBox* cbBlackPaint_;
+};
