@@ -2,11 +2,13 @@
 
 #include "app/ui/Artwork.h"
 #include "app/ui/FileCommands.h"
+#include "app/ui/FramePrintHost.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/ProgressForm.h"
 #include "base/ProgramFolder.h"
 #include "image/DIBImage.h"
+#include "print/ui/PrintCommands.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -164,6 +166,14 @@ void TfrmMDIParent::WireCommands() {
     Route("mnPasteImage", file, [file] { file->PasteImage(); });
     Route("mnSelectSource", file, [file] { file->mnSelectSourceClick(); });
     Route("mnAcquire", file, [file] { file->mnAcquireClick(); });
+
+    printHost_ = std::make_unique<TFramePrintHost>(*this);
+    printCommands_ = new TPrintCommands(*printHost_, this);
+    TPrintCommands* print = printCommands_;
+    Route("mnPrintImage", print, [print] { print->mnPrintImageClick(); });
+    Route("tbPrint", print, [print] { print->mnPrintImageClick(); });
+    Route("mnPrintAllImages", print, [print] { print->mnPrintAllImagesClick(); });
+    Route("tbPrintAll", print, [print] { print->mnPrintAllImagesClick(); });
 }
 
 void TfrmMDIParent::AddItem(QMenu* menu, const char* name) {
@@ -443,7 +453,8 @@ void TfrmMDIParent::UpdateCommands() {
           "tbZoomToFitWindow", "tbCutFragment", "tbInternalArea",    "tbExternalArea",
           "btCloseAll",        "btTile",        "btFromImage",       "btSelectRegions",
           "btWhite",           "btGray",        "btBlack",           "mnTile",
-          "mnCascade",         "mnCloseAll",    "mnAdustWindowSize", "mnZoomToFitWindow"})
+          "mnCascade",         "mnCloseAll",    "mnAdustWindowSize", "mnZoomToFitWindow",
+          "mnPrintImage",      "tbPrint",       "mnPrintAllImages",  "tbPrintAll"})
         SetEnabled(name, image);
     SetEnabled("mnPasteImage", clipboardImage);
     SetEnabled("btNextWindow", count > 1);

@@ -20,6 +20,8 @@ class QMenu;
 class QToolBar;
 class TDIBImage;
 class TFileCommands;
+class TFramePrintHost;
+class TPrintCommands;
 class TfrmMDIChild;
 class TProgressForm;
 
@@ -50,6 +52,9 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink {
 
     // The commands of the subsystems, each in a class of its own that the frame owns and routes to.
     TFileCommands& FileCommands() const { return *fileCommands_; }
+    TPrintCommands& PrintCommands() const { return *printCommands_; }
+    // Where Tintwise.cfg is read and written (the print layout file sits beside it).
+    const std::string& ConfigurationFile() const { return configFile_; }
     // Closes every image window through its close query; false at the first refusal.
     bool CloseAllImages();
     void UpdateCommands();
@@ -115,6 +120,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink {
     QMenu* windowMenu_ = nullptr;
     std::unique_ptr<TProgressForm> progressForm_;
     TFileCommands* fileCommands_ = nullptr;
+    std::unique_ptr<TFramePrintHost> printHost_;
+    TPrintCommands* printCommands_ = nullptr;
     TWindowCounters counters_;
     std::string lastNewName_; // the name OpenNewImage just drew
     bool lowColorDisplay_ = false;
