@@ -58,6 +58,8 @@ TEST(MyList, LoadStopsWithFalseAtAShortStream) {
         {{2, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0}, false, 1},            // one record of two
         {{1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}, true, 1}, // a null record is kept
         {{0xFF, 0xFF, 0xFF, 0xFF}, false, 0},                        // a negative count
+        // 2,000,000,000 announced in 12 bytes: one record, then false at once
+        {{0x00, 0x94, 0x35, 0x77, 3, 0, 0, 0, 0, 0, 0, 0}, false, 1},
     };
     for (const auto& c : cases) {
         TNoteList list;
