@@ -21,7 +21,7 @@ QPoint TPrintedPageBox::Confined(QPoint p) const {
 }
 
 void TPrintedPageBox::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || dragging_) return;
+    if (event->button() != Qt::LeftButton || tool_.Active()) return;
     const QPoint at = event->position().toPoint();
     const int index = form_.Layout().HitTest(form_.Preview(), at.x(), at.y());
     if (index < 0) return;
@@ -30,30 +30,27 @@ void TPrintedPageBox::mousePressEvent(QMouseEvent* event) {
     if (!entry) return;
     const TBox b = form_.Layout().PreviewBoxOf(*entry, form_.Preview());
     // The outline lies one pixel inside the image's rectangle at its left and top.
-    shape_ = QRect(QPoint(b.Left + 1, b.Top + 1), QPoint(b.Left + b.Width, b.Top + b.Height));
-    start_ = current_ = at;
-    dragging_ = true;
-    update();
+    tool_.Shape = EdgeRect(b.Left + 1, b.Top + 1, b.Left + b.Width, b.Top + b.Height);
+    tool_.Offset = QPoint();
+    tool_.PenWidth = 2;
+    tool_.Begin(this, at.x(), at.y());
 }
 
 void TPrintedPageBox::mouseMoveEvent(QMouseEvent* event) {
-    if (!dragging_) return;
-    current_ = Confined(event->position().toPoint());
-    update();
+    if (!tool_.Active()) return;
+    const QPoint at = Confined(event->position().toPoint());
+    tool_.Move(at.x(), at.y());
 }
 
 void TPrintedPageBox::mouseReleaseEvent(QMouseEvent* event) {
-    if (!dragging_ || event->button() != Qt::LeftButton) return;
-    current_ = Confined(event->position().toPoint());
-    dragging_ = false;
-    const QPoint offset = current_ - start_;
-    form_.DragEnded(offset.x(), offset.y());
-    update();
+    if (!tool_.Active() || event->button() != Qt::LeftButton) return;
+    const QPoint at = Confined(event->position().toPoint());
+    tool_.Move(at.x(), at.y());
+    tool_.End();
+    // The image moves by as much as the outline did.
+    form_.DragEnded(tool_.Offset.x(), tool_.Offset.y());
 }
 
 void TPrintedPageBox::PaintDrag(QPainter& painter) const {
-    if (!dragging_) return;
-    painter.setPen(QPen(Qt::black, 2, Qt::DotLine));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(shape_.translated(current_ - start_));
+    tool_.Paint(painter);
 }

@@ -1,6 +1,6 @@
 #pragma once
-#include <QPoint>
-#include <QRect>
+#include "regions/ui/DrawTools.h"
+
 #include <QWidget>
 
 class QPainter;
@@ -24,8 +24,5 @@ class TPrintedPageBox : public QWidget {
     QPoint Confined(QPoint p) const;
 
     TPrintForm& form_;
-    bool dragging_ = false;
-    QPoint start_;
-    QPoint current_;
-    QRect shape_;
+    TConstRectTool tool_;
 };

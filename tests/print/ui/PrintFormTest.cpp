@@ -150,7 +150,7 @@ TEST(PrintForm, OptionsChoosingAndDraggingOnThePreview) {
     Dialog d;
     d.Child<QCheckBox>("cb_CenterHorizontally")->click();
     EXPECT_FALSE(d.Child<QLineEdit>("edtLeft")->isEnabled());
-    EXPECT_EQ(d.list.Items(0)->Left, (4960 - 2400) / 2);
+    EXPECT_EQ(d.list.Items(0)->Left, (d.form->Layout().Printer().PaperWidth - 2400) / 2);
     d.Child<QCheckBox>("cb_FitToPage")->click();
     EXPECT_FALSE(d.Child<QLineEdit>("edtWidth")->isEnabled());
     d.Child<QCheckBox>("cb_1to1")->click();
