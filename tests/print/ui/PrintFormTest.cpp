@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -251,10 +252,20 @@ TEST(PrintForm, Screenshots) {
         d.list.Items(1)->Top = 3000;
         d.form->Layout().ShowActiveFields();
         d.form->show();
-        for (int i = 0; i < 20; ++i)
-            QApplication::processEvents();
+        // Give the window manager time to map and paint the window.
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < 1500)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
         const QString name = folder + (units == puInches ? "/print-inch.png" : "/print-mm.png");
         QGuiApplication::primaryScreen()->grabWindow(0).save(name);
+        // And the sheet it makes.
+        d.form->hide();
+        PrintImages(d.list, *d.printer, d.config);
+        std::filesystem::copy_file(d.folder.File("sheet.pdf"),
+                                   folder.toStdString() +
+                                       (units == puInches ? "/sheet-inch.pdf" : "/sheet-mm.pdf"),
+                                   std::filesystem::copy_options::overwrite_existing);
     }
 }
 
