@@ -5,6 +5,7 @@
 #include "app/ui/CorrectionHostAdapter.h"
 #include "app/ui/FileCommands.h"
 #include "app/ui/FrameGeometryHost.h"
+#include "app/ui/FramePrintHost.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/ProgressForm.h"
@@ -13,6 +14,7 @@
 #include "correction/ui/CollectionCommands.h"
 #include "geometry/ui/GeometryCommands.h"
 #include "image/DIBImage.h"
+#include "print/ui/PrintCommands.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -271,6 +273,14 @@ void TfrmMDIParent::WireCommands() {
     TColCorParam* parameters = colCorParam_;
     Route("btParameters", parameters,
           [parameters] { parameters->setVisible(!parameters->isVisible()); });
+
+    printHost_ = std::make_unique<TFramePrintHost>(*this);
+    printCommands_ = new TPrintCommands(*printHost_, this);
+    TPrintCommands* print = printCommands_;
+    Route("mnPrintImage", print, [print] { print->mnPrintImageClick(); });
+    Route("tbPrint", print, [print] { print->mnPrintImageClick(); });
+    Route("mnPrintAllImages", print, [print] { print->mnPrintAllImagesClick(); });
+    Route("tbPrintAll", print, [print] { print->mnPrintAllImagesClick(); });
 
     panoramaCommands_ = new TPanoramaCommands(*this, this);
     TPanoramaCommands* panorama = panoramaCommands_;
@@ -622,14 +632,15 @@ void TfrmMDIParent::UpdateCommands() {
     const int count = int(ImageWindows().size());
 
     for (const char* name :
-         {"tbSaveAs",          "mnSaveAs",      "mnCopyImage",       "tbZoomIn",
-          "tbZoom1to1",        "tbZoomOut",     "tbEyedropper",      "tbAdjustWindowSize",
-          "tbZoomToFitWindow", "tbCutFragment", "tbInternalArea",    "tbExternalArea",
-          "btCloseAll",        "btTile",        "btFromImage",       "btSelectRegions",
-          "btWhite",           "btGray",        "btBlack",           "mnTile",
-          "mnCascade",         "mnCloseAll",    "mnAdustWindowSize", "mnZoomToFitWindow",
-          "mnRotate90",        "mnRotate180",   "mnRotate270",       "mnImageResize",
-          "mnConvertToGray",   "mnResolution",  "tbInformation"})
+         {"tbSaveAs",          "mnSaveAs",         "mnCopyImage",       "tbZoomIn",
+          "tbZoom1to1",        "tbZoomOut",        "tbEyedropper",      "tbAdjustWindowSize",
+          "tbZoomToFitWindow", "tbCutFragment",    "tbInternalArea",    "tbExternalArea",
+          "btCloseAll",        "btTile",           "btFromImage",       "btSelectRegions",
+          "btWhite",           "btGray",           "btBlack",           "mnTile",
+          "mnCascade",         "mnCloseAll",       "mnAdustWindowSize", "mnZoomToFitWindow",
+          "mnRotate90",        "mnRotate180",      "mnRotate270",       "mnImageResize",
+          "mnConvertToGray",   "mnResolution",     "tbInformation",     "mnPrintImage",
+          "tbPrint",           "mnPrintAllImages", "tbPrintAll"})
         SetEnabled(name, image);
     SetEnabled("mnPasteImage", clipboardImage_);
     SetEnabled("btNextWindow", count > 1);

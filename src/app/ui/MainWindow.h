@@ -27,6 +27,8 @@ class TCorrectionCommands;
 class TGeometryCommands;
 class TCorrectionHostAdapter;
 class TFileCommands;
+class TFramePrintHost;
+class TPrintCommands;
 class TfrmMDIChild;
 class TProgressForm;
 
@@ -70,6 +72,9 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, private TPanorama
     TGeometryCommands& GeometryCommands() const { return *geometryCommands_; }
     TCollectionCommands& CollectionCommands() const { return *collectionCommands_; }
     TColCorParam* ColCorParam() const { return colCorParam_; }
+    TPrintCommands& PrintCommands() const { return *printCommands_; }
+    // Where Tintwise.cfg is read and written (the print layout file sits beside it).
+    const std::string& ConfigurationFile() const { return configFile_; }
     // "Close all": asks the active window (its close query) and closes it, then the next one in
     // front; false at the first refusal.
     bool CloseAllImages();
@@ -161,6 +166,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, private TPanorama
     TCollectionPanel* collectionPanel_ = nullptr;       // made with the lower panel
     TCollectionCommands* collectionCommands_ = nullptr; // owns the collection
     TColCorParam* colCorParam_ = nullptr;
+    std::unique_ptr<TFramePrintHost> printHost_;
+    TPrintCommands* printCommands_ = nullptr;
     TWindowCounters counters_;
     std::string lastNewName_; // the name OpenNewImage just drew
     bool lowColorDisplay_ = false;

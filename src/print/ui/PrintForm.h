@@ -1,0 +1,116 @@
+#pragma once
+#include "print/PageFilling.h"
+#include "print/PrintLayoutModel.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+class QRadioButton;
+class QTabBar;
+class QWidget;
+class TDIBImage;
+class TUpDown;
+class TPrintedPageBox;
+struct TProgramConfiguration;
+
+// The "Print" dialog: lays the images out on the sheet. Opened with a list (SetImages); Start
+// (btStart) stores the settings and the used areas and closes with Accepted, the list then holding
+// the final layout.
+class TPrintForm : public QDialog {
+    Q_OBJECT
+  public:
+    // printer: the printer to lay out for (its setup dialog may change it); pageFillingFile: the
+    // "Tintwise.prn" to read and write.
+    TPrintForm(QPrinter& printer, TProgramConfiguration& config, std::string pageFillingFile,
+               QWidget* parent = nullptr);
+    ~TPrintForm() override;
+
+    // Takes the list (entries with Name and Image) and initialises every entry.
+    void SetImages(TPrintList& list);
+
+    TPrintLayout& Layout() { return *layout_; }
+    const TPrintLayout& Layout() const { return *layout_; }
+    const TPreviewGeometry& Preview() const { return preview_; }
+    TPageFilling& PageFilling() { return filling_; }
+    const QFont& TitleFont() const { return titleFont_; }
+    // How often the dialog beeped at a bad number.
+    int Beeps = 0;
+
+    // Shows help on a topic number; the frame supplies it.
+    std::function<void(int topic)> OnHelp;
+    // Asks where to write the PDF when no printer is installed; empty cancels. Tests replace it.
+    std::function<QString()> AskPdfFileName;
+    // Asks for a title font starting from the current one; false on Cancel. Tests replace it.
+    std::function<bool(QFont& font)> AskFont;
+
+    // The preview's painting and dragging, used by its box.
+    void PaintPrintedPage(QWidget& box);
+    int SelectedSheet() const;
+    void DragStarted(int index);
+    void DragEnded(int dx, int dy);
+
+  private:
+    void BuildControls();
+    void ApplyPrinter();
+    void ApplyUnits(int units);
+    void ShowFields();
+    void FieldEdited(TLayoutField field, const QString& text);
+    void FieldFinished(TLayoutField field);
+    void UpDownClicked(TLayoutField field, int position);
+    void OptionClicked(TLayoutOption option, bool checked);
+    void ImageChosen(int index);
+    void CopiesEdited(const QString& text);
+    void SetTitleFont(const QFont& font);
+    const QImage& Thumbnail(const TDIBImage* image);
+
+    void btPrinterSetupClick();
+    void btImageDeleteClick();
+    void btFontClick();
+    void btClearClick();
+    void btStartClick();
+
+    QPrinter& printer_;
+    TProgramConfiguration& config_;
+    std::string fillingFile_;
+    TPageFilling filling_;
+    TPrintList emptyList_;
+    std::unique_ptr<TPrintLayout> layout_;
+    TPreviewGeometry preview_;
+    QFont titleFont_;
+    QHash<const TDIBImage*, QImage> thumbnails_;
+    bool showing_ = false;
+
+    QLabel* lbCurrentPrinter = nullptr;
+    QLabel* lb_PrinterResolution = nullptr;
+    QLabel* lb_PageSize = nullptr;
+    QComboBox* cmb_Images = nullptr;
+    QPushButton* btImageDelete = nullptr;
+    QLabel* lb_ImageResolution = nullptr;
+    QLabel* lb_ImageSize = nullptr;
+    std::array<QLineEdit*, 4> edits_{};
+    std::array<TUpDown*, 4> upDowns_{};
+    QRadioButton* rb_Mm = nullptr;
+    QRadioButton* rb_Inch = nullptr;
+    std::array<QCheckBox*, 5> checks_{};
+    QLineEdit* edtTitle = nullptr;
+    QLabel* lbFont = nullptr;
+    QLineEdit* edtCopies = nullptr;
+    TUpDown* udCopies = nullptr;
+    QTabBar* PageControl = nullptr;
+    QWidget* pbx_PaperPage = nullptr;
+    QWidget* pan_PrintedPage = nullptr;
+    TPrintedPageBox* pbx_PrintedPage = nullptr;
+};
