@@ -40,3 +40,7 @@ bool AskSaveImageName(const std::string& folder, int& filterIndex, std::string& 
 bool AskCollectionName(bool save, const std::string& folder, std::string& fileName) {
     return current && current->AskCollectionName(save, folder, fileName);
 }
+
+TAnswer AskBackground(TConfigFields& config) {
+    return current ? current->AskBackground(config) : TAnswer::Cancel;
+}

@@ -7,6 +7,8 @@
 // answered "No"/cancelled.
 enum class TAnswer { Yes, No, Cancel };
 
+struct TConfigFields;
+
 class UserDialogs {
   public:
     virtual ~UserDialogs() = default;
@@ -36,6 +38,14 @@ class UserDialogs {
         (void)save, (void)folder, (void)fileName;
         return false;
     }
+    // The background dialog: Yes for "Special color correction", No for "Usual color
+    // correction", Cancel; it edits the configuration's background coefficient. Implementations
+    // without the dialog ask the same question as a Yes/No/Cancel box.
+    virtual TAnswer AskBackground(TConfigFields& config) {
+        (void)config;
+        return AskYesNoCancel("Tintwise", "Image has a great background.\nIt is recommended to "
+                                          "realize special color correction ");
+    }
 };
 
 // Installs the process-wide implementation (null for none); returns the previous one.
@@ -51,3 +61,4 @@ TAnswer AskYesNoCancel(const std::string& title, const std::string& text);
 bool AskOpenImageName(const std::string& folder, int& filterIndex, std::string& fileName);
 bool AskSaveImageName(const std::string& folder, int& filterIndex, std::string& fileName);
 bool AskCollectionName(bool save, const std::string& folder, std::string& fileName);
+TAnswer AskBackground(TConfigFields& config);

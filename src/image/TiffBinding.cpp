@@ -52,7 +52,15 @@ bool LoadTiffThroughLibtiff(const std::string& fileName, std::unique_ptr<TDIBIma
     TTiffFallbackResult result = ReadTiffFileThroughLibtiff(fileName, image);
     EndProgress();
     if (result.Ok && result.Converted) NoteImageConverted(fileName);
-    if (!result.Ok && !result.Cancelled) ShowError(CannotOpenMessage(fileName, result.Reason));
+    if (!result.Ok && !result.Cancelled) {
+        // What libtiff cannot parse either is damaged or no TIFF at all; other reasons (a picture
+        // too large to hold) are said as they are.
+        if (result.Reason.rfind("libtiff could not read it", 0) == 0)
+            ShowError("The file " + fileName + " is damaged or is not a TIFF file: " +
+                      result.Reason);
+        else
+            ShowError(CannotOpenMessage(fileName, result.Reason));
+    }
     return result.Ok;
 }
 

@@ -57,7 +57,7 @@ long double MmToUnit(long double millimetres, int units) {
     return units == puInches ? millimetres / 25.4L : millimetres;
 }
 
-bool ParseDecimal(std::string_view text, long double& value) {
+bool ParseLayoutDecimal(std::string_view text, long double& value) {
     size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';

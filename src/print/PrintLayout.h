@@ -92,6 +92,6 @@ long double MmToUnit(long double millimetres, int units);
 
 // A decimal number with a point as separator, whatever the locale ("12.5", "-3", ".5"); false
 // for anything else ("12,5", "", "1e3", "abc").
-bool ParseDecimal(std::string_view text, long double& value);
+bool ParseLayoutDecimal(std::string_view text, long double& value);
 // The value with the given number of decimals and a point ("12.50").
 std::string FormatDecimal(long double value, int decimals);

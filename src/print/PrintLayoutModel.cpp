@@ -94,7 +94,7 @@ int TPrintLayout::UpDownPosition(TLayoutField field) const {
 
 bool TPrintLayout::Type(TLayoutField field, std::string_view text) {
     long double value = 0;
-    if (!ParseDecimal(text, value)) return false;
+    if (!ParseLayoutDecimal(text, value)) return false;
     values_[field] = Clamped(field, value);
     return true;
 }

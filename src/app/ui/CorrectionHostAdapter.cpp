@@ -2,7 +2,7 @@
 
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
-#include "correction/ui/BackgroundForm.h"
+#include "base/UserDialogs.h"
 #include "geometry/ui/GeometryCommands.h"
 
 TDIBImage* TCorrectionHostAdapter::ActiveImage() {
@@ -49,7 +49,7 @@ QWidget* TCorrectionHostAdapter::PanelRoot() {
 }
 
 TBackgroundChoice TCorrectionHostAdapter::AskBackground(int) {
-    switch (RunBackgroundForm(&frame_, frame_.Config)) {
+    switch (::AskBackground(frame_.Config)) {
     case TAnswer::Yes:
         return TBackgroundChoice::Special;
     case TAnswer::No:

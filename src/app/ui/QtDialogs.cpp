@@ -1,5 +1,7 @@
 #include "app/ui/QtDialogs.h"
 
+#include "correction/ui/BackgroundForm.h"
+
 #include "image/ImageFiles.h"
 #include "image/ui/JpegOptionsDialog.h"
 
@@ -104,4 +106,8 @@ bool QtDialogs::AskCollectionName(bool save, const std::string& folder, std::str
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     fileName = dialog.selectedFiles().first().toStdString();
     return true;
+}
+
+TAnswer QtDialogs::AskBackground(TConfigFields& config) {
+    return RunBackgroundForm(owner_, config);
 }

@@ -24,6 +24,7 @@ class QtDialogs : public UserDialogs {
     bool AskSaveImageName(const std::string& folder, int& filterIndex,
                           std::string& fileName) override;
     bool AskCollectionName(bool save, const std::string& folder, std::string& fileName) override;
+    TAnswer AskBackground(TConfigFields& config) override;
 
   private:
     QWidget* owner_;

@@ -5,7 +5,7 @@
 #include "print/ui/PrintFont.h"
 #include "print/ui/PrintImages.h"
 #include "print/ui/PrintedPageBox.h"
-#include "print/ui/UpDown.h"
+#include "print/ui/PrintUpDown.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -146,7 +146,7 @@ void TPrintForm::BuildControls() {
         edit->setObjectName(kFieldNames[f][0]);
         edit->setMaximumWidth(80);
         const bool horizontal = field == lfLeft;
-        auto* upDown = new TUpDown(kFieldNames[f][1], horizontal ? Qt::Horizontal : Qt::Vertical,
+        auto* upDown = new TPrintUpDown(kFieldNames[f][1], horizontal ? Qt::Horizontal : Qt::Vertical,
                                    field == lfTop, placeBox);
         placeGrid->addWidget(edit, f, 1);
         placeGrid->addWidget(upDown, f, 2, Qt::AlignLeft);
@@ -155,7 +155,7 @@ void TPrintForm::BuildControls() {
         connect(edit, &QLineEdit::textEdited, this,
                 [this, field](const QString& text) { FieldEdited(field, text); });
         connect(edit, &QLineEdit::editingFinished, this, [this, field] { FieldFinished(field); });
-        connect(upDown, &TUpDown::Clicked, this,
+        connect(upDown, &TPrintUpDown::Clicked, this,
                 [this, field](int position) { UpDownClicked(field, position); });
     }
     rb_Mm = new QRadioButton("mm", placeBox);
@@ -192,7 +192,7 @@ void TPrintForm::BuildControls() {
     edtCopies = new QLineEdit(copiesBox);
     edtCopies->setObjectName("edtCopies");
     edtCopies->setMaximumWidth(80);
-    udCopies = new TUpDown("udCopies", Qt::Vertical, false, copiesBox);
+    udCopies = new TPrintUpDown("udCopies", Qt::Vertical, false, copiesBox);
     udCopies->SetRange(1, 10000);
     copiesRow->addWidget(edtCopies);
     copiesRow->addWidget(udCopies);
@@ -239,7 +239,7 @@ void TPrintForm::BuildControls() {
     });
     connect(btFont, &QPushButton::clicked, this, &TPrintForm::btFontClick);
     connect(edtCopies, &QLineEdit::textEdited, this, &TPrintForm::CopiesEdited);
-    connect(udCopies, &TUpDown::Clicked, this,
+    connect(udCopies, &TPrintUpDown::Clicked, this,
             [this](int position) { edtCopies->setText(QString::number(position)); });
     connect(PageControl, &QTabBar::currentChanged, this, [this] { pbx_PrintedPage->update(); });
     connect(btClear, &QPushButton::clicked, this, &TPrintForm::btClearClick);

@@ -229,8 +229,11 @@ TEST_F(FirstMinutesTest, EmptyOrCutTiffSaysDamagedNotAccessDenied) {
     for (const char* name : {"empty.tif", "cut.tif"}) {
         dialogs->messages.clear();
         EXPECT_FALSE(window->FileCommands().OpenImageFile(File(name)));
-        EXPECT_EQ(dialogs->OnlyMessage(),
-                  "The file " + File(name) + " is damaged or is not a TIFF file.");
+        // The reason libtiff gives follows.
+        EXPECT_EQ(dialogs->OnlyMessage().rfind(
+                      "The file " + File(name) + " is damaged or is not a TIFF file: ", 0),
+                  0u)
+            << dialogs->OnlyMessage();
     }
 }
 
@@ -325,7 +328,7 @@ TEST_F(FirstMinutesTest, RotateMenuFollowsItsItemsAndPopupZoomCentres) {
     Open(400, 300);
     auto* rotate = window->menuBar()->findChild<QMenu*>("mnRotate");
     ASSERT_NE(rotate, nullptr);
-    EXPECT_FALSE(rotate->menuAction()->isEnabled()); // no rotation item works yet
+    EXPECT_TRUE(rotate->menuAction()->isEnabled()); // its items work with an image open
 
     TfrmMDIChild* child = window->ActiveImageWindow();
     child->SetScale(1);

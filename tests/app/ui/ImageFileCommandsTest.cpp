@@ -97,7 +97,9 @@ TEST_F(ImageFileCommandsTest, TiffsOurLibraryRefusesOpenThroughLibtiff) {
     lzw.resize(lzw.size() / 3);
     WriteWholeFile(File("cut.tif"), lzw);
     EXPECT_FALSE(window->FileCommands().OpenImageFile(File("cut.tif")));
-    EXPECT_EQ(dialogs->OnlyMessage().rfind("The file cut.tif cannot be opened: ", 0), 0u)
+    EXPECT_EQ(dialogs->OnlyMessage().rfind(
+                  "The file " + File("cut.tif") + " is damaged or is not a TIFF file: ", 0),
+              0u)
         << dialogs->OnlyMessage();
     EXPECT_EQ(window->ImageWindows().size(), 4);
 }

@@ -1,10 +1,10 @@
-#include "print/ui/UpDown.h"
+#include "print/ui/PrintUpDown.h"
 
 #include <QBoxLayout>
 #include <QToolButton>
 #include <algorithm>
 
-TUpDown::TUpDown(const QString& name, Qt::Orientation orientation, bool countsDown, QWidget* parent)
+TPrintUpDown::TPrintUpDown(const QString& name, Qt::Orientation orientation, bool countsDown, QWidget* parent)
     : QWidget(parent), countsDown_(countsDown) {
     setObjectName(name);
     QBoxLayout* box = orientation == Qt::Vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(this))
@@ -29,17 +29,17 @@ TUpDown::TUpDown(const QString& name, Qt::Orientation orientation, bool countsDo
             [this, vertical] { Step(vertical ? countsDown_ : true); });
 }
 
-void TUpDown::SetPosition(int position) {
+void TPrintUpDown::SetPosition(int position) {
     position_ = std::clamp(position, minimum_, std::max(minimum_, maximum_));
 }
 
-void TUpDown::SetRange(int minimum, int maximum) {
+void TPrintUpDown::SetRange(int minimum, int maximum) {
     minimum_ = minimum;
     maximum_ = std::max(minimum, maximum);
     SetPosition(position_);
 }
 
-void TUpDown::Step(bool raise) {
+void TPrintUpDown::Step(bool raise) {
     const int next = std::clamp(position_ + (raise ? 1 : -1), minimum_, maximum_);
     if (next == position_) return;
     position_ = next;

@@ -5,10 +5,10 @@ class QToolButton;
 
 // An up-down control beside an edit box: two arrow buttons moving a position between a minimum
 // and a maximum. Vertical controls may count downwards (the up arrow lowers the position).
-class TUpDown : public QWidget {
+class TPrintUpDown : public QWidget {
     Q_OBJECT
   public:
-    TUpDown(const QString& name, Qt::Orientation orientation, bool countsDown, QWidget* parent);
+    TPrintUpDown(const QString& name, Qt::Orientation orientation, bool countsDown, QWidget* parent);
 
     int Position() const { return position_; }
     void SetPosition(int position); // clamped; emits nothing
