@@ -14,14 +14,6 @@ TBitmapInfoHeader Header24(int width, int height) {
     return h;
 }
 
-void Fill(TDIBImage& image, TPixelColor c) {
-    for (int y = 0; y < image.Height(); ++y)
-        for (int x = 0; x < image.Width(); ++x) {
-            uint8_t* p = image.TopRow(y) + 3 * x;
-            p[0] = c.Blue, p[1] = c.Green, p[2] = c.Red;
-        }
-}
-
 TEST(DIBImage, StrideAndSize) {
     struct Case {
         int width, height, stride, size;
