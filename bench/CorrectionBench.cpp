@@ -134,7 +134,7 @@ void BM_ScalarThreeTables(benchmark::State& state) {
     Fixture& f = Shared();
     const uint8_t *blue = f.curve.Blue.data(), *green = f.curve.Green.data(),
                   *red = f.curve.Red.data();
-    const int stride = f.source.RowStride();
+    const std::ptrdiff_t stride = f.source.RowStride();
     for (auto _ : state) {
         for (int row = 0; row < kHeight; ++row) {
             const uint8_t* s = f.source.Bits + int64_t(row) * stride;

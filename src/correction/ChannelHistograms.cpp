@@ -35,7 +35,7 @@ void ChannelHistograms(const TDIBImage& image, const std::optional<TWorkRect>& r
     if (dominantOnly) {
         std::array<uint64_t, 7> classCount{};
         for (int32_t y = r.Top; y < r.Bottom; ++y) {
-            const uint8_t* p = image.TopRow(y) + 3 * r.Left;
+            const uint8_t* p = image.TopRow(y) + PixelOffset(r.Left);
             for (int32_t x = r.Left; x < r.Right; ++x, p += 3)
                 ++classCount[ChannelOrderClass(p[2], p[1], p[0])];
         }
@@ -48,7 +48,7 @@ void ChannelHistograms(const TDIBImage& image, const std::optional<TWorkRect>& r
     // Local counts cannot wrap: an image holds fewer than 2^32 pixels.
     std::array<uint32_t, 256> redCounts{}, greenCounts{}, blueCounts{};
     for (int32_t y = r.Top; y < r.Bottom; ++y) {
-        const uint8_t* p = image.TopRow(y) + 3 * r.Left;
+        const uint8_t* p = image.TopRow(y) + PixelOffset(r.Left);
         for (int32_t x = r.Left; x < r.Right; ++x, p += 3) {
             if (dominant && ChannelOrderClass(p[2], p[1], p[0]) != dominant) continue;
             ++blueCounts[p[0]];

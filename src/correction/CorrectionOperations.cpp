@@ -44,10 +44,10 @@ bool PrepareTarget(TDIBImage& image, bool createNewWindow, TTarget& target) {
     }
     // Every operation writes every pixel of its target; only the row padding is set here, so
     // that the pixel block is written once.
-    const int stride = copy->RowStride(), used = copy->Width() * 3;
+    const std::ptrdiff_t stride = copy->RowStride(), used = PixelOffset(copy->Width());
     if (stride > used)
         for (int y = 0; y < copy->Height(); ++y)
-            std::memset(copy->Bits + int64_t(y) * stride + used, 0, size_t(stride - used));
+            std::memset(copy->Bits + std::ptrdiff_t(y) * stride + used, 0, size_t(stride - used));
     copy->WhitePoint = image.WhitePoint;
     copy->BlackPoint = image.BlackPoint;
     copy->Corrected = image.Corrected;

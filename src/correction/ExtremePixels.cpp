@@ -61,7 +61,7 @@ void FindExtremePixels(const TDIBImage& image, const std::optional<TWorkRect>& r
         const uint8_t* row = image.TopRow(y);
         for (int32_t x = r.Left; x < r.Right; ++x) {
             if (useMask && !MaskBit(mask.Rows[y], x)) continue;
-            const uint8_t* p = row + 3 * x;
+            const uint8_t* p = row + PixelOffset(x);
             const TPixelColor c{p[0], p[1], p[2]};
             const int sum = c.Blue + c.Green + c.Red;
             if (!(skipSaturated && (c.Blue == 255 || c.Green == 255 || c.Red == 255)))
@@ -83,7 +83,7 @@ void FindExtremePixel(const TDIBImage& image, const std::optional<TWorkRect>& re
         const TWorkRect r = ClipRect(GetWorkRect(rect, image), image.Width(), image.Height());
         const uint8_t ignored = darkest ? 0 : 255;
         for (int32_t y = r.Top; y < r.Bottom; ++y) {
-            const uint8_t* p = image.TopRow(y) + 3 * r.Left;
+            const uint8_t* p = image.TopRow(y) + PixelOffset(r.Left);
             for (int32_t x = r.Left; x < r.Right; ++x, p += 3) {
                 if (skip && (p[0] == ignored || p[1] == ignored || p[2] == ignored)) continue;
                 const int sum = p[0] + p[1] + p[2];

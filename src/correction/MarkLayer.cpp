@@ -142,7 +142,7 @@ bool MarkRows(const TDIBImage& image, const Test& test, TBitMask& mask, const TW
             const uint8_t candidates = bits[i] & inside;
             if (candidates == 0) continue;
             uint8_t keep = 0;
-            const uint8_t* p = row + 3 * (8 * i);
+            const uint8_t* p = row + PixelOffset(8 * int64_t(i));
             for (int b = 0; b < 8; ++b)
                 if ((candidates & (0x80 >> b)) && test.Contains(p + 3 * b))
                     keep |= uint8_t(0x80 >> b);

@@ -10,7 +10,7 @@ TRegionStats RegionRatioStats(const TDIBImage& image, const TWorkRect& rect) {
     if (!IsPixelImage(image)) return stats;
     const TWorkRect r = ClipRect(GetWorkRect(rect, image), image.Width(), image.Height());
     for (int32_t y = r.Top; y < r.Bottom; ++y) {
-        const uint8_t* p = image.TopRow(y) + 3 * r.Left;
+        const uint8_t* p = image.TopRow(y) + PixelOffset(r.Left);
         for (int32_t x = r.Left; x < r.Right; ++x, p += 3) {
             const uint8_t blue = p[0], green = p[1] == 0 ? uint8_t(1) : p[1], red = p[2];
             const float rg = float(red) / float(green);

@@ -64,8 +64,8 @@ bool ConvertToGray(const TDIBImage& source, TDIBImage& target, TProgressRef prog
         return false;
     const TGrayTables& tables = Tables();
     const int w = source.Width(), h = source.Height();
-    const int64_t stride = source.RowStride();
-    const int64_t used = int64_t(w) * 3;
+    const std::ptrdiff_t stride = source.RowStride();
+    const std::ptrdiff_t used = PixelOffset(w);
     const bool separate = &source != &target && source.Bits != target.Bits;
     for (int y = 0; y < h; ++y) {
         uint8_t* d = target.TopRow(y);

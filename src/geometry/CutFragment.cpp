@@ -33,8 +33,8 @@ uint8_t CutFragment(const TDIBImage& source, TRect rect, TProgressRef progress,
     const size_t rowBytes = size_t(rect.Width()) * size_t(bytes);
     for (int y = rect.Top; y < rect.Bottom; ++y) {
         if (bytes)
-            std::memcpy(image->TopRow(y - rect.Top), source.TopRow(y) + int64_t(rect.Left) * bytes,
-                        rowBytes);
+            std::memcpy(image->TopRow(y - rect.Top),
+                        source.TopRow(y) + std::ptrdiff_t(rect.Left) * bytes, rowBytes);
         if (!progress(float(y - rect.Top + 1) / float(h))) return kGeometryCancelled;
     }
     result = std::move(image);

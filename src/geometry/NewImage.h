@@ -39,10 +39,10 @@ inline int CopiedPixelBytes(const TDIBImage& image) {
 
 // Zeroes the bytes after the last pixel of every row.
 inline void ClearRowPadding(TDIBImage& image, int pixelBytes) {
-    const int64_t stride = image.RowStride();
-    const int64_t used = int64_t(image.Width()) * pixelBytes;
+    const std::ptrdiff_t stride = image.RowStride();
+    const std::ptrdiff_t used = std::ptrdiff_t(image.Width()) * pixelBytes;
     if (used >= stride) return;
-    for (int64_t r = 0; r < image.Height(); ++r)
+    for (std::ptrdiff_t r = 0; r < image.Height(); ++r)
         std::memset(image.Bits + r * stride + used, 0, size_t(stride - used));
 }
 

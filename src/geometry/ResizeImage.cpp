@@ -37,26 +37,26 @@ bool Resize(const TDIBImage& source, TDIBImage& result, TProgressRef progress) {
     const int oldW = source.Width(), oldH = source.Height();
     const int newW = result.Width(), newH = result.Height();
     const float sx = ResizeFactor(newW, oldW), sy = ResizeFactor(newH, oldH);
-    const int64_t srcStride = source.RowStride(), dstStride = result.RowStride();
+    const std::ptrdiff_t srcStride = source.RowStride(), dstStride = result.RowStride();
 
-    std::vector<int64_t> columns(static_cast<size_t>(newW));
+    std::vector<std::ptrdiff_t> columns(static_cast<size_t>(newW));
     for (int c = 0; c < newW; ++c)
-        columns[size_t(c)] = int64_t(NearestSourceIndex(c, sx, oldW)) * Bytes;
+        columns[size_t(c)] = std::ptrdiff_t(NearestSourceIndex(c, sx, oldW)) * Bytes;
     // The wide read of the last source pixel of the last source row would reach one byte past the
     // pixel block when the rows have no padding: such rows are copied exactly.
-    const bool lastRowWide = int64_t(oldW) * Bytes < srcStride;
+    const bool lastRowWide = std::ptrdiff_t(oldW) * Bytes < srcStride;
 
     int previous = -1;
     for (int r = 0; r < newH; ++r) {
         const int sr = NearestSourceIndex(r, sy, oldH);
-        uint8_t* d = result.Bits + int64_t(r) * dstStride;
+        uint8_t* d = result.Bits + std::ptrdiff_t(r) * dstStride;
         if (sr == previous) {
-            std::memcpy(d, d - dstStride, size_t(int64_t(newW) * Bytes));
+            std::memcpy(d, d - dstStride, size_t(newW) * Bytes);
         } else {
-            const uint8_t* s = source.Bits + int64_t(sr) * srcStride;
+            const uint8_t* s = source.Bits + std::ptrdiff_t(sr) * srcStride;
             if (sr == oldH - 1 && !lastRowWide) {
                 for (int c = 0; c < newW; ++c)
-                    CopyPixel<Bytes, false>(d + int64_t(c) * Bytes, s + columns[size_t(c)]);
+                    CopyPixel<Bytes, false>(d + std::ptrdiff_t(c) * Bytes, s + columns[size_t(c)]);
             } else {
                 GatherRow<Bytes>(s, d, columns);
             }

@@ -72,9 +72,9 @@ int ReadLayout(ByteReader& in, TBitmapLayout& layout) {
 }
 
 // Reverses the order of the rows in place.
-void FlipRows(uint8_t* bits, int64_t stride, int height) {
+void FlipRows(uint8_t* bits, std::ptrdiff_t stride, int height) {
     std::vector<uint8_t> row(static_cast<size_t>(stride));
-    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+    for (std::ptrdiff_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
         uint8_t* a = bits + top * stride;
         uint8_t* b = bits + bottom * stride;
         std::memcpy(row.data(), a, size_t(stride));
@@ -414,7 +414,7 @@ void ExpandRow(const TBitmapFormat& f, const uint8_t* from, uint8_t* to, bool us
         const int bits = f.BitCount, perByte = 8 / bits, mask = (1 << bits) - 1;
         for (int32_t x = 0; x < width; ++x) {
             const int shift = 8 - bits * (x % perByte + 1);
-            PutColor(to + 3 * x, f.Palette[size_t((from[x / perByte] >> shift) & mask)]);
+            PutColor(to + PixelOffset(x), f.Palette[size_t((from[x / perByte] >> shift) & mask)]);
         }
         break;
     }
@@ -466,7 +466,8 @@ bool DecodeRle(const TBitmapFormat& f, std::span<const uint8_t> data, TDIBImage&
     int32_t x = 0, y = 0; // y counts stored rows, bottom first
     auto put = [&](int index) {
         if (x < width && y < height)
-            PutColor(image.Bits + int64_t(y) * image.RowStride() + 3 * x, f.Palette[size_t(index)]);
+            PutColor(image.Bits + std::ptrdiff_t(y) * image.RowStride() + PixelOffset(x),
+                     f.Palette[size_t(index)]);
         ++x;
     };
     size_t i = 0;
@@ -539,9 +540,9 @@ TBitmapConversion ReadBitmapAs24(ByteReader& in, std::unique_ptr<TDIBImage>& ima
         if (!in.Seek(f.PixelOffset) || !in.Read(data.data(), data.size()))
             return Refuse(brReadError, "the picture data ends too early.");
         for (int32_t y = 0; y < f.Height; ++y) {
-            uint8_t* row = result->Bits + int64_t(y) * result->RowStride();
+            uint8_t* row = result->Bits + std::ptrdiff_t(y) * result->RowStride();
             for (int32_t x = 0; x < f.Width; ++x)
-                PutColor(row + 3 * x, f.Palette[0]);
+                PutColor(row + PixelOffset(x), f.Palette[0]);
         }
         if (!DecodeRle(f, data, *result))
             return Refuse(brReadError, "the compressed picture data ends too early.");
@@ -552,7 +553,7 @@ TBitmapConversion ReadBitmapAs24(ByteReader& in, std::unique_ptr<TDIBImage>& ima
             if (!in.Read(row.data(), row.size()))
                 return Refuse(brReadError, "the picture data ends too early.");
             const int32_t stored = f.TopDown ? f.Height - 1 - y : y;
-            ExpandRow(f, row.data(), result->Bits + int64_t(stored) * result->RowStride(),
+            ExpandRow(f, row.data(), result->Bits + std::ptrdiff_t(stored) * result->RowStride(),
                       useAlpha);
         }
     }

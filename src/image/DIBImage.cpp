@@ -50,10 +50,10 @@ int TDIBImage::HeaderSize() const {
     return Header ? int(HeaderSizeOf(*Header)) : 0;
 }
 
-int TDIBImage::RowStride() const {
+std::ptrdiff_t TDIBImage::RowStride() const {
     if (!Header) return 0;
     int64_t stride = RowStrideOf(*Header);
-    return stride > 0 ? int(stride) : 0;
+    return stride > 0 ? std::ptrdiff_t(stride) : 0;
 }
 
 int64_t TDIBImage::ImageSize() const {
@@ -129,10 +129,10 @@ std::vector<uint8_t> TDIBImage::PackedDIB() const {
 void TDIBImage::UndoHorizontalPredictor() {
     if (!Header || !Bits || (Header->biBitCount != 24 && Header->biBitCount != 32)) return;
     const int n = Header->biBitCount / 8;
-    const int64_t rowBytes = int64_t(Width()) * n;
+    const std::ptrdiff_t rowBytes = std::ptrdiff_t(Width()) * n;
     for (int y = 0; y < Height(); ++y) {
         uint8_t* row = TopRow(y);
-        for (int64_t i = n; i < rowBytes; ++i)
+        for (std::ptrdiff_t i = n; i < rowBytes; ++i)
             row[i] = uint8_t(row[i] + row[i - n]);
     }
 }

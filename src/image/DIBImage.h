@@ -25,8 +25,17 @@ struct TBitmapInfoHeader {
 #pragma pack(pop)
 static_assert(sizeof(TBitmapInfoHeader) == 40);
 
-// Largest pixel block the program allocates; anything claiming more is refused as out of memory.
+// The largest image the program holds: a pixel block of at most kMaxImageBytes (8 GiB), with a
+// width and a height of at most 2^31 - 1 pixels each (the header's fields). A row of such an
+// image can pass 2 GiB, so every row stride and every byte offset into the pixel block is a
+// std::ptrdiff_t (or size_t), never an int: use TopRow, RowStride and PixelOffset. Readers refuse
+// a larger picture before allocating it.
 inline constexpr int64_t kMaxImageBytes = int64_t(1) << 33;
+
+// Byte offset of pixel x in a row of 3-byte pixels.
+constexpr std::ptrdiff_t PixelOffset(int64_t x) {
+    return std::ptrdiff_t(x) * 3;
+}
 
 // Colour-table entries implied by a header: biClrUsed for 24 bits or when set, else 2^biBitCount.
 int64_t ColorTableEntries(const TBitmapInfoHeader& h);
@@ -62,9 +71,9 @@ class TDIBImage {
     // pointers). Either way Header and Bits become null.
     void Release(bool freeMemory);
 
-    int HeaderSize() const;    // 40 + 4 * colour-table entries; 0 without a header
-    int RowStride() const;     // 0 without a header
-    int64_t ImageSize() const; // RowStride * biHeight; 0 without a header
+    int HeaderSize() const;           // 40 + 4 * colour-table entries; 0 without a header
+    std::ptrdiff_t RowStride() const; // bytes per row, up to 6.4 GB; 0 without a header
+    int64_t ImageSize() const;        // RowStride * biHeight; 0 without a header
     int Width() const { return Header ? Header->biWidth : 0; }
     int Height() const { return Header ? Header->biHeight : 0; }
 
@@ -84,8 +93,10 @@ class TDIBImage {
     std::vector<uint8_t> PackedDIB() const;
 
     // Row y counted from the top of the picture.
-    uint8_t* TopRow(int y) { return Bits + int64_t(Height() - 1 - y) * RowStride(); }
-    const uint8_t* TopRow(int y) const { return Bits + int64_t(Height() - 1 - y) * RowStride(); }
+    uint8_t* TopRow(int y) { return Bits + std::ptrdiff_t(Height() - 1 - y) * RowStride(); }
+    const uint8_t* TopRow(int y) const {
+        return Bits + std::ptrdiff_t(Height() - 1 - y) * RowStride();
+    }
 
     // Reverses horizontal differencing in place, for 24- and 32-bit images.
     void UndoHorizontalPredictor();

@@ -43,14 +43,15 @@ int ComposePanorama(const std::vector<TImagePanoramaData>& entries,
         // Only the part of the frame that lies on the image is copied.
         const TRect frame = IntersectRect(e.Frame, {0, 0, e.Width(), e.Height()});
         if (IsEmptyRect(frame)) continue;
-        const int64_t sourceStride = RowStrideOf(*e.Header);
+        const std::ptrdiff_t sourceStride = RowStrideOf(*e.Header);
         const int dx = e.Position.X + frame.Left - area.Left;
         const int dy = e.Position.Y + frame.Top - area.Top;
         const size_t rowBytes = size_t(frame.Width()) * size_t(bytesPerPixel);
         for (int y = frame.Top; y < frame.Bottom; ++y) {
-            const uint8_t* source = e.Bits + int64_t(e.Height() - 1 - y) * sourceStride +
-                                    int64_t(frame.Left) * bytesPerPixel;
-            uint8_t* target = image->TopRow(dy + y - frame.Top) + int64_t(dx) * bytesPerPixel;
+            const uint8_t* source = e.Bits + std::ptrdiff_t(e.Height() - 1 - y) * sourceStride +
+                                    std::ptrdiff_t(frame.Left) * bytesPerPixel;
+            uint8_t* target =
+                image->TopRow(dy + y - frame.Top) + std::ptrdiff_t(dx) * bytesPerPixel;
             std::memcpy(target, source, rowBytes);
         }
     }

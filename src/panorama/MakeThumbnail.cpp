@@ -37,6 +37,7 @@ std::unique_ptr<TDIBImage> MakeThumbnail(const TDIBImage& image, int boxWidth, i
     const int left = Place(boxWidth, width, horizontalAlign);
     const int top = Place(boxHeight, height, verticalAlign);
     for (int y = 0; y < height; ++y)
-        std::memcpy(box->TopRow(top + y) + 3 * left, picture->TopRow(y), size_t(width) * 3);
+        std::memcpy(box->TopRow(top + y) + PixelOffset(left), picture->TopRow(y),
+                    size_t(width) * 3);
     return box;
 }

@@ -22,7 +22,7 @@ void RenderPanorama(const std::vector<TImagePanoramaData>& entries, const TRect&
         std::fill_n(out + int64_t(y) * outStride, w, background);
     // Which destination pixels an earlier (higher) entry already painted.
     std::vector<uint8_t> taken(size_t(w) * size_t(h), 0);
-    std::vector<int> columns;
+    std::vector<std::ptrdiff_t> columns;
     for (const TImagePanoramaData& e : entries) {
         if (!e.Included || !e.Header || !e.Bits || e.Header->biBitCount != 24) continue;
         const TRect frame = IntersectRect(e.Frame, {0, 0, e.Width(), e.Height()});
@@ -36,11 +36,11 @@ void RenderPanorama(const std::vector<TImagePanoramaData>& entries, const TRect&
         // The source column of every destination column, computed once.
         columns.resize(size_t(part.Width()));
         for (int x = part.Left; x < part.Right; ++x)
-            columns[size_t(x - part.Left)] = (ScreenToCanvas(x, zoom) - e.Position.X) * 3;
-        const int64_t stride = RowStrideOf(*e.Header);
+            columns[size_t(x - part.Left)] = PixelOffset(ScreenToCanvas(x, zoom) - e.Position.X);
+        const std::ptrdiff_t stride = RowStrideOf(*e.Header);
         for (int y = part.Top; y < part.Bottom; ++y) {
             const int sy = ScreenToCanvas(y, zoom) - e.Position.Y;
-            const uint8_t* row = e.Bits + int64_t(e.Height() - 1 - sy) * stride;
+            const uint8_t* row = e.Bits + std::ptrdiff_t(e.Height() - 1 - sy) * stride;
             uint32_t* target = out + int64_t(y - area.Top) * outStride - area.Left;
             uint8_t* mask = taken.data() + size_t(y - area.Top) * size_t(w) - area.Left;
             for (int x = part.Left; x < part.Right; ++x) {

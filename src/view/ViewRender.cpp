@@ -10,15 +10,15 @@ void RenderView(const TDIBImage& image, const TPaintPlan& plan, uint32_t* out, i
     const int64_t sw = s.Width(), sh = s.Height();
 
     // Byte offset of the source pixel for every destination column.
-    std::vector<int> columns(static_cast<size_t>(dw));
+    std::vector<std::ptrdiff_t> columns(static_cast<size_t>(dw));
     for (int x = 0; x < dw; ++x)
-        columns[x] = 3 * int(s.Left + x * sw / dw);
+        columns[size_t(x)] = PixelOffset(s.Left + x * sw / dw);
 
     for (int y = 0; y < dh; ++y) {
         const uint8_t* row = image.TopRow(int(s.Top + y * sh / dh));
-        uint32_t* target = out + int64_t(y) * outStride;
+        uint32_t* target = out + std::ptrdiff_t(y) * outStride;
         for (int x = 0; x < dw; ++x) {
-            const uint8_t* p = row + columns[x];
+            const uint8_t* p = row + columns[size_t(x)];
             target[x] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
         }
     }

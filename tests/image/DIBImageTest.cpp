@@ -31,6 +31,22 @@ TEST(DIBImage, StrideAndSize) {
     EXPECT_EQ(empty.ImageSize(), 0);
 }
 
+// A 24-bit row of 715,827,883 pixels takes 2,147,483,652 bytes, past what an int holds: the
+// stride and the row addresses must stay positive (the rows are not touched, so a small block
+// stands in for the 4 GB one).
+TEST(DIBImage, RowsPastTwoGigabytes) {
+    TBitmapInfoHeader h = Header24(715'827'883, 2);
+    uint8_t block[16] = {};
+    TDIBImage image;
+    image.Attach(&h, block);
+    EXPECT_EQ(image.RowStride(), std::ptrdiff_t(2'147'483'652));
+    EXPECT_EQ(image.ImageSize(), int64_t(4'294'967'304));
+    EXPECT_EQ(image.TopRow(1), block);
+    EXPECT_EQ(image.TopRow(0) - image.TopRow(1), std::ptrdiff_t(2'147'483'652));
+    EXPECT_EQ(PixelOffset(715'827'882), std::ptrdiff_t(2'147'483'646));
+    image.Release(false);
+}
+
 TEST(DIBImage, RefusesHeadersItCannotHold) {
     const int32_t big = std::numeric_limits<int32_t>::max();
     for (auto [w, h] : {std::pair{0, 5}, {5, 0}, {-3, 5}, {5, -3}, {big, big}, {big, 2}}) {

@@ -28,11 +28,11 @@ std::unique_ptr<TDIBImage> FromQImage(const QImage& picture) {
     auto image = std::make_unique<TDIBImage>();
     if (!image->Allocate(header)) return nullptr;
     image->Header->biSizeImage = uint32_t(image->ImageSize());
-    const int stride = image->RowStride();
+    const std::ptrdiff_t stride = image->RowStride(), used = PixelOffset(flat.width());
     for (int y = 0; y < flat.height(); ++y) {
         uint8_t* row = image->TopRow(y);
-        std::memcpy(row, flat.constScanLine(y), size_t(flat.width()) * 3);
-        std::memset(row + flat.width() * 3, 0, size_t(stride - flat.width() * 3));
+        std::memcpy(row, flat.constScanLine(y), size_t(used));
+        std::memset(row + used, 0, size_t(stride - used));
     }
     return image;
 }

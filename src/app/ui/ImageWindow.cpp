@@ -216,7 +216,7 @@ void TfrmMDIChild::ReportPixelUnderMouse() {
     const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
     if (!OnPixelInfo || !viewport()->rect().contains(p) || !OnImage(p)) return;
     const QPoint ip = WindowToImagePoint(p);
-    const uint8_t* pixel = image_->TopRow(ip.y()) + 3 * ip.x();
+    const uint8_t* pixel = image_->TopRow(ip.y()) + PixelOffset(ip.x());
     OnPixelInfo(ip.x(), ip.y(), pixel[0], pixel[1], pixel[2]);
 }
 
@@ -348,7 +348,7 @@ void TfrmMDIChild::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     if (OnImage(p) && OnPixelInfo) {
         QPoint ip = WindowToImagePoint(p);
-        const uint8_t* pixel = image_->TopRow(ip.y()) + 3 * ip.x();
+        const uint8_t* pixel = image_->TopRow(ip.y()) + PixelOffset(ip.x());
         OnPixelInfo(ip.x(), ip.y(), pixel[0], pixel[1], pixel[2]);
     }
     const int tool = currentTool_;
