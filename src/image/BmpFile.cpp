@@ -7,6 +7,7 @@
 #include "image/ReadFailure.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -205,6 +206,12 @@ bool LoadBitmap(const std::string& fileName, std::unique_ptr<TDIBImage>& image) 
         if (read.Converted) NoteImageConverted(fileName);
         return read.Code == brOk;
     }
+    // A picture beyond the program's limits says so with its size.
+    const int64_t height = header.biHeight == INT32_MIN ? 0 : std::abs(int64_t(header.biHeight));
+    if (code == brOk && ExceedsImageLimit(header.biWidth, height)) {
+        ShowError(CannotOpenMessage(fileName, TooLargeReason(header.biWidth, height)));
+        return false;
+    }
     if (code == brOk) code = ReadBitmapFile(fileName, image);
     if (code != brOk) ShowError(BitmapResultMessage(code));
     return code == brOk;
@@ -250,7 +257,11 @@ bool SaveBitmap(const std::string& fileName, const TDIBImage& image) {
 namespace {
 
 constexpr uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
-constexpr uint64_t kMaxRlePixelsPerByte = 65536;
+// Runs describe at most 255 pixels in two bytes. A compressed picture must be able to describe at
+// least an eighth of itself by runs, or be small: the rest of a larger claim is no picture, only
+// memory to reserve and clear.
+constexpr uint64_t kMaxRlePixelsPerByte = 1024;
+constexpr uint64_t kRlePixelsAlwaysAllowed = uint64_t(1) << 22;
 
 // One channel of a bit-field pixel: where it sits and how to widen it to 8 bits.
 struct TChannel {
@@ -379,9 +390,14 @@ TBitmapConversion ReadFormat(ByteReader& in, TBitmapFormat& f) {
         return Refuse(brCompressed, "these bit fields are not supported.");
 
     if (bits <= 8) {
-        uint32_t entries = infoSize == kCoreHeaderSize ? 0 : LittleU32(info + 32);
-        if (entries == 0 || entries > (1u << bits)) entries = 1u << bits;
         const uint32_t entrySize = infoSize == kCoreHeaderSize ? 3 : 4;
+        uint32_t entries = infoSize == kCoreHeaderSize ? 0 : LittleU32(info + 32);
+        // The core header has no count: the table fills the room up to the pixels, which OS/2
+        // writers leave short for pictures of few colours.
+        if (entries == 0 && infoSize == kCoreHeaderSize && f.PixelOffset > tableStart)
+            entries = uint32_t(std::min<uint64_t>((f.PixelOffset - tableStart) / entrySize,
+                                                  uint64_t(1) << bits));
+        if (entries == 0 || entries > (1u << bits)) entries = 1u << bits;
         if (!in.Seek(tableStart) || in.Remaining() < uint64_t(entries) * entrySize)
             return Refuse(brReadError, "the colour table is cut short.");
         // Indices beyond the table are black.
@@ -515,7 +531,7 @@ TBitmapConversion ReadBitmapAs24(ByteReader& in, std::unique_ptr<TDIBImage>& ima
     h.biYPelsPerMeter = f.YPels;
     const int64_t imageBytes = ImageSizeOf(h);
     if (imageBytes <= 0 || imageBytes > maxImageBytes)
-        return Refuse(brOutOfMemory, "the picture is too large.");
+        return TBitmapConversion{brOutOfMemory, TooLargeReason(f.Width, f.Height), false};
 
     const bool rle = f.Compression == kRle8 || f.Compression == kRle4;
     const uint64_t stride = (uint64_t(f.Width) * f.BitCount + 31) / 32 * 4;
@@ -525,11 +541,16 @@ TBitmapConversion ReadBitmapAs24(ByteReader& in, std::unique_ptr<TDIBImage>& ima
     // The compressed block: biSizeImage bytes when the file holds them, else the rest.
     uint64_t size = in.Size() - f.PixelOffset;
     if (rle && f.SizeImage != 0 && f.SizeImage < size) size = f.SizeImage;
-    // Runs of 255 pixels per two bytes, rows skipped by a few bytes: a picture far larger than
-    // its data could ever describe is a damaged file, refused before the allocation.
-    if (rle &&
-        uint64_t(f.Width) * uint64_t(f.Height) > std::max<uint64_t>(size, 1) * kMaxRlePixelsPerByte)
-        return Refuse(brReadError, "the compressed picture is far larger than its data.");
+    // A picture far larger than its data could describe is a damaged file, refused before the
+    // allocation.
+    const uint64_t pixels = uint64_t(f.Width) * uint64_t(f.Height);
+    if (rle && pixels > kRlePixelsAlwaysAllowed && pixels > size * kMaxRlePixelsPerByte)
+        return TBitmapConversion{brReadError,
+                                 "the file claims " + std::to_string(f.Width) + " × " +
+                                     std::to_string(f.Height) + " pixels, but its " +
+                                     std::to_string(size) +
+                                     " bytes of compressed data cannot hold a picture that size.",
+                                 false};
     const bool useAlpha = !rle && HasAlpha(in, f, stride);
 
     auto result = std::make_unique<TDIBImage>();

@@ -1,5 +1,6 @@
 #include "image/DIBImage.h"
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -30,6 +31,12 @@ int64_t ImageSizeOf(const TBitmapInfoHeader& h) {
     // Both factors are below 2^31 * 8, so compare by division to stay clear of overflow.
     if (stride > kMaxImageBytes / h.biHeight) return -1;
     return stride * h.biHeight;
+}
+
+bool ExceedsImageLimit(int64_t width, int64_t height) {
+    if (width <= 0 || height <= 0) return false;
+    const int64_t stride = (width * 24 + 31) / 32 * 4;
+    return width > INT32_MAX || height > INT32_MAX || stride > kMaxImageBytes / height;
 }
 
 void TDIBImage::Release(bool freeMemory) {

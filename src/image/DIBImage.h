@@ -32,6 +32,9 @@ static_assert(sizeof(TBitmapInfoHeader) == 40);
 // a larger picture before allocating it.
 inline constexpr int64_t kMaxImageBytes = int64_t(1) << 33;
 
+// True when a 24-bit picture of width x height pixels (both positive) is beyond kMaxImageBytes.
+bool ExceedsImageLimit(int64_t width, int64_t height);
+
 // Byte offset of pixel x in a row of 3-byte pixels.
 constexpr std::ptrdiff_t PixelOffset(int64_t x) {
     return std::ptrdiff_t(x) * 3;

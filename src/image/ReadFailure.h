@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -6,4 +7,11 @@
 inline std::string CannotOpenMessage(const std::string& fileName, const std::string& reason) {
     return "The file " + std::filesystem::path(fileName).filename().string() +
            " cannot be opened: " + reason;
+}
+
+// The reason for a picture beyond what the program holds: "the picture is too large: 100000 ×
+// 100000 pixels."
+inline std::string TooLargeReason(int64_t width, int64_t height) {
+    return "the picture is too large: " + std::to_string(width) + " × " +
+           std::to_string(height) + " pixels.";
 }

@@ -2,6 +2,7 @@
 // Small BMP files put together byte by byte for the tests, and the pixels they hold.
 #include "image/DIBImage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -89,6 +90,18 @@ inline std::vector<uint8_t> MakeBmp(const BmpSpec& s) {
     file.resize(file.size() + s.gap, 0xCC);
     file.insert(file.end(), pixels.begin(), pixels.end());
     return file;
+}
+
+// RLE8 data painting every pixel of a width x height picture with colour `index` in runs of up
+// to 255, each row closed by an end-of-row mark and the last by the end-of-picture mark.
+inline std::vector<uint8_t> RleRows(int width, int height, uint8_t index) {
+    std::vector<uint8_t> data;
+    for (int y = 0; y < height; ++y) {
+        for (int left = width; left > 0; left -= 255)
+            data.insert(data.end(), {uint8_t(std::min(left, 255)), index});
+        data.insert(data.end(), {0, uint8_t(y + 1 == height ? 1 : 0)});
+    }
+    return data;
 }
 
 } // namespace bmptest
