@@ -46,9 +46,9 @@ void BringIntoRange(TProgramConfiguration& c) {
     KeepInRange(c.FilterRange, -99, 100, d.FilterRange);
     KeepInRange(c.FilterPasses, 1, 10, d.FilterPasses);
     KeepInRange(c.PrintFontPitch, 0, 2, d.PrintFontPitch);
-    KeepInRange(c.PrintFontSize, 1, 1638, d.PrintFontSize);
+    KeepInRange(c.PrintFontSize, 1, kMaxPrintFontSize, d.PrintFontSize);
     KeepInRange(c.PrintFontStyle, 0, 15, d.PrintFontStyle);
-    KeepInRange(c.PrintCopies, 1, 9999, d.PrintCopies);
+    KeepInRange(c.PrintCopies, 1, kMaxPrintCopies, d.PrintCopies);
     KeepInRange(c.PrintUnits, 0, 1, d.PrintUnits);
     const long double level = c.BackgroundLevel;
     if (!(level >= 0.01L && level <= 9.99L)) c.BackgroundLevel = 1.0L;

@@ -87,11 +87,11 @@ struct TConfigFields {
     TShortString255 PrintFontName;
     uint8_t PrintFontPitch = 0; // 0 default, 1 variable, 2 fixed
     uint8_t Reserved317[3] = {};
-    int32_t PrintFontSize = 0;  // points
+    int32_t PrintFontSize = 0;  // points, 1..kMaxPrintFontSize
     uint8_t PrintFontStyle = 0; // bit 0 bold, 1 italic, 2 underline, 3 strike-out
     uint8_t Reserved325[3] = {};
-    int32_t PrintCopies = 0;
-    uint8_t PrintUnits = 0; // 0 millimetres, 1 inches
+    int32_t PrintCopies = 0; // 1..kMaxPrintCopies
+    uint8_t PrintUnits = 0;  // 0 millimetres, 1 inches
     uint8_t Reserved333[3] = {};
     TExtended80 BackgroundLevel;
     uint8_t Reserved346[2] = {};
@@ -118,6 +118,10 @@ struct TConfigFields {
     uint8_t Reserved401[3] = {};
 };
 #pragma pack(pop)
+
+// The largest values the print dialog offers, which the configuration keeps.
+inline constexpr int32_t kMaxPrintCopies = 10000;
+inline constexpr int32_t kMaxPrintFontSize = 1638;
 
 inline constexpr size_t kConfigFieldsSize = 404;
 static_assert(sizeof(TConfigFields) == kConfigFieldsSize);

@@ -106,7 +106,10 @@ TColorCollection::TLoad TColorCollection::LoadFile(const std::string& fileName) 
     case TCollectionRead::Ok:
         break;
     }
-    Modified = false;
+    // The shortened colours must not replace the damaged file at exit without asking: the name
+    // is forgotten and the collection counts as modified, so the exit asks for a new name.
+    Modified = result == TLoad::Damaged;
+    if (result == TLoad::Damaged) FileName.clear();
     if (!Colors.Empty()) Select(0);
     return result;
 }

@@ -59,8 +59,9 @@ class TColorCollection {
     // Replaces the colours by the file's. An empty name changes nothing. A file that cannot be
     // opened: "Collection file %s not found.", the name is forgotten, the colours stay. A foreign
     // file: "Collection file read error.", the name is forgotten and the collection is empty. A
-    // damaged tail keeps the complete colours before it and warns. After a read the modified flag
-    // is cleared and the first colour is selected.
+    // damaged tail keeps the complete colours before it and warns; the name is forgotten and the
+    // collection counts as modified, so that closing asks for a new name rather than overwriting
+    // the file. After any other read the modified flag is cleared. The first colour is selected.
     TLoad LoadFile(const std::string& fileName);
     // Reads a collection block (magic included) from a stream, as an example stores it; on failure
     // the collection is emptied and "Collection file read error." is shown. Forgets no name.

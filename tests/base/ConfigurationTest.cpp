@@ -249,6 +249,19 @@ TEST(Configuration, FieldsOutOfRangeTakeTheirDefaults) {
     }
 }
 
+// The largest values the print dialog allows come back after a restart.
+TEST(Configuration, DialogLimitsSurviveARestart) {
+    for (auto [copies, fontSize] : {std::pair{10000, 1638}, {9999, 1000}}) {
+        TProgramConfiguration written = Unusual();
+        written.PrintCopies = copies;
+        written.PrintFontSize = fontSize;
+        TProgramConfiguration config = Defaults();
+        ASSERT_TRUE(Read(Written(written, true), config, true));
+        EXPECT_EQ(config.PrintCopies, copies);
+        EXPECT_EQ(config.PrintFontSize, fontSize);
+    }
+}
+
 TEST(Configuration, LongBlockUsesFirst404BytesAndFindsStringsBehindIt) {
     std::vector<uint8_t> fixed = Written(Unusual(), false);
     std::vector<uint8_t> body(fixed.begin() + 14, fixed.end());

@@ -172,10 +172,21 @@ TEST(CollectionFile, DamagedTailKeepsTheCompleteColoursBeforeIt) {
                   TColorCollection::TLoad::Damaged);
         EXPECT_EQ(collection.Count(), c.kept);
         EXPECT_EQ(collection.SelectedIndex(), c.kept ? 0 : -1);
-        EXPECT_FALSE(collection.Modified);
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].kind, "Warning");
         EXPECT_NE(dialogs.messages[0].text.find("damaged.col"), std::string::npos);
+
+        // The exit with "save collection on exit" asks for a new name and leaves the file as
+        // it was.
+        TProgramConfiguration config;
+        config.SaveCollectionOnExit = true;
+        config.CollectionFile = folder.File("damaged.col");
+        int saveAsCalls = 0;
+        collection.Close(config, [&] { ++saveAsCalls; });
+        EXPECT_EQ(ReadWholeFile(folder.File("damaged.col")), c.bytes);
+        ASSERT_EQ(dialogs.messages.size(), 2u);
+        EXPECT_EQ(dialogs.messages[1].text, "Collection was modified. Save it?");
+        EXPECT_EQ(config.CollectionFile, "");
     }
 }
 

@@ -13,8 +13,9 @@ constexpr uint32_t kWindowTextColor = 0x80000008;
 QFont TitleFont(const TProgramConfiguration& config) {
     QFont font(QString::fromStdString(config.PrintFontName.Text()));
     if (config.PrintFontName.Bytes[0] == 0) font.setFamily("Times New Roman");
-    font.setPointSize(config.PrintFontSize > 0 && config.PrintFontSize < 1000 ? config.PrintFontSize
-                                                                              : 8);
+    font.setPointSize(config.PrintFontSize > 0 && config.PrintFontSize <= kMaxPrintFontSize
+                          ? config.PrintFontSize
+                          : 8);
     font.setBold(config.PrintFontStyle & 1);
     font.setItalic(config.PrintFontStyle & 2);
     font.setUnderline(config.PrintFontStyle & 4);

@@ -1,3 +1,4 @@
+#include "print/ui/PrintFont.h"
 #include "print/ui/PrintForm.h"
 #include "print/ui/PrintImages.h"
 #include "print/ui/PrintUpDown.h"
@@ -267,6 +268,17 @@ TEST(PrintForm, Screenshots) {
                                        (units == puInches ? "/sheet-inch.pdf" : "/sheet-mm.pdf"),
                                    std::filesystem::copy_options::overwrite_existing);
     }
+}
+
+// Every title font size the configuration keeps is the size used.
+TEST(PrintFont, SizesTheConfigurationKeepsAreUsed) {
+    TProgramConfiguration config;
+    for (int size : {1, 999, 1000, 1638}) {
+        config.PrintFontSize = size;
+        EXPECT_EQ(TitleFont(config).pointSize(), size);
+    }
+    config.PrintFontSize = 1639;
+    EXPECT_EQ(TitleFont(config).pointSize(), 8);
 }
 
 } // namespace
