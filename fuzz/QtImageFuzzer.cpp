@@ -1,7 +1,9 @@
-// PNG, WebP and whatever else Qt's image reader recognises in arbitrary bytes, through the
-// program's conversion to 24 bits. Qt itself is not instrumented: this watches our side (size
-// checks, conversion, alpha over white) under the sanitizers. Pictures are capped at 16 MB.
+// WebP through Qt's reader with the format fixed, as the program opens a ".webp", and PNG
+// through the program's libpng reader, on the same arbitrary bytes, through the conversion to 24
+// bits. Qt and libpng are not instrumented: this watches our side (content and size checks,
+// interlace placement, alpha over white) under the sanitizers. Pictures are capped at 16 MB.
 #include "correction/PixelRoutines.h"
+#include "image/PngFile.h"
 #include "image/ui/QtImageFormats.h"
 
 #include <QCoreApplication>
@@ -21,10 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<TDIBImage> image;
     QString reason;
     bool converted = false;
-    const bool ok =
-        DecodeQtImage(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)),
-                      image, reason, converted, kMaxFuzzImageBytes);
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    const bool ok = DecodeQtImage(bytes, "webp", image, reason, converted, kMaxFuzzImageBytes);
     if (ok != (image != nullptr)) __builtin_trap();
+    if (image) ComputeWhiteBlackPoints(*image);
+
+    MemoryReader in(std::span<const uint8_t>(data, size));
+    const TPngRead png = ReadPng(in, image, kMaxFuzzImageBytes);
+    if (png.Ok != (image != nullptr) || (!png.Ok && png.Reason.empty())) __builtin_trap();
     if (image) ComputeWhiteBlackPoints(*image);
     return 0;
 }

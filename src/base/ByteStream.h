@@ -37,6 +37,7 @@ class MemoryReader final : public ByteReader {
     uint64_t Position() const override { return position_; }
     uint64_t Size() const override { return bytes_.size(); }
     bool Seek(uint64_t position) override;
+    std::span<const uint8_t> Bytes() const { return bytes_; }
 
   private:
     std::span<const uint8_t> bytes_;

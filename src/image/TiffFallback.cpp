@@ -1,8 +1,13 @@
 #include "image/TiffFallback.h"
 
 #include "base/Progress.h"
+#include "image/ReadFailure.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -39,8 +44,14 @@ int CloseProc(thandle_t) {
 toff_t SizeProc(thandle_t handle) {
     return toff_t(static_cast<ByteReader*>(handle)->Size());
 }
-int MapProc(thandle_t, void**, toff_t*) {
-    return 0;
+// Bytes in memory are handed to libtiff as a mapping: libtiff 4.5 reads uncompressed tiles whose
+// size is not a multiple of 1 KiB only from a mapped file.
+int MapProc(thandle_t handle, void** base, toff_t* size) {
+    auto* memory = dynamic_cast<MemoryReader*>(static_cast<ByteReader*>(handle));
+    if (!memory || memory->Bytes().empty()) return 0;
+    *base = const_cast<uint8_t*>(memory->Bytes().data());
+    *size = toff_t(memory->Bytes().size());
+    return 1;
 }
 void UnmapProc(thandle_t, void*, toff_t) {}
 
@@ -96,16 +107,18 @@ int32_t PelsPerMeter(float resolution, uint16_t unit) {
     return int32_t(std::clamp(std::nearbyintl(pels), 0.0L, (long double)INT32_MAX));
 }
 
-// One band of RGBA pixels (alpha premultiplied, as libtiff delivers it) laid over white into
-// 24-bit rows: value + (255 - alpha).
+// One RGBA pixel (alpha premultiplied, as libtiff delivers it) laid over white into a 24-bit
+// pixel: value + (255 - alpha).
+inline void RgbaOverWhite(uint32_t p, uint8_t* to) {
+    const unsigned white = 255 - TIFFGetA(p);
+    to[0] = uint8_t(std::min(255u, TIFFGetB(p) + white));
+    to[1] = uint8_t(std::min(255u, TIFFGetG(p) + white));
+    to[2] = uint8_t(std::min(255u, TIFFGetR(p) + white));
+}
+
 void RgbaOverWhiteRow(const uint32_t* from, uint8_t* to, uint32_t width) {
-    for (uint32_t x = 0; x < width; ++x, to += 3) {
-        const uint32_t p = from[x];
-        const unsigned white = 255 - TIFFGetA(p);
-        to[0] = uint8_t(std::min(255u, TIFFGetB(p) + white));
-        to[1] = uint8_t(std::min(255u, TIFFGetG(p) + white));
-        to[2] = uint8_t(std::min(255u, TIFFGetR(p) + white));
-    }
+    for (uint32_t x = 0; x < width; ++x, to += 3)
+        RgbaOverWhite(from[x], to);
 }
 
 constexpr const char* kCancelled = "cancelled";
@@ -178,7 +191,7 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
     TIFFOpenOptionsSetMaxSingleMemAlloc(
         options, tmsize_t(std::clamp<int64_t>(maxImageBytes, int64_t(1) << 20, int64_t(1) << 30)));
     in.Seek(0);
-    TiffHandle tif(TIFFClientOpenExt(kClientName, "rm", &in, ReadProc, WriteProc, SeekProc,
+    TiffHandle tif(TIFFClientOpenExt(kClientName, "r", &in, ReadProc, WriteProc, SeekProc,
                                      CloseProc, SizeProc, MapProc, UnmapProc, options));
     TIFFOpenOptionsFree(options);
     // libtiff's complaint, without the name it gives the file ("image: ...").
@@ -194,22 +207,32 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
     uint32_t width = 0, height = 0;
     TIFFGetField(tif.Get(), TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tif.Get(), TIFFTAG_IMAGELENGTH, &height);
-    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX)
-        return failWith("the picture has no size.");
+    if (width == 0 || height == 0) return failWith("the picture has no size.");
+    if (width > INT32_MAX || height > INT32_MAX) return Fail(TooLargeReason(width, height));
+    uint16_t sampleFormat = SAMPLEFORMAT_UINT;
+    TIFFGetFieldDefaulted(tif.Get(), TIFFTAG_SAMPLEFORMAT, &sampleFormat);
+    if (sampleFormat == SAMPLEFORMAT_INT)
+        return Fail("its samples are signed numbers, which the program cannot show.");
 
+    // Orientations 5 to 8 store the picture's columns as rows: the image is turned while it is
+    // filled. libtiff's conversion only flips them, as it does 1 to 4.
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif.Get(), TIFFTAG_ORIENTATION, &orientation);
+    const bool turned = orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT;
     TBitmapInfoHeader header;
-    header.biWidth = int32_t(width);
-    header.biHeight = int32_t(height);
+    header.biWidth = int32_t(turned ? height : width);
+    header.biHeight = int32_t(turned ? width : height);
     float xResolution = 0, yResolution = 0;
     uint16_t unit = RESUNIT_INCH;
     TIFFGetFieldDefaulted(tif.Get(), TIFFTAG_RESOLUTIONUNIT, &unit);
     if (TIFFGetField(tif.Get(), TIFFTAG_XRESOLUTION, &xResolution) &&
         TIFFGetField(tif.Get(), TIFFTAG_YRESOLUTION, &yResolution)) {
-        header.biXPelsPerMeter = PelsPerMeter(xResolution, unit);
-        header.biYPelsPerMeter = PelsPerMeter(yResolution, unit);
+        header.biXPelsPerMeter = PelsPerMeter(turned ? yResolution : xResolution, unit);
+        header.biYPelsPerMeter = PelsPerMeter(turned ? xResolution : yResolution, unit);
     }
     const int64_t imageBytes = ImageSizeOf(header);
-    if (imageBytes <= 0 || imageBytes > maxImageBytes) return Fail("the picture is too large.");
+    if (imageBytes <= 0 || imageBytes > maxImageBytes)
+        return Fail(TooLargeReason(header.biWidth, header.biHeight));
 
     // The commonest kind (8-bit RGB in strips, LZW or Deflate) goes straight from libtiff's
     // decoded strips into the rows; everything else through libtiff's RGBA conversion.
@@ -270,7 +293,15 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
         return Fail("there is not enough memory.");
     }
     if (!result->Allocate(header)) return Fail("there is not enough memory.");
-    const size_t padding = size_t(result->RowStride()) - size_t(width) * 3;
+    const std::ptrdiff_t used = PixelOffset(result->Width());
+    const size_t padding = size_t(result->RowStride() - used);
+    if (turned && padding)
+        for (int y = 0; y < result->Height(); ++y)
+            std::memset(result->TopRow(y) + used, 0, padding);
+    // After libtiff's flips, 5 and 7 are the raster transposed; 6 and 8 the raster transposed
+    // about the other diagonal.
+    const bool transverse =
+        orientation == ORIENTATION_RIGHTTOP || orientation == ORIENTATION_LEFTBOT;
 
     for (uint32_t top = 0; top < height; top += band) {
         const uint32_t rows = std::min(band, height - top);
@@ -279,9 +310,20 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
         if (!TIFFRGBAImageGet(&img, raster.data(), width, rows))
             return failWith("the image data is damaged.");
         for (uint32_t y = 0; y < rows; ++y) {
-            uint8_t* row = result->TopRow(int(top + y));
-            RgbaOverWhiteRow(raster.data() + size_t(y) * width, row, width);
-            if (padding) std::memset(row + size_t(width) * 3, 0, padding);
+            const uint32_t* from = raster.data() + size_t(y) * width;
+            if (!turned) {
+                uint8_t* row = result->TopRow(int(top + y));
+                RgbaOverWhiteRow(from, row, width);
+                if (padding) std::memset(row + used, 0, padding);
+                continue;
+            }
+            // Raster row r, column c is the picture's column r, row c (or, about the other
+            // diagonal, column height-1-r, row width-1-c).
+            const uint32_t r = top + y;
+            const std::ptrdiff_t column = PixelOffset(transverse ? height - 1 - r : r);
+            for (uint32_t c = 0; c < width; ++c)
+                RgbaOverWhite(from[c],
+                              result->TopRow(int(transverse ? width - 1 - c : c)) + column);
         }
         if (!ProgressCallback(float(top + rows) / float(height))) {
             TTiffFallbackResult cancelled;
@@ -299,6 +341,22 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
 TTiffFallbackResult ReadTiffFileThroughLibtiff(const std::string& fileName,
                                                std::unique_ptr<TDIBImage>& image) {
     image.reset();
+    // The file is read through a mapping, as libtiff itself opens files.
+    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        const size_t size = size_t(status.st_size);
+        void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        close(fd);
+        if (mapped != MAP_FAILED) {
+            MemoryReader in(std::span<const uint8_t>(static_cast<const uint8_t*>(mapped), size));
+            TTiffFallbackResult result = ReadTiffThroughLibtiff(in, image);
+            munmap(mapped, size);
+            return result;
+        }
+    } else if (fd >= 0) {
+        close(fd);
+    }
     FileReader in;
     if (!in.Open(fileName)) return Fail("it cannot be read.");
     return ReadTiffThroughLibtiff(in, image);

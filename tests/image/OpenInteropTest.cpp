@@ -257,6 +257,12 @@ TEST_F(OpenInterop, PngAndWebpOpenThroughQt) {
         {"rgb16.png", Magick("rgb.png", "-depth 16", "PNG48:%d/rgb16.png"), kMagick, 1, true},
         {"gray16.png", Magick("rgb.png", "-colorspace Gray -depth 16", "PNG:%d/gray16.png"),
          kMagick, 1, true},
+        {"interlaced.png", Magick("rgb.png", "-interlace PNG", "interlaced.png"), kBoth, 0, false},
+        {"interlaced-rgba16.png",
+         Magick("rgba.png", "-interlace PNG -depth 16", "PNG64:%d/interlaced-rgba16.png"), kBoth, 1,
+         true},
+        {"gray2.png", Magick("rgb.png", "-colorspace Gray -depth 2", "PNG:%d/gray2.png"), kBoth, 0,
+         false},
     };
     if (QImageReader::supportedImageFormats().contains("webp")) {
         cases.push_back({"lossless.webp",
@@ -373,7 +379,93 @@ open(sys.argv[1] + '/huge.bmp', 'wb').write(b'BM' + struct.pack('<IHHI', 14 + le
         std::unique_ptr<TDIBImage> image;
         EXPECT_FALSE(LoadImageFile(folder_.File(file), image)) << file;
         EXPECT_EQ(dialogs.OnlyMessage(),
-                  std::string("The file ") + file + " cannot be opened: the picture is too large.");
+                  std::string("The file ") + file +
+                      " cannot be opened: the picture is too large: 100000 × 100000 pixels.");
+    }
+}
+
+// Uncompressed tiles of 768 bytes, which libtiff reads only from a mapped file.
+TEST_F(OpenInterop, UncompressedTilesOfAnySizeOpen) {
+    Check({{"tiled-none.tif",
+            Magick("rgb.png", "-compress None -define tiff:tile-geometry=16x16", "tiled-none.tif"),
+            kBoth, 0, false}});
+}
+
+// Every orientation shows the picture upright, as ImageMagick's -auto-orient does; 5 to 8 swap
+// width and height.
+TEST_F(OpenInterop, TiffOrientationsComeOutUpright) {
+    const char* names[] = {"TopLeft",  "TopRight", "BottomRight", "BottomLeft",
+                           "LeftTop",  "RightTop", "RightBottom", "LeftBottom"};
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        const std::string file = "orient" + std::to_string(orientation) + ".tif";
+        const std::string name = folder_.File(file);
+        ASSERT_TRUE(Shell(Expand("convert %d/rgb.png -compress LZW -orient " +
+                                 std::string(names[orientation - 1]) + " " + name)));
+        ScriptedDialogs dialogs;
+        std::unique_ptr<TDIBImage> image;
+        ASSERT_TRUE(LoadImageFile(name, image)) << file << ": " << dialogs.OnlyMessage();
+        const bool turned = orientation >= 5;
+        EXPECT_EQ(image->Width(), turned ? kHeight : kWidth) << file;
+        EXPECT_EQ(image->Height(), turned ? kWidth : kHeight) << file;
+        const std::string out = folder_.File("upright.rgb");
+        EXPECT_EQ(ImageRgb(*image),
+                  Decoded("convert " + name + " -auto-orient -depth 8 rgb:" + out, out))
+            << file;
+    }
+}
+
+// Signed samples would show negative values near white: refused, naming the file.
+TEST_F(OpenInterop, SignedTiffSamplesAreRefused) {
+    // 4 x 2 gray pixels of signed 8-bit samples, uncompressed.
+    constexpr const char* kMakeSigned = R"(
+import struct, sys
+tags = [(256, 3, 4), (257, 3, 2), (258, 3, 8), (259, 3, 1), (262, 3, 1), (273, 4, 8 + 2 + 10 * 12 + 4),
+        (277, 3, 1), (278, 3, 2), (279, 4, 8), (339, 3, 2)]
+ifd = struct.pack('<H', len(tags)) + b''.join(struct.pack('<HHII', t, k, 1, v) for t, k, v in tags)
+open(sys.argv[1], 'wb').write(b'II*\0' + struct.pack('<I', 8) + ifd + b'\0' * 4 + bytes([0, 127, 128, 255] * 2))
+)";
+    const std::string name = folder_.File("signed.tif");
+    std::ofstream(folder_.File("signed.py")) << kMakeSigned;
+    ASSERT_TRUE(Shell(std::string(kPython) + " " + folder_.File("signed.py") + " " + name));
+    ASSERT_TRUE(Shell("tiffinfo " + name));
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TDIBImage> image;
+    EXPECT_FALSE(LoadImageFile(name, image));
+    EXPECT_EQ(dialogs.OnlyMessage(),
+              "The file signed.tif cannot be opened: its samples are signed numbers, which the "
+              "program cannot show.");
+}
+
+// A ".png" or ".webp" reaches only its own reader; other content is refused naming both.
+TEST_F(OpenInterop, ContentOfAnotherKindIsRefusedNamingBoth) {
+    struct Case {
+        const char* file;
+        std::string make;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {"jpeg.png", Magick("rgb.png", "", "JPEG:%d/jpeg.png"),
+         "its name says PNG, but it holds a JPEG picture."},
+        {"tiff.png", Magick("rgb.png", "", "TIFF:%d/tiff.png"),
+         "its name says PNG, but it holds a TIFF picture."},
+        {"gif.png", Magick("rgb.png", "", "GIF:%d/gif.png"),
+         "its name says PNG, but it holds a GIF picture."},
+        {"bmp.png", Magick("rgb.png", "", "BMP:%d/bmp.png"),
+         "its name says PNG, but it holds a BMP picture."},
+        {"mng.png", Magick("rgb.png", "", "MNG:%d/mng.png"),
+         "its name says PNG, but it holds an MNG picture."},
+        {"text.png", "echo hello > %d/text.png", "it is not a PNG file."},
+    };
+    if (QImageReader::supportedImageFormats().contains("webp"))
+        cases.push_back({"png.webp", "cp %d/rgb.png %d/png.webp",
+                         "its name says WebP, but it holds a PNG picture."});
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Shell(Expand(c.make))) << c.file;
+        ScriptedDialogs dialogs;
+        std::unique_ptr<TDIBImage> image;
+        EXPECT_FALSE(LoadImageFile(folder_.File(c.file), image)) << c.file;
+        EXPECT_EQ(dialogs.OnlyMessage(),
+                  std::string("The file ") + c.file + " cannot be opened: " + c.reason);
     }
 }
 

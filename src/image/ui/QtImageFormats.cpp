@@ -3,7 +3,9 @@
 #include "base/SafeFileWriter.h"
 #include "base/UserDialogs.h"
 #include "image/ImageFiles.h"
+#include "image/ImageSignature.h"
 #include "image/LoadNotes.h"
+#include "image/PngFile.h"
 #include "image/ReadFailure.h"
 
 #include <QBuffer>
@@ -17,50 +19,46 @@
 
 namespace {
 
-// PNG data whose chunks end at the first one that claims more bytes than the data holds (or at the
-// end), closed with IEND. libpng reserves (and clears) whatever length a chunk claims before it
-// notices that the bytes are missing: a damaged text chunk behind the pixels would cost gigabytes
-// and seconds.
-QByteArray WithinPngChunks(const QByteArray& bytes) {
-    static const char kSignature[] = "\x89PNG\r\n\x1a\n";
-    static const char kEnd[] = "\0\0\0\0IEND\xae\x42\x60\x82";
-    if (!bytes.startsWith(QByteArray(kSignature, 8))) return bytes;
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
-    const qsizetype size = bytes.size();
-    qsizetype at = 8;
-    while (at + 8 <= size) {
-        const uint32_t length = uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 |
-                                uint32_t(data[at + 2]) << 8 | uint32_t(data[at + 3]);
-        if (uint64_t(length) + 12 > uint64_t(size - at)) break;
-        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return bytes;
-        at += 12 + qsizetype(length);
-    }
-    return bytes.left(at) + QByteArray(kEnd, 12);
-}
+// The picture as Qt decodes it (4 bytes per pixel for WebP) beside the image being filled.
+constexpr int64_t kQtBytesPerPixel = 4;
 
 } // namespace
 
-bool DecodeQtImage(const QByteArray& bytes, std::unique_ptr<TDIBImage>& image, QString& reason,
-                   bool& converted, int64_t maxImageBytes) {
+bool DecodeQtImage(const QByteArray& bytes, const QByteArray& format,
+                   std::unique_ptr<TDIBImage>& image, QString& reason, bool& converted,
+                   int64_t maxImageBytes) {
     image.reset();
     converted = false;
-    QByteArray data = WithinPngChunks(bytes);
-    QBuffer buffer(&data);
+    const std::string named =
+        format.toUpper().toStdString() == "WEBP" ? "WebP" : format.toUpper().toStdString();
+    // Only the plug-in the extension names may see the bytes: a file of another kind is refused
+    // naming both.
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+    if (ImageKindOfContent(data, size_t(bytes.size())) != named) {
+        reason = QString::fromStdString(WrongContentReason(named, data, size_t(bytes.size())));
+        return false;
+    }
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     TBitmapInfoHeader header;
     header.biWidth = size.width();
     header.biHeight = size.height();
-    // The size the file claims is checked before Qt reserves anything; Qt's own cap on what it
-    // decodes is widened to match (its pixels may take 8 bytes where ours take 3).
+    // The size the file claims is checked at the depth Qt decodes to before Qt reserves
+    // anything, and Qt may reserve no more than that.
     const int64_t claimed = ImageSizeOf(header);
-    if (size.isValid() && (claimed <= 0 || claimed > maxImageBytes)) {
-        reason = "the picture is too large.";
+    const int64_t decoded = int64_t(size.width()) * size.height() * kQtBytesPerPixel;
+    if (size.isValid() && (claimed <= 0 || claimed > maxImageBytes || decoded > maxImageBytes)) {
+        reason = QString::fromStdString(TooLargeReason(size.width(), size.height()));
         return false;
     }
-    reader.setAllocationLimit(int(std::min<int64_t>(maxImageBytes / (1 << 20) * 3 + 1, 1 << 30)));
+    const int64_t limitMb = size.isValid() ? decoded / (1 << 20) + 1 : maxImageBytes / (1 << 20);
+    reader.setAllocationLimit(int(std::min<int64_t>(limitMb, 1 << 30)));
     QImage picture;
     if (!reader.read(&picture) || picture.isNull()) {
         reason = reader.errorString() + ".";
@@ -73,13 +71,13 @@ bool DecodeQtImage(const QByteArray& bytes, std::unique_ptr<TDIBImage>& image, Q
     header.biYPelsPerMeter = picture.dotsPerMeterY();
     const int64_t imageBytes = ImageSizeOf(header);
     if (imageBytes <= 0 || imageBytes > maxImageBytes) {
-        reason = "the picture is too large.";
+        reason = QString::fromStdString(TooLargeReason(picture.width(), picture.height()));
         return false;
     }
-    const QPixelFormat format = picture.pixelFormat();
+    const QPixelFormat pixelFormat = picture.pixelFormat();
     const bool alpha = picture.hasAlphaChannel();
-    converted = alpha || picture.depth() > 32 || format.redSize() > 8 ||
-                (format.colorModel() == QPixelFormat::Grayscale && picture.depth() > 8);
+    converted = alpha || picture.depth() > 32 || pixelFormat.redSize() > 8 ||
+                (pixelFormat.colorModel() == QPixelFormat::Grayscale && picture.depth() > 8);
 
     auto result = std::make_unique<TDIBImage>();
     if (!result->Allocate(header)) {
@@ -87,24 +85,23 @@ bool DecodeQtImage(const QByteArray& bytes, std::unique_ptr<TDIBImage>& image, Q
         return false;
     }
     std::memset(result->Bits, 0, size_t(result->ImageSize()));
+    // Rows are laid over white straight from Qt's 32-bit pixels, without a second copy of the
+    // picture (opaque pixels have alpha 255 and stay as they are).
+    if (picture.format() != QImage::Format_ARGB32 && picture.format() != QImage::Format_RGB32)
+        picture.convertTo(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const bool opaque = picture.format() == QImage::Format_RGB32;
     const int width = picture.width();
-    if (alpha) {
-        // Straight (not premultiplied) alpha, laid over white: colour * a + 255 * (255 - a).
-        picture.convertTo(QImage::Format_ARGB32);
-        for (int y = 0; y < picture.height(); ++y) {
-            const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-            uint8_t* to = result->TopRow(y);
-            for (int x = 0; x < width; ++x, to += 3) {
-                const unsigned a = unsigned(qAlpha(from[x])), white = 255 * (255 - a) + 127;
-                to[0] = uint8_t((unsigned(qBlue(from[x])) * a + white) / 255);
-                to[1] = uint8_t((unsigned(qGreen(from[x])) * a + white) / 255);
-                to[2] = uint8_t((unsigned(qRed(from[x])) * a + white) / 255);
-            }
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        uint8_t* to = result->TopRow(y);
+        for (int x = 0; x < width; ++x, to += 3) {
+            // Straight (not premultiplied) alpha, laid over white: colour * a + 255 * (255 - a).
+            const unsigned a = opaque ? 255u : unsigned(qAlpha(from[x]));
+            const unsigned white = 255 * (255 - a) + 127;
+            to[0] = uint8_t((unsigned(qBlue(from[x])) * a + white) / 255);
+            to[1] = uint8_t((unsigned(qGreen(from[x])) * a + white) / 255);
+            to[2] = uint8_t((unsigned(qRed(from[x])) * a + white) / 255);
         }
-    } else {
-        picture.convertTo(QImage::Format_BGR888);
-        for (int y = 0; y < picture.height(); ++y)
-            std::memcpy(result->TopRow(y), picture.constScanLine(y), size_t(width) * 3);
     }
     image = std::move(result);
     return true;
@@ -126,7 +123,8 @@ QByteArray EncodePng(const TDIBImage& image) {
     return bytes;
 }
 
-bool LoadQtImage(const std::string& fileName, std::unique_ptr<TDIBImage>& image) {
+bool LoadQtImage(const std::string& fileName, const QByteArray& format,
+                 std::unique_ptr<TDIBImage>& image) {
     image.reset();
     QFile file(QString::fromStdString(fileName));
     QString reason = "it cannot be read.";
@@ -134,7 +132,7 @@ bool LoadQtImage(const std::string& fileName, std::unique_ptr<TDIBImage>& image)
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = file.readAll();
         if (file.error() == QFileDevice::NoError &&
-            DecodeQtImage(bytes, image, reason, converted)) {
+            DecodeQtImage(bytes, format, image, reason, converted)) {
             if (converted) NoteImageConverted(fileName);
             return true;
         }
@@ -160,10 +158,11 @@ bool SavePng(const std::string& fileName, const TDIBImage& image) {
 
 void RegisterQtImageFormats() {
     const QList<QByteArray> readable = QImageReader::supportedImageFormats();
-    auto load = [](const std::string& name, std::unique_ptr<TDIBImage>& image, TLoadNotes&) {
-        return LoadQtImage(name, image);
-    };
-    if (readable.contains("png")) {
+    // PNG is read through libpng, row by row; Qt writes it.
+    {
+        auto load = [](const std::string& name, std::unique_ptr<TDIBImage>& image, TLoadNotes&) {
+            return LoadPng(name, image);
+        };
         TImageFileType png{TImageFormat::Other, "PNG", "PNG", {".png"}, load, nullptr};
         if (QImageWriter::supportedImageFormats().contains("png"))
             png.Save = [](const std::string& name, const TDIBImage& image, TProgramConfiguration&) {
@@ -171,6 +170,9 @@ void RegisterQtImageFormats() {
             };
         AddImageFileType(std::move(png));
     }
+    auto loadWebp = [](const std::string& name, std::unique_ptr<TDIBImage>& image, TLoadNotes&) {
+        return LoadQtImage(name, "webp", image);
+    };
     if (readable.contains("webp"))
-        AddImageFileType({TImageFormat::Other, "WebP", "WebP", {".webp"}, load, nullptr});
+        AddImageFileType({TImageFormat::Other, "WebP", "WebP", {".webp"}, loadWebp, nullptr});
 }

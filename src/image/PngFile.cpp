@@ -1,0 +1,177 @@
+#include "image/PngFile.h"
+
+#include "base/UserDialogs.h"
+#include "image/ImageSignature.h"
+#include "image/LoadNotes.h"
+#include "image/ReadFailure.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+// Ancillary chunks (text, profiles) larger than this are dropped by libpng instead of read.
+constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
+
+// Everything a decode touches lives here, outside the frame that calls setjmp.
+struct TPngJob {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ByteReader* in = nullptr;
+    int64_t maxImageBytes = 0;
+    TDIBImage* image = nullptr;
+    png_bytep row = nullptr; // libpng's memory, freed by the caller on every path
+    std::string reason;
+    bool converted = false;
+};
+
+void ReadFromStream(png_structp png, png_bytep data, size_t length) {
+    auto* job = static_cast<TPngJob*>(png_get_io_ptr(png));
+    if (!job->in->Read(data, length)) png_error(png, "the file ends too early");
+}
+
+void KeepError(png_structp png, png_const_charp message) {
+    auto* job = static_cast<TPngJob*>(png_get_error_ptr(png));
+    if (job->reason.empty()) job->reason = std::string("it is damaged (") + message + ").";
+    png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+// Decodes into job.image. Errors come back here by longjmp, so this frame holds no object with a
+// destructor; the caller destroys libpng's structures on every path.
+bool RunDecode(TPngJob& job) {
+    png_structp png = job.png;
+    png_infop info = job.info;
+    if (setjmp(png_jmpbuf(png))) return false;
+
+    png_set_read_fn(png, &job, ReadFromStream);
+    // The program's own limits hold, not libpng's built-in ones.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_read_info(png, info);
+
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colorType = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
+    TBitmapInfoHeader header;
+    header.biWidth = int32_t(std::min<png_uint_32>(width, INT32_MAX));
+    header.biHeight = int32_t(std::min<png_uint_32>(height, INT32_MAX));
+    const int64_t imageBytes = ImageSizeOf(header);
+    if (imageBytes <= 0 || imageBytes > job.maxImageBytes) {
+        job.reason = TooLargeReason(width, height);
+        return false;
+    }
+    png_uint_32 xPels = 0, yPels = 0;
+    int unit = 0;
+    if (png_get_pHYs(png, info, &xPels, &yPels, &unit) && unit == PNG_RESOLUTION_METER) {
+        header.biXPelsPerMeter = int32_t(std::min<png_uint_32>(xPels, INT32_MAX));
+        header.biYPelsPerMeter = int32_t(std::min<png_uint_32>(yPels, INT32_MAX));
+    }
+    const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    job.converted = bitDepth == 16 || (colorType & PNG_COLOR_MASK_ALPHA) || transparency;
+
+    // Every row arrives as blue, green, red, alpha of 8 bits.
+    png_set_expand(png);
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    if (!(colorType & PNG_COLOR_MASK_ALPHA) && !transparency)
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(width) * 4) png_error(png, "unexpected row layout");
+    job.row = static_cast<png_bytep>(png_malloc(png, size_t(width) * 4));
+
+    TDIBImage& image = *job.image;
+    if (!image.Allocate(header)) {
+        job.reason = "there is not enough memory.";
+        return false;
+    }
+    const std::ptrdiff_t used = PixelOffset(width);
+    const size_t padding = size_t(image.RowStride() - used);
+    if (padding)
+        for (png_uint_32 y = 0; y < height; ++y)
+            std::memset(image.TopRow(int(y)) + used, 0, padding);
+
+    // Interlaced files come as seven smaller pictures whose pixels go straight to their places,
+    // so no second copy of the image is needed.
+    const bool adam7 = interlace == PNG_INTERLACE_ADAM7;
+    for (int pass = 0; pass < (adam7 ? 7 : 1); ++pass) {
+        const png_uint_32 columns = adam7 ? PNG_PASS_COLS(width, pass) : width;
+        const png_uint_32 rows = adam7 ? PNG_PASS_ROWS(height, pass) : height;
+        if (columns == 0 || rows == 0) continue;
+        for (png_uint_32 r = 0; r < rows; ++r) {
+            png_read_row(png, job.row, nullptr);
+            const png_uint_32 y = adam7 ? PNG_ROW_FROM_PASS_ROW(r, pass) : r;
+            uint8_t* target = image.TopRow(int(y));
+            const png_bytep from = job.row;
+            for (png_uint_32 c = 0; c < columns; ++c) {
+                const png_uint_32 x = adam7 ? PNG_COL_FROM_PASS_COL(c, pass) : c;
+                const uint8_t* p = from + size_t(c) * 4;
+                uint8_t* to = target + PixelOffset(x);
+                // Straight alpha over white: colour * a + 255 * (255 - a), rounded.
+                const unsigned a = p[3], white = 255 * (255 - a) + 127;
+                to[0] = uint8_t((p[0] * a + white) / 255);
+                to[1] = uint8_t((p[1] * a + white) / 255);
+                to[2] = uint8_t((p[2] * a + white) / 255);
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TPngRead ReadPng(ByteReader& in, std::unique_ptr<TDIBImage>& image, int64_t maxImageBytes) {
+    image.reset();
+    TPngRead result;
+    uint8_t signature[12] = {};
+    in.Seek(0);
+    const size_t got = in.ReadSome(signature, sizeof signature);
+    if (got < 8 || png_sig_cmp(signature, 0, 8) != 0) {
+        result.Reason = WrongContentReason("PNG", signature, got);
+        return result;
+    }
+    in.Seek(8);
+
+    auto decoded = std::make_unique<TDIBImage>();
+    TPngJob job;
+    job.in = &in;
+    job.maxImageBytes = maxImageBytes;
+    job.image = decoded.get();
+    job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, KeepError, IgnoreWarning);
+    if (job.png) job.info = png_create_info_struct(job.png);
+    if (!job.png || !job.info) {
+        png_destroy_read_struct(&job.png, nullptr, nullptr);
+        result.Reason = "there is not enough memory.";
+        return result;
+    }
+    png_set_sig_bytes(job.png, 8);
+    const bool ok = RunDecode(job);
+    png_free(job.png, job.row);
+    png_destroy_read_struct(&job.png, &job.info, nullptr);
+    if (!ok) {
+        result.Reason = job.reason.empty() ? "it is damaged." : job.reason;
+        return result;
+    }
+    result.Ok = true;
+    result.Converted = job.converted;
+    image = std::move(decoded);
+    return result;
+}
+
+bool LoadPng(const std::string& fileName, std::unique_ptr<TDIBImage>& image) {
+    image.reset();
+    FileReader in;
+    TPngRead read;
+    if (in.Open(fileName))
+        read = ReadPng(in, image);
+    else
+        read.Reason = "it cannot be read.";
+    if (!read.Ok) ShowError(CannotOpenMessage(fileName, read.Reason));
+    if (read.Converted) NoteImageConverted(fileName);
+    return read.Ok;
+}
