@@ -1,3 +1,4 @@
+#include "base/ParallelRows.h"
 #include "geometry/Geometry.h"
 #include "geometry/NewImage.h"
 
@@ -96,21 +97,27 @@ template <int Bytes>
 bool Rotate(const TDIBImage& source, TDIBImage& result, int direction, TProgressRef progress) {
     const int h = source.Height(), w = source.Width();
     const int64_t srcStride = source.RowStride(), dstStride = result.RowStride();
+    const std::ptrdiff_t rowBytes = 2 * std::ptrdiff_t(w) * Bytes;
     if (direction == kRotate180) {
-        for (int m = 0; m < h; ++m) {
-            ReverseRow<Bytes>(source.Bits + m * srcStride, result.Bits + (h - 1 - m) * dstStride,
-                              w);
-            if (!progress(float(m + 1) / float(h))) return false;
-        }
-        return true;
+        return ParallelRows(
+            h, rowBytes,
+            [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+                for (std::ptrdiff_t m = begin; m < end; ++m)
+                    ReverseRow<Bytes>(source.Bits + m * srcStride,
+                                      result.Bits + (h - 1 - m) * dstStride, w);
+            },
+            progress);
     }
-    for (int m0 = 0; m0 < h; m0 += kBand) {
-        const int m1 = std::min(h, m0 + kBand);
-        TurnBand<Bytes>(source, result, m0, m1, direction == kRotate90);
-        for (int m = m0; m < m1; ++m)
-            if (!progress(float(m + 1) / float(h))) return false;
-    }
-    return true;
+    // Source rows in bands of kBand (each band a strip of result columns, so threads write
+    // disjoint bytes of every result row).
+    return ParallelRows(
+        h, rowBytes,
+        [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+            for (std::ptrdiff_t m0 = begin; m0 < end; m0 += kBand)
+                TurnBand<Bytes>(source, result, int(m0), int(std::min(end, m0 + kBand)),
+                                direction == kRotate90);
+        },
+        progress, kBand);
 }
 
 } // namespace
