@@ -1,9 +1,12 @@
 #include "geometry/Geometry.h"
 #include "correction/OperationEnding.h"
 
+#include "support/ThreadCounts.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -345,3 +348,54 @@ TEST(OperationEnding, FlagsAndPoints) {
 }
 
 } // namespace
+
+TEST(GeometryOperations, SameBytesOnAnyThreadCount) {
+    // Large enough that the rows are shared out; odd sizes give row padding and uneven bands.
+    auto source = Numbered(611, 603);
+    auto eight = Numbered(1213, 907, 8);
+    using Run = std::function<std::unique_ptr<TDIBImage>()>;
+    auto geometry = [](auto op) -> Run {
+        return [op] {
+            std::unique_ptr<TDIBImage> result;
+            EXPECT_EQ(op(result), kGeometryDone);
+            return result;
+        };
+    };
+    const std::vector<std::pair<const char*, Run>> runs = {
+        {"rotate 90", geometry([&](auto& r) { return RotateImage(*source, kRotate90, nullptr, r); })},
+        {"rotate 180", geometry([&](auto& r) { return RotateImage(*source, kRotate180, nullptr, r); })},
+        {"rotate 270", geometry([&](auto& r) { return RotateImage(*source, kRotate270, nullptr, r); })},
+        {"rotate 90, 8 bits", geometry([&](auto& r) { return RotateImage(*eight, kRotate90, nullptr, r); })},
+        {"rotate 180, 8 bits", geometry([&](auto& r) { return RotateImage(*eight, kRotate180, nullptr, r); })},
+        {"enlarge", geometry([&](auto& r) { return ResizeImage(*source, 1001, 1403, nullptr, r); })},
+        {"shrink", geometry([&](auto& r) { return ResizeImage(*source, 403, 599, nullptr, r); })},
+        {"gray", [&] {
+             auto result = Numbered(611, 603);
+             EXPECT_TRUE(ConvertToGray(*source, *result, nullptr));
+             return result;
+         }},
+    };
+    for (const auto& [what, run] : runs) {
+        std::unique_ptr<TDIBImage> first;
+        for (int threads : kThreadCounts) {
+            auto result = OnThreads(threads, run);
+            ASSERT_NE(result, nullptr) << what;
+            if (!first) {
+                ExpectPaddingClear(*result);
+                first = std::move(result);
+            } else {
+                EXPECT_TRUE(SameImage(*result, *first)) << what << " on " << threads << " threads";
+            }
+        }
+    }
+    // Four quarter turns on many threads give the image back.
+    std::unique_ptr<TDIBImage> turned = OnThreads(7, [&] {
+        std::unique_ptr<TDIBImage> a, b;
+        RotateImage(*source, kRotate90, nullptr, a);
+        RotateImage(*a, kRotate90, nullptr, b);
+        RotateImage(*b, kRotate180, nullptr, a);
+        return a;
+    });
+    for (int y = 0; y < source->Height(); ++y)
+        ASSERT_EQ(std::memcmp(turned->TopRow(y), source->TopRow(y), 611 * 3), 0) << "row " << y;
+}
