@@ -2,19 +2,33 @@
 
 #include "base/ThreadCount.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
+#include <vector>
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+// The thread library is built without ThreadSanitizer, so the order it gives (what the calling
+// thread wrote before the loop is seen by the bands; what the bands wrote is seen after it) is
+// told to the sanitizer here.
+#define TINTWISE_HANDOFF_RELEASE(address) __tsan_release(address)
+#define TINTWISE_HANDOFF_ACQUIRE(address) __tsan_acquire(address)
+#else
+#define TINTWISE_HANDOFF_RELEASE(address) ((void)(address))
+#define TINTWISE_HANDOFF_ACQUIRE(address) ((void)(address))
+#endif
 
 namespace parallel_rows {
 
 namespace {
+
+// Only their addresses are used: the calling thread hands the loop to the bands through the
+// first, the bands hand their rows back through the second (never band to band, so that two
+// bands touching the same bytes are still seen).
+[[maybe_unused]] int handoff = 0, handback = 0;
 
 float Fraction(std::ptrdiff_t done, std::ptrdiff_t total) {
     return float(done) / float(total);
@@ -39,39 +53,58 @@ bool RunRows(std::ptrdiff_t rows, std::ptrdiff_t bytesPerRow, std::ptrdiff_t ste
     }
 
     // Several bands per thread keep every thread busy when rows cost unequal time; a band is
-    // also how far a thread runs on after a cancel.
+    // also how far a thread runs on after a cancel. Each thread takes the next band until none
+    // is left; the calling thread takes bands too and reports progress after each of its own.
     const std::ptrdiff_t bandSteps =
         std::max<std::ptrdiff_t>(1, steps / (std::ptrdiff_t(threads) * 8));
-    const std::thread::id caller = std::this_thread::get_id();
-    std::atomic<std::ptrdiff_t> done{0};
+    const std::ptrdiff_t bands = (steps + bandSteps - 1) / bandSteps;
+    std::atomic<std::ptrdiff_t> nextBand{0}, done{0};
     std::atomic<bool> stopped{false};
-    std::ptrdiff_t reported = 0; // touched by the calling thread only
-    tbb::task_group_context context;
+    std::ptrdiff_t reported = 0; // by the calling thread
 
+    // Runs bands until none is left or the work was stopped; with a caller's progress, reports
+    // after each band. False when the progress said stop.
+    auto runBands = [&](bool report) {
+        while (!stopped.load(std::memory_order_relaxed)) {
+            const std::ptrdiff_t band = nextBand.fetch_add(1, std::memory_order_relaxed);
+            if (band >= bands) break;
+            const std::ptrdiff_t begin = band * bandSteps * step;
+            const std::ptrdiff_t end = std::min(rows, (band + 1) * bandSteps * step);
+            work(begin, end);
+            const std::ptrdiff_t now =
+                done.fetch_add(end - begin, std::memory_order_relaxed) + (end - begin);
+            TINTWISE_HANDOFF_RELEASE(&handback);
+            if (!report) continue;
+            reported = std::max(reported, now);
+            if (!progress(Fraction(reported, rows))) {
+                stopped = true;
+                return false;
+            }
+        }
+        return true;
+    };
+
+    bool goOn = true;
     tbb::task_arena arena(threads);
     arena.execute([&] {
-        tbb::parallel_for(
-            tbb::blocked_range<std::ptrdiff_t>(0, steps, bandSteps),
-            [&](const tbb::blocked_range<std::ptrdiff_t>& band) {
-                if (stopped.load(std::memory_order_relaxed)) return;
-                const std::ptrdiff_t begin = band.begin() * step;
-                const std::ptrdiff_t end = std::min(rows, band.end() * step);
-                work(begin, end);
-                const std::ptrdiff_t now =
-                    done.fetch_add(end - begin, std::memory_order_relaxed) + (end - begin);
-                if (std::this_thread::get_id() != caller) return;
-                reported = std::max(reported, now);
-                if (!progress(Fraction(reported, rows))) {
-                    stopped = true;
-                    context.cancel_group_execution();
-                }
-            },
-            tbb::simple_partitioner(), context);
+        tbb::task_group group;
+        // The helpers' tasks are made before the hand-off and started after it.
+        std::vector<tbb::task_handle> helpers;
+        for (int i = 1; i < threads; ++i)
+            helpers.push_back(group.defer([&] {
+                TINTWISE_HANDOFF_ACQUIRE(&handoff);
+                runBands(false);
+            }));
+        TINTWISE_HANDOFF_RELEASE(&handoff);
+        for (tbb::task_handle& helper : helpers)
+            group.run(std::move(helper));
+        goOn = runBands(true);
+        group.wait();
     });
-    if (stopped) return false;
-    // The last band may have ended on another thread: the calling thread reports the end.
-    if (reported < rows) return progress(1.0f);
-    return true;
+    TINTWISE_HANDOFF_ACQUIRE(&handback);
+    if (!goOn) return false;
+    // The calling thread reports the end, which another thread may have reached.
+    return reported == rows || progress(1.0f);
 }
 
 } // namespace parallel_rows

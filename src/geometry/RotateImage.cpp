@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 using namespace geometry_detail;
 
 namespace {
@@ -72,12 +76,12 @@ template <int Bytes> void ReverseRow(const uint8_t* s, uint8_t* d, int w) {
     if (w > 1) CopyPixel<Bytes, false>(d, in);
 }
 
-// 24-bit rows: four pixels per step, read as 12 bytes and written back reversed with an 8-byte
-// and a 4-byte store.
-template <> void ReverseRow<3>(const uint8_t* s, uint8_t* d, int w) {
-    int j = 0;
+// 24-bit rows, plainly: four pixels per step, read as 12 bytes and written back reversed with an
+// 8-byte and a 4-byte store; the result pixels j .. w - 1.
+void ReverseRowFrom(const uint8_t* s, uint8_t* d, int w, int j) {
+    d += std::ptrdiff_t(j) * 3;
     for (; j + 4 <= w; j += 4, d += 12) {
-        const uint8_t* in = s + int64_t(w - 4 - j) * 3; // source pixels w-4-j .. w-1-j
+        const uint8_t* in = s + std::ptrdiff_t(w - 4 - j) * 3; // source pixels w-4-j .. w-1-j
         uint64_t a;
         uint32_t b;
         std::memcpy(&a, in, 8);
@@ -90,7 +94,70 @@ template <> void ReverseRow<3>(const uint8_t* s, uint8_t* d, int w) {
         std::memcpy(d + 8, &high, 4);
     }
     for (; j < w; ++j, d += 3)
-        std::memcpy(d, s + int64_t(w - 1 - j) * 3, 3);
+        std::memcpy(d, s + std::ptrdiff_t(w - 1 - j) * 3, 3);
+}
+
+void ReverseRowPortable(const uint8_t* s, uint8_t* d, int w) {
+    ReverseRowFrom(s, d, w, 0);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TINTWISE_BYTE_SHUFFLES 1
+
+// Sixteen pixels (48 bytes, three registers) per step with byte shuffles: result byte o is
+// source byte 45 - 3 (o / 3) + o % 3, taken from whichever source register holds it.
+struct TReverseMasks {
+    alignas(16) uint8_t Mask[3][3][16]; // [result register][source register][lane]
+    TReverseMasks() {
+        for (int o = 0; o < 48; ++o) {
+            const int from = 45 - 3 * (o / 3) + o % 3;
+            for (int v = 0; v < 3; ++v)
+                Mask[o / 16][v][o % 16] = from / 16 == v ? uint8_t(from % 16) : 0x80;
+        }
+    }
+};
+
+__attribute__((target("ssse3"))) void ReverseRowShuffles(const uint8_t* s, uint8_t* d, int w) {
+    static const TReverseMasks masks;
+    __m128i m[3][3];
+    for (int k = 0; k < 3; ++k)
+        for (int v = 0; v < 3; ++v)
+            m[k][v] = _mm_load_si128(reinterpret_cast<const __m128i*>(masks.Mask[k][v]));
+    int j = 0;
+    for (; j + 16 <= w; j += 16) {
+        const uint8_t* in = s + std::ptrdiff_t(w - 16 - j) * 3; // source pixels w-16-j .. w-1-j
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 32));
+        uint8_t* out = d + std::ptrdiff_t(j) * 3;
+        for (int k = 0; k < 3; ++k) {
+            const __m128i r = _mm_or_si128(
+                _mm_or_si128(_mm_shuffle_epi8(a, m[k][0]), _mm_shuffle_epi8(b, m[k][1])),
+                _mm_shuffle_epi8(c, m[k][2]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), r);
+        }
+    }
+    ReverseRowFrom(s, d, w, j);
+}
+#endif
+
+using ReverseRowKernel = void (*)(const uint8_t*, uint8_t*, int);
+
+// The 24-bit row reversal for this CPU, chosen once.
+ReverseRowKernel ReverseRow24() {
+#ifdef TINTWISE_BYTE_SHUFFLES
+    static const ReverseRowKernel kernel = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") ? ReverseRowShuffles : ReverseRowPortable;
+    }();
+    return kernel;
+#else
+    return ReverseRowPortable;
+#endif
+}
+
+template <> void ReverseRow<3>(const uint8_t* s, uint8_t* d, int w) {
+    ReverseRow24()(s, d, w);
 }
 
 template <int Bytes>
