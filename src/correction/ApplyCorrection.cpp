@@ -1,4 +1,5 @@
 #include "base/ParallelRows.h"
+#include "base/VectorLevel.h"
 #include "correction/PixelLoops.h"
 #include "correction/PixelRoutines.h"
 
@@ -117,20 +118,12 @@ TonesRowPermutes(const uint8_t* s, uint8_t* d, std::ptrdiff_t width, const uint8
 
 using TonesRowKernel = void (*)(const uint8_t*, uint8_t*, std::ptrdiff_t, const uint8_t*);
 
-// The tones-only row kernel for this CPU, chosen once.
+// The tones-only row kernel for this CPU.
 TonesRowKernel TonesRow() {
 #ifdef TINTWISE_BYTE_PERMUTES
-    static const TonesRowKernel kernel = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                       __builtin_cpu_supports("avx512vbmi")
-                   ? TonesRowPermutes
-                   : TonesRowPortable;
-    }();
-    return kernel;
-#else
-    return TonesRowPortable;
+    if (VectorLevel() >= TVectorLevel::Avx512Vbmi) return TonesRowPermutes;
 #endif
+    return TonesRowPortable;
 }
 
 // One row; maskRow null selects every pixel. s and d may be the same row.

@@ -1,4 +1,5 @@
 #include "base/ParallelRows.h"
+#include "base/VectorLevel.h"
 #include "geometry/Geometry.h"
 #include "geometry/NewImage.h"
 
@@ -141,23 +142,63 @@ __attribute__((target("ssse3"))) void ReverseRowShuffles(const uint8_t* s, uint8
 }
 #endif
 
-using ReverseRowKernel = void (*)(const uint8_t*, uint8_t*, int);
+// Sixty-four pixels (192 bytes) per step with two-register byte permutes: the bytes of each
+// 64-byte result register lie within 128 source bytes from Start[k], read as two registers
+// (never beyond the 192 bytes of the step).
+struct TReversePermutes {
+    alignas(64) uint8_t Index[3][64]; // [result register][lane], from Start[k]
+    int Start[3];
+    TReversePermutes() {
+        for (int k = 0; k < 3; ++k) {
+            auto from = [](int o) { return 189 - 3 * (o / 3) + o % 3; };
+            int least = 192;
+            for (int i = 0; i < 64; ++i)
+                least = std::min(least, from(64 * k + i));
+            Start[k] = std::min(least, 64);
+            for (int i = 0; i < 64; ++i)
+                Index[k][i] = uint8_t(from(64 * k + i) - Start[k]);
+        }
+    }
+};
 
-// The 24-bit row reversal for this CPU, chosen once.
-ReverseRowKernel ReverseRow24() {
-#ifdef TINTWISE_BYTE_SHUFFLES
-    static const ReverseRowKernel kernel = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") ? ReverseRowShuffles : ReverseRowPortable;
-    }();
-    return kernel;
-#else
-    return ReverseRowPortable;
-#endif
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void
+ReverseRowPermutes(const uint8_t* s, uint8_t* d, int w) {
+    static const TReversePermutes permutes;
+    __m512i index[3];
+    for (int k = 0; k < 3; ++k)
+        index[k] = _mm512_load_si512(permutes.Index[k]);
+    int j = 0;
+    for (; j + 64 <= w; j += 64) {
+        const uint8_t* in = s + std::ptrdiff_t(w - 64 - j) * 3; // source pixels w-64-j .. w-1-j
+        uint8_t* out = d + std::ptrdiff_t(j) * 3;
+        // All 192 bytes are read before any result is stored.
+        __m512i r[3];
+        for (int k = 0; k < 3; ++k) {
+            const uint8_t* from = in + permutes.Start[k];
+            r[k] = _mm512_permutex2var_epi8(_mm512_loadu_si512(from), index[k],
+                                            _mm512_loadu_si512(from + 64));
+        }
+        for (int k = 0; k < 3; ++k)
+            _mm512_storeu_si512(out + 64 * k, r[k]);
+    }
+    ReverseRowFrom(s, d, w, j);
 }
 
-template <> void ReverseRow<3>(const uint8_t* s, uint8_t* d, int w) {
-    ReverseRow24()(s, d, w);
+using ReverseRowKernel = void (*)(const uint8_t*, uint8_t*, int);
+
+// The 24-bit row reversal for this CPU.
+ReverseRowKernel ReverseRow24() {
+#ifdef TINTWISE_BYTE_SHUFFLES
+    switch (VectorLevel()) {
+    case TVectorLevel::Avx512Vbmi:
+        return ReverseRowPermutes;
+    case TVectorLevel::Ssse3:
+        return ReverseRowShuffles;
+    case TVectorLevel::Portable:
+        break;
+    }
+#endif
+    return ReverseRowPortable;
 }
 
 template <int Bytes>
@@ -166,12 +207,18 @@ bool Rotate(const TDIBImage& source, TDIBImage& result, int direction, TProgress
     const int64_t srcStride = source.RowStride(), dstStride = result.RowStride();
     const std::ptrdiff_t rowBytes = 2 * std::ptrdiff_t(w) * Bytes;
     if (direction == kRotate180) {
+        const ReverseRowKernel reverse24 = ReverseRow24();
         return ParallelRows(
             h, rowBytes,
             [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
-                for (std::ptrdiff_t m = begin; m < end; ++m)
-                    ReverseRow<Bytes>(source.Bits + m * srcStride,
-                                      result.Bits + (h - 1 - m) * dstStride, w);
+                for (std::ptrdiff_t m = begin; m < end; ++m) {
+                    const uint8_t* s = source.Bits + m * srcStride;
+                    uint8_t* d = result.Bits + (h - 1 - m) * dstStride;
+                    if constexpr (Bytes == 3)
+                        reverse24(s, d, w);
+                    else
+                        ReverseRow<Bytes>(s, d, w);
+                }
             },
             progress);
     }

@@ -1,4 +1,5 @@
 // The pixel routines give the same bytes on one thread and on several (even and odd band splits).
+#include "base/VectorLevel.h"
 #include "correction/PixelRoutines.h"
 #include "correction/TestImages.h"
 #include "support/ThreadCounts.h"
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace testimg;
@@ -69,21 +71,28 @@ void ExpectSameOnEveryThreadCount(const std::string& what,
 } // namespace
 
 TEST(ThreadedRoutines, ApplyCorrectionTonesMatchThePlainLoop) {
-    // The one-set path may use vector look-ups: its bytes are those of one look-up per channel.
+    // The one-set path may use vector look-ups: on every thread count and with every kernel the
+    // CPU has, its bytes are those of one look-up per channel.
     TCorrectionParams params;
     params.TableSets = {Scrambled(1)};
     TDIBImage source, target;
     Noise(source, kWidth, kHeight, 5);
     Make(target, kWidth, kHeight);
-    for (int threads : kThreadCounts) {
+    const std::pair<int, TVectorLevel> runs[] = {{1, TVectorLevel::Portable},
+                                                 {1, TVectorLevel::Avx512Vbmi},
+                                                 {2, TVectorLevel::Avx512Vbmi},
+                                                 {7, TVectorLevel::Avx512Vbmi}};
+    for (auto [threads, level] : runs) {
+        SetVectorLevelLimit(level);
         ASSERT_TRUE(OnThreads(threads, [&] { return ApplyCorrection(source, target, params, nullptr); }));
+        SetVectorLevelLimit(TVectorLevel::Avx512Vbmi);
         const TTableSet& t = params.TableSets[0];
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
                 const uint8_t* s = At(source, x, y);
                 const uint8_t* d = At(target, x, y);
                 ASSERT_TRUE(d[0] == t.Blue[s[0]] && d[1] == t.Green[s[1]] && d[2] == t.Red[s[2]])
-                    << threads << " threads, pixel " << x << "," << y;
+                    << threads << " threads, level " << int(level) << ", pixel " << x << "," << y;
             }
     }
 }

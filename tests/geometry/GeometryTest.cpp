@@ -1,6 +1,7 @@
 #include "geometry/Geometry.h"
 #include "correction/OperationEnding.h"
 
+#include "base/VectorLevel.h"
 #include "support/ThreadCounts.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,25 @@ TEST(RotateImage, EveryPixelGoesWhereTheTurnSendsIt) {
                 ExpectPaddingClear(*result);
             }
         }
+}
+
+TEST(RotateImage, HalfTurnKernelsGiveTheSameBytes) {
+    // Every vector kernel against the plain one, with widths around their steps (16, 64 pixels).
+    const std::vector<TVectorLevel> levels = {TVectorLevel::Portable, TVectorLevel::Ssse3,
+                                              TVectorLevel::Avx512Vbmi};
+    for (int w : {1, 15, 16, 17, 63, 64, 65, 130, 201}) {
+        auto source = Numbered(w, 5);
+        std::vector<std::unique_ptr<TDIBImage>> results;
+        for (TVectorLevel level : levels) {
+            SetVectorLevelLimit(level);
+            std::unique_ptr<TDIBImage> result;
+            ASSERT_EQ(RotateImage(*source, kRotate180, nullptr, result), kGeometryDone);
+            results.push_back(std::move(result));
+        }
+        SetVectorLevelLimit(TVectorLevel::Avx512Vbmi);
+        for (size_t i = 1; i < results.size(); ++i)
+            EXPECT_TRUE(SameImage(*results[i], *results[0])) << "width " << w << ", level " << i;
+    }
 }
 
 TEST(RotateImage, ThreeByTwoCorners) {
