@@ -16,7 +16,7 @@ namespace {
 
 // Source rows handled together, and result rows (source columns) per tile: a band of rows is
 // turned tile by tile so that both the rows read and the rows written stay in the cache.
-constexpr int kBand = 32;
+constexpr int kBand = 64;
 constexpr int kTile = 64;
 
 // One source pixel of a band to its place in the result, for the quarter turns. Writing goes
