@@ -3,15 +3,15 @@
 // pixels and the one-set lookup table as raw files for the libvips comparison, and
 // `correction_bench --maplut IN LUT OUT` does what `vips maplut` does with them, as a whole
 // process (bench/correction-side-by-side).
-#include "correction/Correction.h"
 #include "base/ThreadCount.h"
+#include "correction/Correction.h"
 #include "image/DIBImage.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -191,13 +191,43 @@ void BM_DesaturateMasked(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ApplyCorrection_OneSet)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ApplyCorrection_OneSet)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_ScalarThreeTables)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ApplyCorrection_TwoSetsGamma)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ApplyCorrection_LayerGamma)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MarkLayer_8Boxes)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PaintLayer_Replace)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DesaturateMasked)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ApplyCorrection_TwoSetsGamma)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ApplyCorrection_LayerGamma)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_MarkLayer_8Boxes)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_PaintLayer_Replace)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_DesaturateMasked)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 bool WriteFile(const std::string& path, const void* data, size_t size) {
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -235,8 +265,7 @@ int WriteVipsInput(const std::string& dir) {
 // The whole-process counterpart of `vips maplut in out lut`: reads the raw pixels and the table
 // written by WriteVipsInput, applies the table with ApplyCorrection on the given number of
 // threads (0: every core) and writes the raw result.
-int MapLut(const std::string& in, const std::string& lutFile, const std::string& out,
-           int threads) {
+int MapLut(const std::string& in, const std::string& lutFile, const std::string& out, int threads) {
     SetThreadCount(threads);
     FILE* file = std::fopen(lutFile.c_str(), "rb");
     uint8_t lut[768];

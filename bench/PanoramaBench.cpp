@@ -53,7 +53,12 @@ void BM_ComposePanorama(benchmark::State& state) {
         benchmark::DoNotOptimize(ComposePanorama(entries, result));
     }
 }
-BENCHMARK(BM_ComposePanorama)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ComposePanorama)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The yardstick: every framed pixel copied once into a fresh block of the result's size.
 void BM_CopyFramedPixels(benchmark::State& state) {

@@ -36,8 +36,8 @@ float Fraction(std::ptrdiff_t done, std::ptrdiff_t total) {
 
 } // namespace
 
-bool RunRows(std::ptrdiff_t rows, std::ptrdiff_t bytesPerRow, std::ptrdiff_t step,
-             TRowWork work, TRowProgress progress) {
+bool RunRows(std::ptrdiff_t rows, std::ptrdiff_t bytesPerRow, std::ptrdiff_t step, TRowWork work,
+             TRowProgress progress) {
     if (rows <= 0) return true;
     step = std::max<std::ptrdiff_t>(step, 1);
     const std::ptrdiff_t steps = (rows + step - 1) / step;

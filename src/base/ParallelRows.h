@@ -14,8 +14,7 @@ template <class R, class... Args> class TFunctionRef<R(Args...)> {
   public:
     template <class F>
     requires(!std::is_same_v<std::remove_cvref_t<F>, TFunctionRef> &&
-             std::is_invocable_r_v<R, F&, Args...>)
-        TFunctionRef(F&& callable)
+             std::is_invocable_r_v<R, F&, Args...>) TFunctionRef(F&& callable)
         : object_(const_cast<void*>(static_cast<const void*>(std::addressof(callable)))),
           thunk_([](void* object, Args... args) -> R {
               return (*static_cast<std::remove_reference_t<F>*>(object))(args...);
@@ -34,8 +33,8 @@ using TRowProgress = TFunctionRef<bool(float fraction)>;
 // cost more than they give.
 inline constexpr std::ptrdiff_t kMinimumParallelBytes = std::ptrdiff_t(1) << 20;
 
-bool RunRows(std::ptrdiff_t rows, std::ptrdiff_t bytesPerRow, std::ptrdiff_t step,
-             TRowWork work, TRowProgress progress);
+bool RunRows(std::ptrdiff_t rows, std::ptrdiff_t bytesPerRow, std::ptrdiff_t step, TRowWork work,
+             TRowProgress progress);
 
 } // namespace parallel_rows
 
@@ -48,8 +47,8 @@ bool RunRows(std::ptrdiff_t rows, std::ptrdiff_t bytesPerRow, std::ptrdiff_t ste
 // finishes on several. When it answers false every band stops after its current rows and the
 // answer is false; otherwise true.
 template <class Work, class Progress>
-bool ParallelRows(std::ptrdiff_t rows, std::ptrdiff_t bytesPerRow, Work&& work,
-                  Progress&& progress, std::ptrdiff_t step = 1) {
+bool ParallelRows(std::ptrdiff_t rows, std::ptrdiff_t bytesPerRow, Work&& work, Progress&& progress,
+                  std::ptrdiff_t step = 1) {
     return parallel_rows::RunRows(rows, bytesPerRow, step, parallel_rows::TRowWork(work),
                                   parallel_rows::TRowProgress(progress));
 }

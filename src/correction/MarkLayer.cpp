@@ -153,8 +153,7 @@ bool MarkRows(const TDIBImage& image, const Test& test, TBitMask& mask, const TW
             }
         }
     };
-    return ParallelRows(r.Bottom - r.Top, 3 * std::ptrdiff_t(r.Right - r.Left), markRows,
-                        progress);
+    return ParallelRows(r.Bottom - r.Top, 3 * std::ptrdiff_t(r.Right - r.Left), markRows, progress);
 }
 
 } // namespace

@@ -19,8 +19,8 @@ bool PaintRows(const TDIBImage& source, TDIBImage& target, const TBitMask& mask,
         height, std::ptrdiff_t(width) * 6,
         [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
             for (std::ptrdiff_t y = begin; y < end; ++y)
-                WalkMaskedRow(source.TopRow(int(y)), target.TopRow(int(y)), width,
-                              mask.Rows[y], inside, outside);
+                WalkMaskedRow(source.TopRow(int(y)), target.TopRow(int(y)), width, mask.Rows[y],
+                              inside, outside);
         },
         progress);
 }

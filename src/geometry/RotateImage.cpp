@@ -161,8 +161,8 @@ struct TReversePermutes {
     }
 };
 
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void
-ReverseRowPermutes(const uint8_t* s, uint8_t* d, int w) {
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void ReverseRowPermutes(const uint8_t* s,
+                                                                               uint8_t* d, int w) {
     static const TReversePermutes permutes;
     __m512i index[3];
     for (int k = 0; k < 3; ++k)

@@ -43,11 +43,11 @@ int ComposePanorama(const std::vector<TImagePanoramaData>& entries,
     // The frames that are copied, in the order they are copied: from the last entry to the
     // first, so the first ends up on top.
     struct TPiece {
-        const uint8_t* Bits;    // the entry's pixel rows
-        std::ptrdiff_t Stride;  // of the entry's rows
-        int Height;             // of the entry
-        TRect Frame;            // the framed part of the entry, on the entry
-        int Dx, Dy;             // where the frame's top left lands on the canvas
+        const uint8_t* Bits;   // the entry's pixel rows
+        std::ptrdiff_t Stride; // of the entry's rows
+        int Height;            // of the entry
+        TRect Frame;           // the framed part of the entry, on the entry
+        int Dx, Dy;            // where the frame's top left lands on the canvas
     };
     const int bytesPerPixel = first.biBitCount / 8;
     std::vector<TPiece> pieces;

@@ -91,7 +91,8 @@ TEST(ParallelRows, SmallWorkStaysOnTheCallingThread) {
     int calls = 0;
     OnThreads(7, [&] {
         return ParallelRows(
-            100, 64, [&](std::ptrdiff_t, std::ptrdiff_t) {
+            100, 64,
+            [&](std::ptrdiff_t, std::ptrdiff_t) {
                 otherThread |= std::this_thread::get_id() != caller;
             },
             [&](float) { return ++calls > 0; });

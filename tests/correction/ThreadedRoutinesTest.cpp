@@ -84,7 +84,8 @@ TEST(ThreadedRoutines, ApplyCorrectionTonesMatchThePlainLoop) {
                                                  {7, TVectorLevel::Avx512Vbmi}};
     for (auto [threads, level] : runs) {
         SetVectorLevelLimit(level);
-        ASSERT_TRUE(OnThreads(threads, [&] { return ApplyCorrection(source, target, params, nullptr); }));
+        ASSERT_TRUE(
+            OnThreads(threads, [&] { return ApplyCorrection(source, target, params, nullptr); }));
         SetVectorLevelLimit(TVectorLevel::Avx512Vbmi);
         const TTableSet& t = params.TableSets[0];
         for (int y = 0; y < kHeight; ++y)
@@ -103,9 +104,8 @@ TEST(ThreadedRoutines, CorrectionLayersAndMarksAreTheSameOnAnyThreadCount) {
 
     TCorrectionParams tones;
     tones.TableSets = {Scrambled(1), Scrambled(2)};
-    ExpectSameOnEveryThreadCount("tones", [&](TDIBImage& s, TDIBImage& d) {
-        return ApplyCorrection(s, d, tones, nullptr);
-    });
+    ExpectSameOnEveryThreadCount(
+        "tones", [&](TDIBImage& s, TDIBImage& d) { return ApplyCorrection(s, d, tones, nullptr); });
     TCorrectionParams all = tones;
     all.GammaActive = true;
     BuildGammaFactorTable(all.GammaFactors, 1.4f);
@@ -114,15 +114,14 @@ TEST(ThreadedRoutines, CorrectionLayersAndMarksAreTheSameOnAnyThreadCount) {
     BuildGammaFractionTable(40, all.BackgroundFractions, 0.8f);
     all.LayerMode = true;
     all.Mask = mask;
-    ExpectSameOnEveryThreadCount("layer with background and gamma", [&](TDIBImage& s, TDIBImage& d) {
-        return ApplyCorrection(s, d, all, nullptr);
-    });
+    ExpectSameOnEveryThreadCount(
+        "layer with background and gamma",
+        [&](TDIBImage& s, TDIBImage& d) { return ApplyCorrection(s, d, all, nullptr); });
     for (int mode : {2, 3, 4})
-        ExpectSameOnEveryThreadCount("paint mode " + std::to_string(mode),
-                                     [&](TDIBImage& s, TDIBImage& d) {
-                                         return PaintLayer(s, d, mask, nullptr,
-                                                           TPixelColor{10, 200, 90}, mode);
-                                     });
+        ExpectSameOnEveryThreadCount(
+            "paint mode " + std::to_string(mode), [&](TDIBImage& s, TDIBImage& d) {
+                return PaintLayer(s, d, mask, nullptr, TPixelColor{10, 200, 90}, mode);
+            });
     ExpectSameOnEveryThreadCount("desaturate", [&](TDIBImage& s, TDIBImage& d) {
         return DesaturateMasked(s, d, mask, nullptr);
     });
@@ -135,8 +134,8 @@ TEST(ThreadedRoutines, CorrectionLayersAndMarksAreTheSameOnAnyThreadCount) {
         std::vector<TColorBox> boxes;
         for (size_t i = 0; i < count; ++i) {
             const uint16_t a = uint16_t(20 + 13 * i), m = uint16_t(7 * i % 200);
-            boxes.push_back({a, uint16_t(a + 60), uint16_t(150 - 3 * i), uint16_t(260 - 2 * i),
-                             m, uint16_t(m + 90)});
+            boxes.push_back({a, uint16_t(a + 60), uint16_t(150 - 3 * i), uint16_t(260 - 2 * i), m,
+                             uint16_t(m + 90)});
         }
         std::vector<std::vector<uint8_t>> results;
         for (int threads : kThreadCounts) {

@@ -382,14 +382,21 @@ TEST(GeometryOperations, SameBytesOnAnyThreadCount) {
         };
     };
     const std::vector<std::pair<const char*, Run>> runs = {
-        {"rotate 90", geometry([&](auto& r) { return RotateImage(*source, kRotate90, nullptr, r); })},
-        {"rotate 180", geometry([&](auto& r) { return RotateImage(*source, kRotate180, nullptr, r); })},
-        {"rotate 270", geometry([&](auto& r) { return RotateImage(*source, kRotate270, nullptr, r); })},
-        {"rotate 90, 8 bits", geometry([&](auto& r) { return RotateImage(*eight, kRotate90, nullptr, r); })},
-        {"rotate 180, 8 bits", geometry([&](auto& r) { return RotateImage(*eight, kRotate180, nullptr, r); })},
-        {"enlarge", geometry([&](auto& r) { return ResizeImage(*source, 1001, 1403, nullptr, r); })},
+        {"rotate 90",
+         geometry([&](auto& r) { return RotateImage(*source, kRotate90, nullptr, r); })},
+        {"rotate 180",
+         geometry([&](auto& r) { return RotateImage(*source, kRotate180, nullptr, r); })},
+        {"rotate 270",
+         geometry([&](auto& r) { return RotateImage(*source, kRotate270, nullptr, r); })},
+        {"rotate 90, 8 bits",
+         geometry([&](auto& r) { return RotateImage(*eight, kRotate90, nullptr, r); })},
+        {"rotate 180, 8 bits",
+         geometry([&](auto& r) { return RotateImage(*eight, kRotate180, nullptr, r); })},
+        {"enlarge",
+         geometry([&](auto& r) { return ResizeImage(*source, 1001, 1403, nullptr, r); })},
         {"shrink", geometry([&](auto& r) { return ResizeImage(*source, 403, 599, nullptr, r); })},
-        {"gray", [&] {
+        {"gray",
+         [&] {
              auto result = Numbered(611, 603);
              EXPECT_TRUE(ConvertToGray(*source, *result, nullptr));
              return result;

@@ -145,7 +145,8 @@ TEST(ComposePanorama, SameCanvasOnAnyThreadCountAsCopyingOverBlack) {
     // Overlapping, trimmed and separated frames leave black gaps on most rows; the result is the
     // one of a black canvas with the frames copied over it from the last entry to the first.
     auto a = Tagged(401, 300, 1), b = Tagged(353, 420, 2), c = Tagged(250, 199, 3);
-    TImagePanoramaData ea = Entry(*a, {0, 40}), eb = Entry(*b, {300, 0}), ec = Entry(*c, {900, 310});
+    TImagePanoramaData ea = Entry(*a, {0, 40}), eb = Entry(*b, {300, 0}),
+                       ec = Entry(*c, {900, 310});
     eb.Frame = {20, 10, 340, 400};
     ec.Frame = {0, 5, 247, 199};
     const std::vector<TImagePanoramaData> entries = {ea, eb, ec};
@@ -154,8 +155,9 @@ TEST(ComposePanorama, SameCanvasOnAnyThreadCountAsCopyingOverBlack) {
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
         for (int y = it->Frame.Top; y < it->Frame.Bottom; ++y)
             for (int x = it->Frame.Left; x < it->Frame.Right; ++x) {
-                const uint8_t* p = it->Bits + std::ptrdiff_t(it->Height() - 1 - y) *
-                                                  ((it->Width() * 3 + 3) / 4 * 4) + 3 * x;
+                const uint8_t* p =
+                    it->Bits +
+                    std::ptrdiff_t(it->Height() - 1 - y) * ((it->Width() * 3 + 3) / 4 * 4) + 3 * x;
                 const int cx = it->Position.X + x - area.Left, cy = it->Position.Y + y - area.Top;
                 std::memcpy(&expected[(size_t(cy) * size_t(area.Width()) + size_t(cx)) * 3], p, 3);
             }
