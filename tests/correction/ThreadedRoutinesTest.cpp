@@ -154,3 +154,33 @@ TEST(ThreadedRoutines, CorrectionLayersAndMarksAreTheSameOnAnyThreadCount) {
         EXPECT_TRUE(results[2] == results[0]) << count << " boxes on 7 threads";
     }
 }
+
+TEST(ThreadedRoutines, HistogramsAndPointsAreTheSameOnAnyThreadCount) {
+    TDIBImage image;
+    Noise(image, kWidth, kHeight, 21);
+    struct TCounts {
+        THistogram Red, Green, Blue, DominantRed, DominantGreen, DominantBlue;
+        TPixelColor White, Black;
+        bool operator==(const TCounts&) const = default;
+    };
+    std::vector<TCounts> results;
+    for (int threads : kThreadCounts) {
+        TCounts c{};
+        OnThreads(threads, [&] {
+            ChannelHistograms(image, TWorkRect{5, 3, kWidth - 2, kHeight}, false, true, c.Red,
+                              c.Green, c.Blue);
+            ChannelHistograms(image, std::nullopt, true, true, c.DominantRed, c.DominantGreen,
+                              c.DominantBlue);
+            ComputeWhiteBlackPoints(image);
+            return 0;
+        });
+        c.White = image.WhitePoint, c.Black = image.BlackPoint;
+        results.push_back(c);
+    }
+    int64_t total = 0;
+    for (int32_t n : results[0].Red)
+        total += n;
+    EXPECT_EQ(total, int64_t(kWidth - 7) * (kHeight - 3));
+    EXPECT_TRUE(results[1] == results[0]) << "2 threads";
+    EXPECT_TRUE(results[2] == results[0]) << "7 threads";
+}
