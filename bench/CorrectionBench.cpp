@@ -3,6 +3,7 @@
 // pixels and the one-set lookup table as raw files for the libvips comparison, and
 // `correction_bench --maplut IN LUT OUT` does what `vips maplut` does with them, as a whole
 // process (bench/correction-side-by-side).
+#include "base/ThreadCount.h"
 #include "correction/Correction.h"
 #include "image/DIBImage.h"
 
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -97,6 +99,7 @@ void BM_Memcpy(benchmark::State& state) {
 
 void BM_ApplyCorrection_OneSet(benchmark::State& state) {
     Fixture& f = Shared();
+    SetThreadCount(int(state.range(0)));
     TCorrectionParams params;
     params.TableSets = {f.curve};
     for (auto _ : state)
@@ -106,6 +109,7 @@ void BM_ApplyCorrection_OneSet(benchmark::State& state) {
 
 void BM_ApplyCorrection_TwoSetsGamma(benchmark::State& state) {
     Fixture& f = Shared();
+    SetThreadCount(int(state.range(0)));
     TCorrectionParams params;
     params.TableSets = {f.curve, f.line};
     params.GammaActive = true;
@@ -117,6 +121,7 @@ void BM_ApplyCorrection_TwoSetsGamma(benchmark::State& state) {
 
 void BM_ApplyCorrection_LayerGamma(benchmark::State& state) {
     Fixture& f = Shared();
+    SetThreadCount(int(state.range(0)));
     TCorrectionParams params;
     params.TableSets = {f.curve};
     params.GammaActive = true;
@@ -127,6 +132,9 @@ void BM_ApplyCorrection_LayerGamma(benchmark::State& state) {
         benchmark::DoNotOptimize(ApplyCorrection(f.source, f.target, params, nullptr));
     Report(state);
 }
+
+// Every routine above takes the thread count as its argument (0: every core); the plain loops
+// below run on one thread.
 
 // The yardstick for ApplyCorrection with one table set: a plain scalar loop through the three
 // tables over the same pixels, row by row in memory order.
@@ -153,6 +161,7 @@ void BM_ScalarThreeTables(benchmark::State& state) {
 // Every iteration starts from a full mask; refilling it (750 KB) is part of the time.
 void BM_MarkLayer_8Boxes(benchmark::State& state) {
     Fixture& f = Shared();
+    SetThreadCount(int(state.range(0)));
     TBitMask mask;
     mask.Width = kWidth;
     mask.Height = kHeight;
@@ -166,6 +175,7 @@ void BM_MarkLayer_8Boxes(benchmark::State& state) {
 
 void BM_PaintLayer_Replace(benchmark::State& state) {
     Fixture& f = Shared();
+    SetThreadCount(int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(
             PaintLayer(f.source, f.target, f.layer, nullptr, MakeColor(200, 120, 40), 2));
@@ -174,19 +184,50 @@ void BM_PaintLayer_Replace(benchmark::State& state) {
 
 void BM_DesaturateMasked(benchmark::State& state) {
     Fixture& f = Shared();
+    SetThreadCount(int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(DesaturateMasked(f.source, f.target, f.layer, nullptr));
     Report(state);
 }
 
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ApplyCorrection_OneSet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyCorrection_OneSet)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_ScalarThreeTables)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ApplyCorrection_TwoSetsGamma)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ApplyCorrection_LayerGamma)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MarkLayer_8Boxes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaintLayer_Replace)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DesaturateMasked)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyCorrection_TwoSetsGamma)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ApplyCorrection_LayerGamma)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_MarkLayer_8Boxes)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_PaintLayer_Replace)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_DesaturateMasked)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 bool WriteFile(const std::string& path, const void* data, size_t size) {
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -222,8 +263,10 @@ int WriteVipsInput(const std::string& dir) {
 }
 
 // The whole-process counterpart of `vips maplut in out lut`: reads the raw pixels and the table
-// written by WriteVipsInput, applies the table with ApplyCorrection and writes the raw result.
-int MapLut(const std::string& in, const std::string& lutFile, const std::string& out) {
+// written by WriteVipsInput, applies the table with ApplyCorrection on the given number of
+// threads (0: every core) and writes the raw result.
+int MapLut(const std::string& in, const std::string& lutFile, const std::string& out, int threads) {
+    SetThreadCount(threads);
     FILE* file = std::fopen(lutFile.c_str(), "rb");
     uint8_t lut[768];
     const bool lutOk = file && std::fread(lut, 1, sizeof lut, file) == sizeof lut;
@@ -257,7 +300,9 @@ int MapLut(const std::string& in, const std::string& lutFile, const std::string&
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--write-vips-input") return WriteVipsInput(argv[2]);
-    if (argc == 5 && std::string(argv[1]) == "--maplut") return MapLut(argv[2], argv[3], argv[4]);
+    // --maplut IN LUT OUT [threads, default every core]
+    if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--maplut")
+        return MapLut(argv[2], argv[3], argv[4], argc == 6 ? std::atoi(argv[5]) : 0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,5 +1,6 @@
 // The geometry operations on a 6000 x 4000 image, each beside the plain work it is measured
 // against: a copy of the pixel block, a copy of the fragment's rows, a three-table gray loop.
+#include "base/ThreadCount.h"
 #include "geometry/Geometry.h"
 #include "image/PixelBlock.h"
 
@@ -36,14 +37,20 @@ const TDIBImage& Photo() {
     return image;
 }
 
+// The operations take the thread count as their last argument (0: every core).
 void Rotate(benchmark::State& state) {
     const TDIBImage& image = Photo();
+    SetThreadCount(int(state.range(1)));
     for (auto _ : state) {
         std::unique_ptr<TDIBImage> result;
         benchmark::DoNotOptimize(RotateImage(image, int(state.range(0)), nullptr, result));
     }
 }
-BENCHMARK(Rotate)->Arg(kRotate90)->Arg(kRotate180)->Arg(kRotate270)->Unit(benchmark::kMillisecond);
+BENCHMARK(Rotate)
+    ->ArgNames({"direction", "threads"})
+    ->ArgsProduct({{kRotate90, kRotate180, kRotate270}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A fresh block and a copy of the pixels into it: what a 180-degree turn must at least do.
 void PlainCopy(benchmark::State& state) {
@@ -54,18 +61,19 @@ void PlainCopy(benchmark::State& state) {
         benchmark::DoNotOptimize(block.data());
     }
 }
-BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Resize(benchmark::State& state) {
     const TDIBImage& image = Photo();
     const int percent = int(state.range(0));
+    SetThreadCount(int(state.range(1)));
     for (auto _ : state) {
         std::unique_ptr<TDIBImage> result;
         benchmark::DoNotOptimize(
             ResizeImage(image, kW * percent / 100, kH * percent / 100, nullptr, result));
     }
 }
-BENCHMARK(Resize)->Arg(50)->Arg(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(Resize)->ArgsProduct({{50, 150}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Cut(benchmark::State& state) {
     const TDIBImage& image = Photo();
@@ -101,10 +109,11 @@ TDIBImage& GrayTarget() {
 void Gray(benchmark::State& state) {
     const TDIBImage& image = Photo();
     TDIBImage& target = GrayTarget();
+    SetThreadCount(int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(ConvertToGray(image, target, nullptr));
 }
-BENCHMARK(Gray)->Unit(benchmark::kMillisecond);
+BENCHMARK(Gray)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // gray = red table + green table + blue table, one byte each, into the same target.
 void ThreeTableGray(benchmark::State& state) {

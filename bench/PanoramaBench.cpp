@@ -1,6 +1,7 @@
 // The panorama: composing four overlapping 6000 x 4000 images against copying their framed
 // pixels once, and repainting a 1600 x 1000 canvas view at 1:8 against the image window's
 // repaint of the same view size.
+#include "base/ThreadCount.h"
 #include "panorama/Panorama.h"
 #include "view/ViewRender.h"
 
@@ -46,12 +47,18 @@ std::vector<TImagePanoramaData> Arrangement() {
 
 void BM_ComposePanorama(benchmark::State& state) {
     const std::vector<TImagePanoramaData> entries = Arrangement();
+    SetThreadCount(int(state.range(0))); // 0: every core
     for (auto _ : state) {
         std::unique_ptr<TDIBImage> result;
         benchmark::DoNotOptimize(ComposePanorama(entries, result));
     }
 }
-BENCHMARK(BM_ComposePanorama)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ComposePanorama)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The yardstick: every framed pixel copied once into a fresh block of the result's size.
 void BM_CopyFramedPixels(benchmark::State& state) {

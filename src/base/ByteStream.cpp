@@ -1,8 +1,10 @@
 #include "base/ByteStream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 bool ByteReader::ReadU16(uint16_t& value) {
     uint8_t b[2];
@@ -30,6 +32,12 @@ size_t MemoryReader::ReadSome(void* data, size_t size) {
     if (n) std::memcpy(data, bytes_.data() + position_, n);
     position_ += n;
     return n;
+}
+
+bool MemoryReader::ReadAt(void* data, size_t size, uint64_t position) const {
+    if (position > bytes_.size() || size > bytes_.size() - position) return false;
+    if (size) std::memcpy(data, bytes_.data() + position, size);
+    return true;
 }
 
 bool MemoryReader::Seek(uint64_t position) {
@@ -62,6 +70,20 @@ size_t FileReader::ReadSome(void* data, size_t size) {
     size_t n = std::fread(data, 1, size, file_);
     position_ += n;
     return n;
+}
+
+bool FileReader::ReadAt(void* data, size_t size, uint64_t position) const {
+    if (!file_ || position > size_ || size > size_ - position) return false;
+    // Straight from the file descriptor, past the stream's buffer.
+    const int fd = fileno(file_);
+    auto* to = static_cast<uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = pread(fd, to, size, off_t(position));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        to += n, size -= size_t(n), position += uint64_t(n);
+    }
+    return true;
 }
 
 bool FileReader::Seek(uint64_t position) {

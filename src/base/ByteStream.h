@@ -19,6 +19,10 @@ class ByteReader {
     // False, leaving the position unchanged, when `position` lies beyond the end.
     virtual bool Seek(uint64_t position) = 0;
 
+    // Exactly `size` bytes from `position`, or false; the reading position is not used or moved,
+    // so several threads may read disjoint parts of one large block at once.
+    virtual bool ReadAt(void* data, size_t size, uint64_t position) const = 0;
+
     uint64_t Remaining() const { return Size() > Position() ? Size() - Position() : 0; }
     // Exactly `size` bytes, or false (the position is then unspecified).
     bool Read(void* data, size_t size) { return ReadSome(data, size) == size; }
@@ -38,6 +42,7 @@ class MemoryReader final : public ByteReader {
     uint64_t Size() const override { return bytes_.size(); }
     bool Seek(uint64_t position) override;
     std::span<const uint8_t> Bytes() const { return bytes_; }
+    bool ReadAt(void* data, size_t size, uint64_t position) const override;
 
   private:
     std::span<const uint8_t> bytes_;
@@ -58,6 +63,7 @@ class FileReader final : public ByteReader {
     uint64_t Position() const override { return position_; }
     uint64_t Size() const override { return size_; }
     bool Seek(uint64_t position) override;
+    bool ReadAt(void* data, size_t size, uint64_t position) const override;
 
   private:
     std::FILE* file_ = nullptr;

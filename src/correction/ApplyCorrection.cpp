@@ -1,3 +1,5 @@
+#include "base/ParallelRows.h"
+#include "base/VectorLevel.h"
 #include "correction/PixelLoops.h"
 #include "correction/PixelRoutines.h"
 
@@ -6,6 +8,10 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 using namespace pixel_loops;
 
@@ -21,6 +27,8 @@ struct TCorrectionTables {
     std::unique_ptr<uint8_t[]> Background;
     int Channel = 0;            // byte index of the background channel
     int Other1 = 1, Other2 = 2; // byte indexes of the two other channels
+    // The tones-only row without a mask, as fast as this CPU allows.
+    void (*TonesRow)(const uint8_t*, uint8_t*, std::ptrdiff_t, const uint8_t*) = nullptr;
 };
 
 // Round(level * factor), kept within 0..255; the product is exact in double precision.
@@ -53,21 +61,69 @@ inline void CorrectPixel(const uint8_t* s, uint8_t* d, const TCorrectionTables& 
     d[0] = b, d[1] = g, d[2] = r;
 }
 
-// Four pixels through the tones alone, read and written as whole words (12 bytes: channels
-// blue, green, red repeating); all bytes are read before any is written.
-inline void TonesOfFour(const uint8_t* s, uint8_t* d, const uint8_t* tones) {
-    uint64_t a;
-    uint32_t b;
-    std::memcpy(&a, s, 8);
-    std::memcpy(&b, s + 8, 4);
-    auto at = [tones](uint64_t word, int byte, int channel) {
-        return uint64_t(tones[channel * 256 + ((word >> (8 * byte)) & 0xFF)]) << (8 * byte);
-    };
-    const uint64_t ra = at(a, 0, 0) | at(a, 1, 1) | at(a, 2, 2) | at(a, 3, 0) | at(a, 4, 1) |
-                        at(a, 5, 2) | at(a, 6, 0) | at(a, 7, 1);
-    const uint32_t rb = uint32_t(at(b, 0, 2) | at(b, 1, 0) | at(b, 2, 1) | at(b, 3, 2));
-    std::memcpy(d, &ra, 8);
-    std::memcpy(d + 8, &rb, 4);
+// A row through the tones alone, a byte at a time: the plain loop every CPU runs.
+void TonesRowPortable(const uint8_t* s, uint8_t* d, std::ptrdiff_t width, const uint8_t* tones) {
+    for (std::ptrdiff_t x = 0; x < width; ++x, s += 3, d += 3) {
+        const uint8_t b = tones[s[0]], g = tones[256 + s[1]], r = tones[512 + s[2]];
+        d[0] = b, d[1] = g, d[2] = r;
+    }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TINTWISE_BYTE_PERMUTES 1
+
+// The same row with 64-byte permutes: each table of 256 levels sits in four registers, a byte
+// finds its level in the low or high half by two-register permutes, and lanes take the table of
+// their channel. 64 pixels (three registers) per step, so every register has a fixed channel
+// pattern; the rest goes byte by byte.
+// The new levels of 64 bytes; lanes of green and red take those tables, the others blue's.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i
+LevelsOf(__m512i v, const __m512i (&t)[3][4], __mmask64 green, __mmask64 red) {
+    __m512i low = _mm512_permutex2var_epi8(t[0][0], v, t[0][1]);
+    low = _mm512_mask_mov_epi8(low, green, _mm512_permutex2var_epi8(t[1][0], v, t[1][1]));
+    low = _mm512_mask_mov_epi8(low, red, _mm512_permutex2var_epi8(t[2][0], v, t[2][1]));
+    __m512i high = _mm512_permutex2var_epi8(t[0][2], v, t[0][3]);
+    high = _mm512_mask_mov_epi8(high, green, _mm512_permutex2var_epi8(t[1][2], v, t[1][3]));
+    high = _mm512_mask_mov_epi8(high, red, _mm512_permutex2var_epi8(t[2][2], v, t[2][3]));
+    // The top bit of a level picks the high half.
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), low, high);
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void
+TonesRowPermutes(const uint8_t* s, uint8_t* d, std::ptrdiff_t width, const uint8_t* tones) {
+    __m512i t[3][4];
+    for (int c = 0; c < 3; ++c)
+        for (int q = 0; q < 4; ++q)
+            t[c][q] = _mm512_loadu_si512(tones + 256 * c + 64 * q);
+    // Lane i of register j holds channel (j + i) % 3 (64 leaves 1 over 3).
+    __mmask64 green[3] = {0, 0, 0}, red[3] = {0, 0, 0};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 64; ++i) {
+            const int channel = (j + i) % 3;
+            if (channel == 1) green[j] |= __mmask64(1) << i;
+            if (channel == 2) red[j] |= __mmask64(1) << i;
+        }
+    std::ptrdiff_t x = 0;
+    for (; x + 64 <= width; x += 64, s += 192, d += 192) {
+        // All three registers are read before any is written (the row may be converted in place).
+        const __m512i v0 = _mm512_loadu_si512(s), v1 = _mm512_loadu_si512(s + 64),
+                      v2 = _mm512_loadu_si512(s + 128);
+        _mm512_storeu_si512(d, LevelsOf(v0, t, green[0], red[0]));
+        _mm512_storeu_si512(d + 64, LevelsOf(v1, t, green[1], red[1]));
+        _mm512_storeu_si512(d + 128, LevelsOf(v2, t, green[2], red[2]));
+    }
+    TonesRowPortable(s, d, width - x, tones);
+}
+#endif
+
+using TonesRowKernel = void (*)(const uint8_t*, uint8_t*, std::ptrdiff_t, const uint8_t*);
+
+// The tones-only row kernel for this CPU.
+TonesRowKernel TonesRow() {
+#ifdef TINTWISE_BYTE_PERMUTES
+    if (VectorLevel() >= TVectorLevel::Avx512Vbmi) return TonesRowPermutes;
+#endif
+    return TonesRowPortable;
 }
 
 // One row; maskRow null selects every pixel. s and d may be the same row.
@@ -76,11 +132,7 @@ void CorrectRow(const uint8_t* s, uint8_t* d, int32_t width, const uint8_t* mask
                 const TCorrectionTables& t) {
     if constexpr (!Background && !Gamma) {
         if (!maskRow) {
-            int32_t x = 0;
-            for (; x + 4 <= width; x += 4, s += 12, d += 12)
-                TonesOfFour(s, d, t.Tones.data());
-            for (; x < width; ++x, s += 3, d += 3)
-                CorrectPixel<false, false>(s, d, t);
+            t.TonesRow(s, d, width, t.Tones.data());
             return;
         }
     }
@@ -140,19 +192,23 @@ bool ApplyCorrection(const TDIBImage& source, TDIBImage& target, const TCorrecti
     RowKernel kernel =
         background ? (params.GammaActive ? CorrectRow<true, true> : CorrectRow<true, false>)
                    : (params.GammaActive ? CorrectRow<false, true> : CorrectRow<false, false>);
+    t.TonesRow = TonesRow();
     const size_t rowBytes = size_t(width) * 3;
-    // Rows in memory order (the bottom row of the picture first), which the prefetcher follows;
-    // the progress counts rows done, as before.
-    for (int32_t done = 0; done < height; ++done) {
-        const int32_t y = height - 1 - done;
-        const uint8_t* s = source.TopRow(y);
-        uint8_t* d = target.TopRow(y);
-        if (copyOnly) {
-            if (s != d) std::memcpy(d, s, rowBytes);
-        } else {
-            kernel(s, d, width, useMask ? params.Mask.Rows[y] : nullptr, t);
-        }
-        if (!progress(Fraction(done + 1, height))) return false;
-    }
-    return true;
+    // Rows in memory order (the bottom row of the picture first), which the prefetcher follows,
+    // in bands over the threads; the progress counts rows done.
+    return ParallelRows(
+        height, 2 * std::ptrdiff_t(rowBytes),
+        [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+            for (std::ptrdiff_t done = begin; done < end; ++done) {
+                const int32_t y = int32_t(height - 1 - done);
+                const uint8_t* s = source.TopRow(y);
+                uint8_t* d = target.TopRow(y);
+                if (copyOnly) {
+                    if (s != d) std::memcpy(d, s, rowBytes);
+                } else {
+                    kernel(s, d, width, useMask ? params.Mask.Rows[y] : nullptr, t);
+                }
+            }
+        },
+        progress);
 }

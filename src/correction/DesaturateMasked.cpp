@@ -1,3 +1,4 @@
+#include "base/ParallelRows.h"
 #include "correction/MaskedRows.h"
 #include "correction/PixelLoops.h"
 #include "correction/PixelRoutines.h"
@@ -15,10 +16,12 @@ bool DesaturateMasked(const TDIBImage& source, TDIBImage& target, const TBitMask
     };
     auto copy = [](const uint8_t* s, uint8_t* d) { CopyPixel(s, d); };
     const int32_t width = source.Width(), height = source.Height();
-    for (int32_t y = 0; y < height; ++y) {
-        WalkMaskedRow(source.TopRow(y), target.TopRow(y), width, useMask ? mask.Rows[y] : nullptr,
-                      gray, copy);
-        if (!progress(Fraction(y + 1, height))) return false;
-    }
-    return true;
+    return ParallelRows(
+        height, std::ptrdiff_t(width) * 6,
+        [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+            for (std::ptrdiff_t y = begin; y < end; ++y)
+                WalkMaskedRow(source.TopRow(int(y)), target.TopRow(int(y)), width,
+                              useMask ? mask.Rows[y] : nullptr, gray, copy);
+        },
+        progress);
 }

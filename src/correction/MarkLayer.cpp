@@ -1,3 +1,4 @@
+#include "base/ParallelRows.h"
 #include "correction/PixelLoops.h"
 #include "correction/PixelRoutines.h"
 
@@ -131,26 +132,28 @@ bool MarkRows(const TDIBImage& image, const Test& test, TBitMask& mask, const TW
         return true;
     }
     const int32_t firstByte = r.Left >> 3, lastByte = (r.Right - 1) >> 3;
-    for (int32_t y = r.Top; y < r.Bottom; ++y) {
-        const uint8_t* row = image.TopRow(y);
-        uint8_t* bits = mask.Rows[y];
-        // A mask byte at a time: its set bits inside the rectangle are the pixels to test.
-        for (int32_t i = firstByte; i <= lastByte; ++i) {
-            uint8_t inside = 0xFF;
-            if (i == firstByte) inside &= uint8_t(0xFF >> (r.Left & 7));
-            if (i == lastByte) inside &= uint8_t(0xFF << (7 - ((r.Right - 1) & 7)));
-            const uint8_t candidates = bits[i] & inside;
-            if (candidates == 0) continue;
-            uint8_t keep = 0;
-            const uint8_t* p = row + PixelOffset(8 * int64_t(i));
-            for (int b = 0; b < 8; ++b)
-                if ((candidates & (0x80 >> b)) && test.Contains(p + 3 * b))
-                    keep |= uint8_t(0x80 >> b);
-            bits[i] = uint8_t((bits[i] & ~candidates) | keep);
+    // Rows in bands over the threads; a row's mask bytes belong to that row alone.
+    auto markRows = [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+        for (std::ptrdiff_t y = r.Top + begin; y < r.Top + end; ++y) {
+            const uint8_t* row = image.TopRow(int(y));
+            uint8_t* bits = mask.Rows[y];
+            // A mask byte at a time: its set bits inside the rectangle are the pixels to test.
+            for (int32_t i = firstByte; i <= lastByte; ++i) {
+                uint8_t inside = 0xFF;
+                if (i == firstByte) inside &= uint8_t(0xFF >> (r.Left & 7));
+                if (i == lastByte) inside &= uint8_t(0xFF << (7 - ((r.Right - 1) & 7)));
+                const uint8_t candidates = bits[i] & inside;
+                if (candidates == 0) continue;
+                uint8_t keep = 0;
+                const uint8_t* p = row + 3 * std::ptrdiff_t(8 * i);
+                for (int b = 0; b < 8; ++b)
+                    if ((candidates & (0x80 >> b)) && test.Contains(p + 3 * b))
+                        keep |= uint8_t(0x80 >> b);
+                bits[i] = uint8_t((bits[i] & ~candidates) | keep);
+            }
         }
-        if (!progress(Fraction(y - r.Top + 1, r.Bottom - r.Top))) return false;
-    }
-    return true;
+    };
+    return ParallelRows(r.Bottom - r.Top, 3 * std::ptrdiff_t(r.Right - r.Left), markRows, progress);
 }
 
 } // namespace

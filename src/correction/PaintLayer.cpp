@@ -1,3 +1,4 @@
+#include "base/ParallelRows.h"
 #include "correction/MaskedRows.h"
 #include "correction/PixelLoops.h"
 #include "correction/PixelRoutines.h"
@@ -9,16 +10,19 @@ using namespace pixel_loops;
 
 namespace {
 
-// Runs one row kernel over all rows with progress after each.
+// Runs one row kernel over all rows, in bands over the threads, with progress.
 template <class Inside, class Outside>
 bool PaintRows(const TDIBImage& source, TDIBImage& target, const TBitMask& mask,
                TProgressRef progress, Inside inside, Outside outside) {
     const int32_t width = source.Width(), height = source.Height();
-    for (int32_t y = 0; y < height; ++y) {
-        WalkMaskedRow(source.TopRow(y), target.TopRow(y), width, mask.Rows[y], inside, outside);
-        if (!progress(Fraction(y + 1, height))) return false;
-    }
-    return true;
+    return ParallelRows(
+        height, std::ptrdiff_t(width) * 6,
+        [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+            for (std::ptrdiff_t y = begin; y < end; ++y)
+                WalkMaskedRow(source.TopRow(int(y)), target.TopRow(int(y)), width, mask.Rows[y],
+                              inside, outside);
+        },
+        progress);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "base/ParallelRows.h"
 #include "geometry/Geometry.h"
 
 #include <array>
@@ -67,12 +68,15 @@ bool ConvertToGray(const TDIBImage& source, TDIBImage& target, TProgressRef prog
     const std::ptrdiff_t stride = source.RowStride();
     const std::ptrdiff_t used = PixelOffset(w);
     const bool separate = &source != &target && source.Bits != target.Bits;
-    for (int y = 0; y < h; ++y) {
-        uint8_t* d = target.TopRow(y);
-        GrayRow(source.TopRow(y), d, w, tables);
-        // A fresh target gets defined padding bytes.
-        if (separate && used < stride) std::memset(d + used, 0, size_t(stride - used));
-        if (!progress(float(y + 1) / float(h))) return false;
-    }
-    return true;
+    return ParallelRows(
+        h, 2 * used,
+        [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+            for (std::ptrdiff_t y = begin; y < end; ++y) {
+                uint8_t* d = target.TopRow(int(y));
+                GrayRow(source.TopRow(int(y)), d, w, tables);
+                // A fresh target gets defined padding bytes.
+                if (separate && used < stride) std::memset(d + used, 0, size_t(stride - used));
+            }
+        },
+        progress);
 }

@@ -1,3 +1,4 @@
+#include "base/ParallelRows.h"
 #include "geometry/Geometry.h"
 #include "geometry/NewImage.h"
 
@@ -46,25 +47,29 @@ bool Resize(const TDIBImage& source, TDIBImage& result, TProgressRef progress) {
     // pixel block when the rows have no padding: such rows are copied exactly.
     const bool lastRowWide = std::ptrdiff_t(oldW) * Bytes < srcStride;
 
-    int previous = -1;
-    for (int r = 0; r < newH; ++r) {
-        const int sr = NearestSourceIndex(r, sy, oldH);
-        uint8_t* d = result.Bits + std::ptrdiff_t(r) * dstStride;
-        if (sr == previous) {
-            std::memcpy(d, d - dstStride, size_t(newW) * Bytes);
-        } else {
-            const uint8_t* s = source.Bits + std::ptrdiff_t(sr) * srcStride;
-            if (sr == oldH - 1 && !lastRowWide) {
-                for (int c = 0; c < newW; ++c)
-                    CopyPixel<Bytes, false>(d + std::ptrdiff_t(c) * Bytes, s + columns[size_t(c)]);
+    // Rows in bands over the threads; a band repeats a source row by copying its own previous
+    // result row, which holds the same bytes a gather would give.
+    auto resizeRows = [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+        int previous = -1;
+        for (std::ptrdiff_t r = begin; r < end; ++r) {
+            const int sr = NearestSourceIndex(int(r), sy, oldH);
+            uint8_t* d = result.Bits + r * dstStride;
+            if (sr == previous) {
+                std::memcpy(d, d - dstStride, size_t(std::ptrdiff_t(newW) * Bytes));
             } else {
-                GatherRow<Bytes>(s, d, columns);
+                const uint8_t* s = source.Bits + std::ptrdiff_t(sr) * srcStride;
+                if (sr == oldH - 1 && !lastRowWide) {
+                    for (int c = 0; c < newW; ++c)
+                        CopyPixel<Bytes, false>(d + std::ptrdiff_t(c) * Bytes,
+                                                s + columns[size_t(c)]);
+                } else {
+                    GatherRow<Bytes>(s, d, columns);
+                }
             }
+            previous = sr;
         }
-        previous = sr;
-        if (!progress(float(r + 1) / float(newH))) return false;
-    }
-    return true;
+    };
+    return ParallelRows(newH, 2 * std::ptrdiff_t(newW) * Bytes, resizeRows, progress);
 }
 
 } // namespace

@@ -1,8 +1,14 @@
+#include "base/ParallelRows.h"
+#include "base/VectorLevel.h"
 #include "geometry/Geometry.h"
 #include "geometry/NewImage.h"
 
 #include <algorithm>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 using namespace geometry_detail;
 
@@ -10,7 +16,7 @@ namespace {
 
 // Source rows handled together, and result rows (source columns) per tile: a band of rows is
 // turned tile by tile so that both the rows read and the rows written stay in the cache.
-constexpr int kBand = 32;
+constexpr int kBand = 64;
 constexpr int kTile = 64;
 
 // One source pixel of a band to its place in the result, for the quarter turns. Writing goes
@@ -71,12 +77,12 @@ template <int Bytes> void ReverseRow(const uint8_t* s, uint8_t* d, int w) {
     if (w > 1) CopyPixel<Bytes, false>(d, in);
 }
 
-// 24-bit rows: four pixels per step, read as 12 bytes and written back reversed with an 8-byte
-// and a 4-byte store.
-template <> void ReverseRow<3>(const uint8_t* s, uint8_t* d, int w) {
-    int j = 0;
+// 24-bit rows, plainly: four pixels per step, read as 12 bytes and written back reversed with an
+// 8-byte and a 4-byte store; the result pixels j .. w - 1.
+void ReverseRowFrom(const uint8_t* s, uint8_t* d, int w, int j) {
+    d += std::ptrdiff_t(j) * 3;
     for (; j + 4 <= w; j += 4, d += 12) {
-        const uint8_t* in = s + int64_t(w - 4 - j) * 3; // source pixels w-4-j .. w-1-j
+        const uint8_t* in = s + std::ptrdiff_t(w - 4 - j) * 3; // source pixels w-4-j .. w-1-j
         uint64_t a;
         uint32_t b;
         std::memcpy(&a, in, 8);
@@ -89,28 +95,143 @@ template <> void ReverseRow<3>(const uint8_t* s, uint8_t* d, int w) {
         std::memcpy(d + 8, &high, 4);
     }
     for (; j < w; ++j, d += 3)
-        std::memcpy(d, s + int64_t(w - 1 - j) * 3, 3);
+        std::memcpy(d, s + std::ptrdiff_t(w - 1 - j) * 3, 3);
+}
+
+void ReverseRowPortable(const uint8_t* s, uint8_t* d, int w) {
+    ReverseRowFrom(s, d, w, 0);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TINTWISE_BYTE_SHUFFLES 1
+
+// Sixteen pixels (48 bytes, three registers) per step with byte shuffles: result byte o is
+// source byte 45 - 3 (o / 3) + o % 3, taken from whichever source register holds it.
+struct TReverseMasks {
+    alignas(16) uint8_t Mask[3][3][16]; // [result register][source register][lane]
+    TReverseMasks() {
+        for (int o = 0; o < 48; ++o) {
+            const int from = 45 - 3 * (o / 3) + o % 3;
+            for (int v = 0; v < 3; ++v)
+                Mask[o / 16][v][o % 16] = from / 16 == v ? uint8_t(from % 16) : 0x80;
+        }
+    }
+};
+
+__attribute__((target("ssse3"))) void ReverseRowShuffles(const uint8_t* s, uint8_t* d, int w) {
+    static const TReverseMasks masks;
+    __m128i m[3][3];
+    for (int k = 0; k < 3; ++k)
+        for (int v = 0; v < 3; ++v)
+            m[k][v] = _mm_load_si128(reinterpret_cast<const __m128i*>(masks.Mask[k][v]));
+    int j = 0;
+    for (; j + 16 <= w; j += 16) {
+        const uint8_t* in = s + std::ptrdiff_t(w - 16 - j) * 3; // source pixels w-16-j .. w-1-j
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 32));
+        uint8_t* out = d + std::ptrdiff_t(j) * 3;
+        for (int k = 0; k < 3; ++k) {
+            const __m128i r = _mm_or_si128(
+                _mm_or_si128(_mm_shuffle_epi8(a, m[k][0]), _mm_shuffle_epi8(b, m[k][1])),
+                _mm_shuffle_epi8(c, m[k][2]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), r);
+        }
+    }
+    ReverseRowFrom(s, d, w, j);
+}
+#endif
+
+// Sixty-four pixels (192 bytes) per step with two-register byte permutes: the bytes of each
+// 64-byte result register lie within 128 source bytes from Start[k], read as two registers
+// (never beyond the 192 bytes of the step).
+struct TReversePermutes {
+    alignas(64) uint8_t Index[3][64]; // [result register][lane], from Start[k]
+    int Start[3];
+    TReversePermutes() {
+        for (int k = 0; k < 3; ++k) {
+            auto from = [](int o) { return 189 - 3 * (o / 3) + o % 3; };
+            int least = 192;
+            for (int i = 0; i < 64; ++i)
+                least = std::min(least, from(64 * k + i));
+            Start[k] = std::min(least, 64);
+            for (int i = 0; i < 64; ++i)
+                Index[k][i] = uint8_t(from(64 * k + i) - Start[k]);
+        }
+    }
+};
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void ReverseRowPermutes(const uint8_t* s,
+                                                                               uint8_t* d, int w) {
+    static const TReversePermutes permutes;
+    __m512i index[3];
+    for (int k = 0; k < 3; ++k)
+        index[k] = _mm512_load_si512(permutes.Index[k]);
+    int j = 0;
+    for (; j + 64 <= w; j += 64) {
+        const uint8_t* in = s + std::ptrdiff_t(w - 64 - j) * 3; // source pixels w-64-j .. w-1-j
+        uint8_t* out = d + std::ptrdiff_t(j) * 3;
+        // All 192 bytes are read before any result is stored.
+        __m512i r[3];
+        for (int k = 0; k < 3; ++k) {
+            const uint8_t* from = in + permutes.Start[k];
+            r[k] = _mm512_permutex2var_epi8(_mm512_loadu_si512(from), index[k],
+                                            _mm512_loadu_si512(from + 64));
+        }
+        for (int k = 0; k < 3; ++k)
+            _mm512_storeu_si512(out + 64 * k, r[k]);
+    }
+    ReverseRowFrom(s, d, w, j);
+}
+
+using ReverseRowKernel = void (*)(const uint8_t*, uint8_t*, int);
+
+// The 24-bit row reversal for this CPU.
+ReverseRowKernel ReverseRow24() {
+#ifdef TINTWISE_BYTE_SHUFFLES
+    switch (VectorLevel()) {
+    case TVectorLevel::Avx512Vbmi:
+        return ReverseRowPermutes;
+    case TVectorLevel::Ssse3:
+        return ReverseRowShuffles;
+    case TVectorLevel::Portable:
+        break;
+    }
+#endif
+    return ReverseRowPortable;
 }
 
 template <int Bytes>
 bool Rotate(const TDIBImage& source, TDIBImage& result, int direction, TProgressRef progress) {
     const int h = source.Height(), w = source.Width();
     const int64_t srcStride = source.RowStride(), dstStride = result.RowStride();
+    const std::ptrdiff_t rowBytes = 2 * std::ptrdiff_t(w) * Bytes;
     if (direction == kRotate180) {
-        for (int m = 0; m < h; ++m) {
-            ReverseRow<Bytes>(source.Bits + m * srcStride, result.Bits + (h - 1 - m) * dstStride,
-                              w);
-            if (!progress(float(m + 1) / float(h))) return false;
-        }
-        return true;
+        const ReverseRowKernel reverse24 = ReverseRow24();
+        return ParallelRows(
+            h, rowBytes,
+            [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+                for (std::ptrdiff_t m = begin; m < end; ++m) {
+                    const uint8_t* s = source.Bits + m * srcStride;
+                    uint8_t* d = result.Bits + (h - 1 - m) * dstStride;
+                    if constexpr (Bytes == 3)
+                        reverse24(s, d, w);
+                    else
+                        ReverseRow<Bytes>(s, d, w);
+                }
+            },
+            progress);
     }
-    for (int m0 = 0; m0 < h; m0 += kBand) {
-        const int m1 = std::min(h, m0 + kBand);
-        TurnBand<Bytes>(source, result, m0, m1, direction == kRotate90);
-        for (int m = m0; m < m1; ++m)
-            if (!progress(float(m + 1) / float(h))) return false;
-    }
-    return true;
+    // Source rows in bands of kBand (each band a strip of result columns, so threads write
+    // disjoint bytes of every result row).
+    return ParallelRows(
+        h, rowBytes,
+        [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+            for (std::ptrdiff_t m0 = begin; m0 < end; m0 += kBand)
+                TurnBand<Bytes>(source, result, int(m0), int(std::min(end, m0 + kBand)),
+                                direction == kRotate90);
+        },
+        progress, kBand);
 }
 
 } // namespace

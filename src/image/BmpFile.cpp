@@ -1,13 +1,16 @@
 #include "image/BmpFile.h"
 
 #include "base/FileMessages.h"
+#include "base/ParallelRows.h"
 #include "base/SafeFileWriter.h"
+#include "base/ThreadCount.h"
 #include "base/UserDialogs.h"
 #include "image/LoadNotes.h"
 #include "image/ReadFailure.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -118,6 +121,29 @@ int ReadBitmapHeader(const std::string& fileName, TBitmapInfoHeader& header) {
     return ReadBitmapHeader(in, header);
 }
 
+namespace {
+
+// The pixel block straight from the input in one read; a large block in one read per thread,
+// each into its own part, so that the cores share the copying and the first touch of the pages.
+bool ReadPixelBlock(ByteReader& in, uint8_t* block, uint64_t size, uint64_t position) {
+    constexpr uint64_t kLargeBlock = uint64_t(8) << 20;
+    const std::ptrdiff_t parts = size >= kLargeBlock ? ThreadCount() : 1;
+    const uint64_t partBytes = (size + uint64_t(parts) - 1) / uint64_t(parts);
+    std::atomic<bool> complete{true};
+    ParallelRows(
+        parts, std::ptrdiff_t(partBytes),
+        [&](std::ptrdiff_t first, std::ptrdiff_t end) {
+            const uint64_t from = uint64_t(first) * partBytes;
+            const uint64_t to = std::min(size, uint64_t(end) * partBytes);
+            if (from < to && !in.ReadAt(block + from, size_t(to - from), position + from))
+                complete = false;
+        },
+        [](float) { return true; });
+    return complete;
+}
+
+} // namespace
+
 int ReadBitmap(ByteReader& in, std::unique_ptr<TDIBImage>& image) {
     image.reset();
     TBitmapLayout layout;
@@ -168,7 +194,7 @@ int ReadBitmap(ByteReader& in, std::unique_ptr<TDIBImage>& image) {
         }
     }
 
-    if (!in.Seek(pixelStart) || !in.Read(result->Bits, size_t(pixelBytes))) return brReadError;
+    if (!ReadPixelBlock(in, result->Bits, pixelBytes, pixelStart)) return brReadError;
     if (topDown) FlipRows(result->Bits, result->RowStride(), h.biHeight);
     image = std::move(result);
     return brOk;

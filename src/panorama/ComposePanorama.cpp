@@ -1,7 +1,10 @@
+#include "base/ParallelRows.h"
 #include "panorama/Panorama.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 int ComposePanorama(const std::vector<TImagePanoramaData>& entries,
@@ -31,11 +34,23 @@ int ComposePanorama(const std::vector<TImagePanoramaData>& entries,
     h->biSizeImage = 0;
     if (ImageSizeOf(*h) < 0) return -1;
     auto image = std::make_unique<TDIBImage>();
-    if (!image->CreateSection(h)) return -1; // pixels start black
+    // Pixels stay uninitialised here: every byte is written once below, either from a frame or
+    // as the black of the canvas no frame covers.
+    if (!image->Allocate(*h)) return -1;
+    std::memcpy(image->Header, h, size_t(headerSize));
     image->Header->biSizeImage = uint32_t(image->ImageSize());
 
+    // The frames that are copied, in the order they are copied: from the last entry to the
+    // first, so the first ends up on top.
+    struct TPiece {
+        const uint8_t* Bits;   // the entry's pixel rows
+        std::ptrdiff_t Stride; // of the entry's rows
+        int Height;            // of the entry
+        TRect Frame;           // the framed part of the entry, on the entry
+        int Dx, Dy;            // where the frame's top left lands on the canvas
+    };
     const int bytesPerPixel = first.biBitCount / 8;
-    // From the last entry to the first, so the first ends up on top.
+    std::vector<TPiece> pieces;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         const TImagePanoramaData& e = *it;
         if (!e.Included || !e.Header || !e.Bits || e.Header->biBitCount != first.biBitCount)
@@ -43,18 +58,44 @@ int ComposePanorama(const std::vector<TImagePanoramaData>& entries,
         // Only the part of the frame that lies on the image is copied.
         const TRect frame = IntersectRect(e.Frame, {0, 0, e.Width(), e.Height()});
         if (IsEmptyRect(frame)) continue;
-        const std::ptrdiff_t sourceStride = RowStrideOf(*e.Header);
-        const int dx = e.Position.X + frame.Left - area.Left;
-        const int dy = e.Position.Y + frame.Top - area.Top;
-        const size_t rowBytes = size_t(frame.Width()) * size_t(bytesPerPixel);
-        for (int y = frame.Top; y < frame.Bottom; ++y) {
-            const uint8_t* source = e.Bits + std::ptrdiff_t(e.Height() - 1 - y) * sourceStride +
-                                    std::ptrdiff_t(frame.Left) * bytesPerPixel;
-            uint8_t* target =
-                image->TopRow(dy + y - frame.Top) + std::ptrdiff_t(dx) * bytesPerPixel;
-            std::memcpy(target, source, rowBytes);
-        }
+        pieces.push_back({e.Bits, std::ptrdiff_t(RowStrideOf(*e.Header)), e.Height(), frame,
+                          e.Position.X + frame.Left - area.Left,
+                          e.Position.Y + frame.Top - area.Top});
     }
+
+    const std::ptrdiff_t stride = image->RowStride();
+    const int width = area.Width();
+    auto composeRows = [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+        std::vector<std::pair<int, int>> covered; // canvas columns [first, second) of this row
+        covered.reserve(pieces.size());
+        for (std::ptrdiff_t y = begin; y < end; ++y) {
+            uint8_t* row = image->TopRow(int(y));
+            covered.clear();
+            for (const TPiece& p : pieces)
+                if (y >= p.Dy && y < p.Dy + p.Frame.Height())
+                    covered.emplace_back(p.Dx, p.Dx + p.Frame.Width());
+            // Black where no frame lies, and in the padding after the last pixel.
+            std::sort(covered.begin(), covered.end());
+            int x = 0;
+            for (const auto& [left, right] : covered) {
+                if (left > x)
+                    std::memset(row + std::ptrdiff_t(x) * bytesPerPixel, 0,
+                                size_t(left - x) * size_t(bytesPerPixel));
+                x = std::max(x, right);
+            }
+            const std::ptrdiff_t used = std::ptrdiff_t(std::min(x, width)) * bytesPerPixel;
+            std::memset(row + used, 0, size_t(stride - used));
+            for (const TPiece& p : pieces) {
+                if (y < p.Dy || y >= p.Dy + p.Frame.Height()) continue;
+                const int sy = p.Frame.Top + int(y - p.Dy);
+                const uint8_t* source = p.Bits + std::ptrdiff_t(p.Height - 1 - sy) * p.Stride +
+                                        std::ptrdiff_t(p.Frame.Left) * bytesPerPixel;
+                std::memcpy(row + std::ptrdiff_t(p.Dx) * bytesPerPixel, source,
+                            size_t(p.Frame.Width()) * size_t(bytesPerPixel));
+            }
+        }
+    };
+    ParallelRows(area.Height(), stride, composeRows, [](float) { return true; });
     result = std::move(image);
     return 0;
 }

@@ -1,9 +1,13 @@
 #include "geometry/Geometry.h"
 #include "correction/OperationEnding.h"
 
+#include "base/VectorLevel.h"
+#include "support/ThreadCounts.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -84,6 +88,25 @@ TEST(RotateImage, EveryPixelGoesWhereTheTurnSendsIt) {
                 ExpectPaddingClear(*result);
             }
         }
+}
+
+TEST(RotateImage, HalfTurnKernelsGiveTheSameBytes) {
+    // Every vector kernel against the plain one, with widths around their steps (16, 64 pixels).
+    const std::vector<TVectorLevel> levels = {TVectorLevel::Portable, TVectorLevel::Ssse3,
+                                              TVectorLevel::Avx512Vbmi};
+    for (int w : {1, 15, 16, 17, 63, 64, 65, 130, 201}) {
+        auto source = Numbered(w, 5);
+        std::vector<std::unique_ptr<TDIBImage>> results;
+        for (TVectorLevel level : levels) {
+            SetVectorLevelLimit(level);
+            std::unique_ptr<TDIBImage> result;
+            ASSERT_EQ(RotateImage(*source, kRotate180, nullptr, result), kGeometryDone);
+            results.push_back(std::move(result));
+        }
+        SetVectorLevelLimit(TVectorLevel::Avx512Vbmi);
+        for (size_t i = 1; i < results.size(); ++i)
+            EXPECT_TRUE(SameImage(*results[i], *results[0])) << "width " << w << ", level " << i;
+    }
 }
 
 TEST(RotateImage, ThreeByTwoCorners) {
@@ -345,3 +368,61 @@ TEST(OperationEnding, FlagsAndPoints) {
 }
 
 } // namespace
+
+TEST(GeometryOperations, SameBytesOnAnyThreadCount) {
+    // Large enough that the rows are shared out; odd sizes give row padding and uneven bands.
+    auto source = Numbered(611, 603);
+    auto eight = Numbered(1213, 907, 8);
+    using Run = std::function<std::unique_ptr<TDIBImage>()>;
+    auto geometry = [](auto op) -> Run {
+        return [op] {
+            std::unique_ptr<TDIBImage> result;
+            EXPECT_EQ(op(result), kGeometryDone);
+            return result;
+        };
+    };
+    const std::vector<std::pair<const char*, Run>> runs = {
+        {"rotate 90",
+         geometry([&](auto& r) { return RotateImage(*source, kRotate90, nullptr, r); })},
+        {"rotate 180",
+         geometry([&](auto& r) { return RotateImage(*source, kRotate180, nullptr, r); })},
+        {"rotate 270",
+         geometry([&](auto& r) { return RotateImage(*source, kRotate270, nullptr, r); })},
+        {"rotate 90, 8 bits",
+         geometry([&](auto& r) { return RotateImage(*eight, kRotate90, nullptr, r); })},
+        {"rotate 180, 8 bits",
+         geometry([&](auto& r) { return RotateImage(*eight, kRotate180, nullptr, r); })},
+        {"enlarge",
+         geometry([&](auto& r) { return ResizeImage(*source, 1001, 1403, nullptr, r); })},
+        {"shrink", geometry([&](auto& r) { return ResizeImage(*source, 403, 599, nullptr, r); })},
+        {"gray",
+         [&] {
+             auto result = Numbered(611, 603);
+             EXPECT_TRUE(ConvertToGray(*source, *result, nullptr));
+             return result;
+         }},
+    };
+    for (const auto& [what, run] : runs) {
+        std::unique_ptr<TDIBImage> first;
+        for (int threads : kThreadCounts) {
+            auto result = OnThreads(threads, run);
+            ASSERT_NE(result, nullptr) << what;
+            if (!first) {
+                ExpectPaddingClear(*result);
+                first = std::move(result);
+            } else {
+                EXPECT_TRUE(SameImage(*result, *first)) << what << " on " << threads << " threads";
+            }
+        }
+    }
+    // Four quarter turns on many threads give the image back.
+    std::unique_ptr<TDIBImage> turned = OnThreads(7, [&] {
+        std::unique_ptr<TDIBImage> a, b;
+        RotateImage(*source, kRotate90, nullptr, a);
+        RotateImage(*a, kRotate90, nullptr, b);
+        RotateImage(*b, kRotate180, nullptr, a);
+        return a;
+    });
+    for (int y = 0; y < source->Height(); ++y)
+        ASSERT_EQ(std::memcmp(turned->TopRow(y), source->TopRow(y), 611 * 3), 0) << "row " << y;
+}

@@ -4,6 +4,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
+#include "support/ThreadCounts.h"
 
 #include <gtest/gtest.h>
 
@@ -434,6 +435,27 @@ TEST(BmpFile, TopDownRowsAreTurnedOver) {
         EXPECT_EQ(loaded.image->Header->biHeight, -height);
         EXPECT_EQ(loaded.image->Header->biXPelsPerMeter, 100);
         EXPECT_EQ(WrongPixel(*loaded.image, 3, -height), "") << height;
+    }
+}
+
+TEST(BmpFile, LargePixelBlocksReadInPartsOnAnyThreadCount) {
+    // Above 8 MB the block is read in one part per thread; bottom-up and top-down, from a file
+    // and from memory, and a file cut short by one byte is refused.
+    for (int height : {1700, -1700}) {
+        const std::vector<uint8_t> bytes = MakeBmp({.width = 1709, .height = height});
+        std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1);
+        for (int threads : kThreadCounts) {
+            Loaded loaded = OnThreads(threads, [&] { return LoadBytes(bytes); });
+            ASSERT_TRUE(loaded.ok) << loaded.message;
+            EXPECT_EQ(WrongPixel(*loaded.image, 1709, 1700), "") << threads << " threads";
+            std::unique_ptr<TDIBImage> fromMemory;
+            ASSERT_EQ(OnThreads(threads, [&] { return ReadBitmapFromMemory(bytes, fromMemory); }),
+                      brOk);
+            EXPECT_EQ(std::memcmp(fromMemory->Bits, loaded.image->Bits,
+                                  size_t(loaded.image->ImageSize())),
+                      0);
+            EXPECT_FALSE(OnThreads(threads, [&] { return LoadBytes(cut).ok; })) << threads;
+        }
     }
 }
 

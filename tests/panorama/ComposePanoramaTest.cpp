@@ -1,6 +1,10 @@
 #include "panorama/Panorama.h"
+#include "support/ThreadCounts.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -136,3 +140,39 @@ TEST(MakeThumbnail, KeepsProportionsAndCentres) {
 }
 
 } // namespace
+
+TEST(ComposePanorama, SameCanvasOnAnyThreadCountAsCopyingOverBlack) {
+    // Overlapping, trimmed and separated frames leave black gaps on most rows; the result is the
+    // one of a black canvas with the frames copied over it from the last entry to the first.
+    auto a = Tagged(401, 300, 1), b = Tagged(353, 420, 2), c = Tagged(250, 199, 3);
+    TImagePanoramaData ea = Entry(*a, {0, 40}), eb = Entry(*b, {300, 0}),
+                       ec = Entry(*c, {900, 310});
+    eb.Frame = {20, 10, 340, 400};
+    ec.Frame = {0, 5, 247, 199};
+    const std::vector<TImagePanoramaData> entries = {ea, eb, ec};
+    const TRect area = UnionRect(UnionRect(ea.PlacedFrame(), eb.PlacedFrame()), ec.PlacedFrame());
+    std::vector<uint8_t> expected(size_t(area.Width()) * size_t(area.Height()) * 3, 0);
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        for (int y = it->Frame.Top; y < it->Frame.Bottom; ++y)
+            for (int x = it->Frame.Left; x < it->Frame.Right; ++x) {
+                const uint8_t* p =
+                    it->Bits +
+                    std::ptrdiff_t(it->Height() - 1 - y) * ((it->Width() * 3 + 3) / 4 * 4) + 3 * x;
+                const int cx = it->Position.X + x - area.Left, cy = it->Position.Y + y - area.Top;
+                std::memcpy(&expected[(size_t(cy) * size_t(area.Width()) + size_t(cx)) * 3], p, 3);
+            }
+    for (int threads : kThreadCounts) {
+        std::unique_ptr<TDIBImage> result;
+        ASSERT_EQ(OnThreads(threads, [&] { return ComposePanorama(entries, result); }), 0);
+        ASSERT_EQ(result->Width(), area.Width());
+        ASSERT_EQ(result->Height(), area.Height());
+        const int used = area.Width() * 3;
+        for (int y = 0; y < area.Height(); ++y) {
+            const uint8_t* row = result->TopRow(y);
+            ASSERT_EQ(std::memcmp(row, &expected[size_t(y) * size_t(used)], size_t(used)), 0)
+                << threads << " threads, row " << y;
+            for (int i = used; i < result->RowStride(); ++i)
+                ASSERT_EQ(row[i], 0) << "padding of row " << y;
+        }
+    }
+}
