@@ -8,13 +8,9 @@
 #include "image/LoadNotes.h"
 
 #include <filesystem>
-#include <mutex>
 #include <new>
 
 namespace {
-
-// The TIFF library keeps its job in static storage: one read or write at a time in the process.
-std::mutex tiffMutex;
 
 // A worker's answers to what the codecs and operations would ask the user: the first message is
 // kept as the file's reason, the JPEG quality is the batch's, every question is answered "No".
@@ -97,10 +93,6 @@ class TWorkerHost final : public TOperationHost {
     TDIBImage& image_;
 };
 
-bool IsTiff(const std::string& fileName) {
-    return FormatOfFileName(fileName) == TImageFormat::Tiff;
-}
-
 std::string Joined(const std::vector<std::string>& items) {
     std::string text;
     for (size_t i = 0; i < items.size(); ++i)
@@ -149,13 +141,7 @@ TBatchFileResult CorrectBatchFile(const std::string& source, const std::string& 
         std::unique_ptr<TDIBImage> image;
         TLoadNotes loadNotes;
         TakeLoadNote();
-        bool read;
-        if (IsTiff(source)) {
-            std::lock_guard lock(tiffMutex);
-            read = LoadImageFile(source, image, &loadNotes);
-        } else {
-            read = LoadImageFile(source, image, &loadNotes);
-        }
+        const bool read = LoadImageFile(source, image, &loadNotes);
         if (!read || !image) return fail("The file " + FileNameOnly(source) + " cannot be read.");
         // A damaged picture is not corrected into a file that looks whole.
         if (loadNotes.Damaged)
@@ -196,9 +182,6 @@ TBatchFileResult CorrectBatchFile(const std::string& source, const std::string& 
                 dialogs.ShowError(status == TJpegStatus::jsCannotCreate
                                       ? "Can't create file " + output
                                       : "File " + FileNameOnly(output) + " write error");
-        } else if (IsTiff(output)) {
-            std::lock_guard lock(tiffMutex);
-            written = SaveImageFileAs(output, *image, config);
         } else {
             written = SaveImageFileAs(output, *image, config);
         }

@@ -335,6 +335,10 @@ bool ParseCorrectionFile(std::string_view text, TCorrectionFile& correction, std
     } catch (const json::parse_error& e) {
         reason = "it is not valid JSON (at byte " + std::to_string(e.byte) + ")";
         return false;
+    } catch (const json::exception&) {
+        // A number beyond what a double holds ("1e999") ends the parse this way.
+        reason = "it holds a number too large to read";
+        return false;
     }
     TCorrectionFile result;
     try {

@@ -186,3 +186,23 @@ TEST(CorrectionFile, SavingIntoAFolderThatIsMissingFailsNamingTheFile) {
 }
 
 } // namespace
+
+namespace {
+
+// Files the fuzzer found, each refused with a reason and nothing else.
+TEST(CorrectionFile, CrashersAreRefusedCleanly) {
+    const std::filesystem::path folder = std::filesystem::path(TINTWISE_TEST_DATA_DIR) /
+                                         "crashers" / "twcorr";
+    int seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().string());
+        TCorrectionFile c;
+        std::string message;
+        EXPECT_FALSE(LoadCorrectionFile(entry.path().string(), c, message));
+        EXPECT_NE(message.find(entry.path().filename().string()), std::string::npos) << message;
+        ++seen;
+    }
+    EXPECT_GT(seen, 0);
+}
+
+} // namespace
