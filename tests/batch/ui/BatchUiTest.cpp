@@ -177,6 +177,10 @@ TEST_F(BatchUi, TheDialogCorrectsFilesWhileTheProgramStaysUsable) {
     EXPECT_TRUE(summary.contains("gone.jpg"));
     EXPECT_EQ(out.Names().size(), 6u);
     EXPECT_EQ(Pixels(window->ImageWindows().front()->Image()), openPixels);
+
+    // A picture of the dialog for a person to look at: TINTWISE_SCREENSHOTS=<folder>.
+    const QByteArray shots = qgetenv("TINTWISE_SCREENSHOTS");
+    if (!shots.isEmpty()) dialog->grab().save(QString(shots) + "/batch-dialog.png");
 }
 
 } // namespace
