@@ -160,8 +160,8 @@ TBatchSummary RunBatch(const TBatchSettings& settings, TBatchObserver* observer,
         outputs[i] = BatchOutputName(source, settings);
         std::string reason;
         if (!complete) {
-            finish(i, TBatchOutcome::Failed, "The correction cannot be applied: " +
-                                                 correctionProblem + ".");
+            finish(i, TBatchOutcome::Failed,
+                   "The correction cannot be applied: " + correctionProblem + ".");
             continue;
         }
         if (Refused(source, outputs[i], reason)) {
@@ -230,7 +230,8 @@ TBatchSummary RunBatch(const TBatchSettings& settings, TBatchObserver* observer,
 std::string BatchResultLine(const TBatchFileResult& r) {
     switch (r.Outcome) {
     case TBatchOutcome::Done:
-        return "done     " + r.Source + " -> " + r.Output + (r.Notes.empty() ? "" : " (" + r.Notes + ")");
+        return "done     " + r.Source + " -> " + r.Output +
+               (r.Notes.empty() ? "" : " (" + r.Notes + ")");
     case TBatchOutcome::Skipped:
         return "skipped  " + r.Source + ": " + r.Reason;
     default:

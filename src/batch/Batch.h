@@ -15,12 +15,12 @@ enum class TBatchFormat { AsSource, Jpeg, Tiff, Png, Bmp };
 struct TBatchSettings {
     std::vector<std::string> Files;
     TCorrectionFile Correction;
-    std::string OutputFolder;  // "" writes beside each source
+    std::string OutputFolder; // "" writes beside each source
     TBatchFormat Format = TBatchFormat::AsSource;
-    int JpegQuality = 90;      // 1..100, for JPEG output
-    std::string Suffix;        // added to the name before the extension ("" for the same name)
-    bool Overwrite = false;    // replace outputs that exist (a source is never replaced)
-    int Jobs = 0;              // workers; 0 for one per core
+    int JpegQuality = 90;   // 1..100, for JPEG output
+    std::string Suffix;     // added to the name before the extension ("" for the same name)
+    bool Overwrite = false; // replace outputs that exist (a source is never replaced)
+    int Jobs = 0;           // workers; 0 for one per core
 };
 
 enum class TBatchOutcome { Done, Skipped, Failed };

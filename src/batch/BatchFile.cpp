@@ -175,8 +175,7 @@ TBatchFileResult CorrectBatchFile(const std::string& source, const std::string& 
         if (jpegOut) {
             // The readers give the picture as it is stored, not turned as its EXIF orientation
             // says: the source's orientation still describes the pixels and goes along as is.
-            const TJpegStatus status =
-                WriteJpegFile(output, *image, settings.JpegQuality, markers);
+            const TJpegStatus status = WriteJpegFile(output, *image, settings.JpegQuality, markers);
             written = status == TJpegStatus::jsOk;
             if (!written)
                 dialogs.ShowError(status == TJpegStatus::jsCannotCreate
@@ -188,10 +187,9 @@ TBatchFileResult CorrectBatchFile(const std::string& source, const std::string& 
         if (!written) return fail("The file " + output + " could not be written.");
         if (!jpegOut && !kinds.empty())
             notes.push_back(Joined(kinds) + " of the source not kept: the " +
-                            std::string(FormatOfFileName(output) == TImageFormat::Tiff ? "TIFF"
-                                        : FormatOfFileName(output) == TImageFormat::Bmp
-                                            ? "BMP"
-                                            : "PNG") +
+                            std::string(FormatOfFileName(output) == TImageFormat::Tiff  ? "TIFF"
+                                        : FormatOfFileName(output) == TImageFormat::Bmp ? "BMP"
+                                                                                        : "PNG") +
                             " file is written without them");
         for (const std::string& n : notes)
             result.Notes += (result.Notes.empty() ? "" : "; ") + n;

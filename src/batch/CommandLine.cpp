@@ -118,8 +118,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             if (!ParseInt(value, 1, 100, settings.JpegQuality))
                 return usage("--quality takes a number from 1 to 100, not '" + value + "'");
         } else if (name == "--suffix") {
-            if (value.find('/') != std::string::npos)
-                return usage("--suffix cannot hold a '/'");
+            if (value.find('/') != std::string::npos) return usage("--suffix cannot hold a '/'");
             settings.Suffix = value;
         } else if (name == "--jobs") {
             if (!ParseInt(value, 1, 1024, settings.Jobs))

@@ -65,11 +65,11 @@ void AppendBoxes(std::string& out, const std::vector<TColorBox>& boxes, const st
     out += "[\n";
     for (size_t i = 0; i < boxes.size(); ++i) {
         const TColorBox& b = boxes[i];
-        out += indent + "  {\"minRG\": " + std::to_string(b.MinRG) +
-               ", \"maxRG\": " + std::to_string(b.MaxRG) + ", \"minBG\": " +
-               std::to_string(b.MinBG) + ", \"maxBG\": " + std::to_string(b.MaxBG) +
-               ", \"minM\": " + std::to_string(b.MinM) + ", \"maxM\": " + std::to_string(b.MaxM) +
-               "}" + (i + 1 < boxes.size() ? ",\n" : "\n");
+        out +=
+            indent + "  {\"minRG\": " + std::to_string(b.MinRG) +
+            ", \"maxRG\": " + std::to_string(b.MaxRG) + ", \"minBG\": " + std::to_string(b.MinBG) +
+            ", \"maxBG\": " + std::to_string(b.MaxBG) + ", \"minM\": " + std::to_string(b.MinM) +
+            ", \"maxM\": " + std::to_string(b.MaxM) + "}" + (i + 1 < boxes.size() ? ",\n" : "\n");
     }
     out += indent + "]";
 }
@@ -134,8 +134,8 @@ class TChecker {
         return v.get<bool>();
     }
     int64_t Integer(const json& v, const std::string& path, int64_t low, int64_t high) const {
-        const std::string range = "must be a whole number from " + std::to_string(low) + " to " +
-                                  std::to_string(high);
+        const std::string range =
+            "must be a whole number from " + std::to_string(low) + " to " + std::to_string(high);
         if (v.is_number_unsigned()) {
             const uint64_t u = v.get<uint64_t>();
             if (u > uint64_t(high) || int64_t(u) < low) Fail(path, range);
@@ -177,8 +177,7 @@ class TChecker {
         for (size_t i = 0; i < 256; ++i)
             table[i] = uint8_t(Integer(v[i], At(path, i), 0, 255));
     }
-    void Factors(const json& v, const std::string& path, TFactorTable& factors,
-                 double high) const {
+    void Factors(const json& v, const std::string& path, TFactorTable& factors, double high) const {
         Exactly(v, path, 256);
         for (size_t i = 0; i < 256; ++i)
             factors[i] = Factor(v[i], At(path, i), high);
@@ -221,8 +220,8 @@ class TChecker {
         p.BackgroundActive = Boolean(v["backgroundActive"], Join(path, "backgroundActive"));
         p.BackgroundChannel =
             int32_t(Integer(v["backgroundChannel"], Join(path, "backgroundChannel"), 1, 3));
-        Factors(v["backgroundFractions"], Join(path, "backgroundFractions"),
-                p.BackgroundFractions, 1);
+        Factors(v["backgroundFractions"], Join(path, "backgroundFractions"), p.BackgroundFractions,
+                1);
         Boxes(v["colorBoxes"], Join(path, "colorBoxes"), p.ColorBoxes);
     }
     void Paint(const json& v, const std::string& path, TPaintRecord& record) const {
@@ -251,8 +250,8 @@ class TChecker {
                                 std::to_string(kCorrectionFileVersion) + " only");
         }
         Object(doc, "", {"format", "version", "operation", "filterPasses"},
-               {"imageCorrection", "layerCorrection", "replaceColor", "fillLayer",
-                "transferLayer", "filterBoxes"});
+               {"imageCorrection", "layerCorrection", "replaceColor", "fillLayer", "transferLayer",
+                "filterBoxes"});
         out.Operation = int(Integer(doc["operation"], "operation", 0, ioFilter));
         out.FilterPasses = int(Integer(doc["filterPasses"], "filterPasses", 1, 10));
         auto present = [&](const char* key) { return doc.contains(key) && !doc[key].is_null(); };
@@ -378,8 +377,8 @@ bool LoadCorrectionFile(const std::string& fileName, TCorrectionFile& correction
         return false;
     }
     if (size > kMaxCorrectionFileBytes) {
-        message = prefix + "it is larger than any correction file (" + std::to_string(size) +
-                  " bytes).";
+        message =
+            prefix + "it is larger than any correction file (" + std::to_string(size) + " bytes).";
         return false;
     }
     std::ifstream in(fileName, std::ios::binary);
@@ -421,7 +420,7 @@ bool CorrectionIsComplete(const TCorrectionFile& c, std::string& message) {
         break;
     }
     if (!complete)
-        message = std::string("it holds nothing for its operation ") +
-                  std::to_string(c.Operation) + " (the field " + field + " is empty)";
+        message = std::string("it holds nothing for its operation ") + std::to_string(c.Operation) +
+                  " (the field " + field + " is empty)";
     return complete;
 }

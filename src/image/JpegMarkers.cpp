@@ -23,7 +23,9 @@ struct TExifView {
     size_t size = 0;
     bool bigEndian = false;
 
-    bool Fits(size_t offset, size_t count) const { return offset <= size && count <= size - offset; }
+    bool Fits(size_t offset, size_t count) const {
+        return offset <= size && count <= size - offset;
+    }
     uint16_t U16(size_t at) const {
         return bigEndian ? uint16_t(base[at] << 8 | base[at + 1])
                          : uint16_t(base[at] | base[at + 1] << 8);

@@ -48,8 +48,13 @@ std::unique_ptr<TDIBImage> Picture(int w, int h, uint32_t seed) {
 TJpegMarker ExifWithOrientation(int orientation) {
     TJpegMarker m;
     m.Code = 0xE1;
-    m.Data = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
-              0x12, 0x01, 3, 0, 1, 0, 0, 0, uint8_t(orientation), 0, 0, 0, 0, 0, 0, 0};
+    m.Data = {'E', 'x',  'i',  'f', 0,
+              0,   'I',  'I',  42,  0,
+              8,   0,    0,    0,   1,
+              0,   0x12, 0x01, 3,   0,
+              1,   0,    0,    0,   uint8_t(orientation),
+              0,   0,    0,    0,   0,
+              0,   0};
     return m;
 }
 

@@ -191,8 +191,8 @@ namespace {
 
 // Files the fuzzer found, each refused with a reason and nothing else.
 TEST(CorrectionFile, CrashersAreRefusedCleanly) {
-    const std::filesystem::path folder = std::filesystem::path(TINTWISE_TEST_DATA_DIR) /
-                                         "crashers" / "twcorr";
+    const std::filesystem::path folder =
+        std::filesystem::path(TINTWISE_TEST_DATA_DIR) / "crashers" / "twcorr";
     int seen = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         SCOPED_TRACE(entry.path().string());

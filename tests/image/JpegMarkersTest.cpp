@@ -21,16 +21,19 @@ std::vector<uint8_t> Header(const std::vector<std::pair<uint8_t, std::vector<uin
 
 // EXIF with the orientation as the second entry, in Motorola byte order.
 const std::vector<uint8_t> kBigEndianExif = {
-    'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 2,
-    0x01, 0x0F, 0, 2, 0, 0, 0, 4, 'A', 'B', 'C', 0, // Make, "ABC"
-    0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 8, 0, 0,       // Orientation 8
-    0, 0, 0, 0};
+    'E',  'x',  'i',  'f',  0, 0, 'M', 'M', 0, 42, 0,   0,   0,   8,
+    0,    2,    0x01, 0x0F, 0, 2, 0,   0,   0, 4,  'A', 'B', 'C', 0, // Make, "ABC"
+    0x01, 0x12, 0,    3,    0, 0, 0,   1,   0, 8,  0,   0,           // Orientation 8
+    0,    0,    0,    0};
 
 TEST(JpegMarkers, KeepsApp1AndApp2InOrderAndSkipsTheRest) {
-    const std::vector<uint8_t> icc = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1, 9};
-    const std::vector<uint8_t> bytes =
-        Header({{0xE0, {'J', 'F', 'I', 'F', 0}}, {0xE1, kBigEndianExif}, {0xFE, {'h', 'i'}},
-                {0xE2, icc}, {0xDB, std::vector<uint8_t>(65, 1)}});
+    const std::vector<uint8_t> icc = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F',
+                                      'I', 'L', 'E', 0,   1,   1,   9};
+    const std::vector<uint8_t> bytes = Header({{0xE0, {'J', 'F', 'I', 'F', 0}},
+                                               {0xE1, kBigEndianExif},
+                                               {0xFE, {'h', 'i'}},
+                                               {0xE2, icc},
+                                               {0xDB, std::vector<uint8_t>(65, 1)}});
     MemoryReader in(bytes);
     const std::vector<TJpegMarker> markers = ReadJpegMetadataMarkers(in);
     ASSERT_EQ(markers.size(), 2u);
@@ -53,7 +56,8 @@ TEST(JpegMarkers, OrientationIsReadAndSetInEitherByteOrder) {
     EXPECT_EQ(ExifOrientation(xmp), 0);
     EXPECT_FALSE(SetExifOrientation(xmp, 1));
     // An image directory that claims more entries than the segment holds.
-    TJpegMarker cut{0xE1, std::vector<uint8_t>(kBigEndianExif.begin(), kBigEndianExif.begin() + 30)};
+    TJpegMarker cut{0xE1,
+                    std::vector<uint8_t>(kBigEndianExif.begin(), kBigEndianExif.begin() + 30)};
     EXPECT_EQ(ExifOrientation(cut), 0);
 }
 

@@ -32,14 +32,12 @@ class TBatchDialog::TObserver final : public TBatchObserver {
     void FileProgress(size_t index, float fraction) override {
         const int percent = int(fraction * 100);
         if (percents_[index].exchange(percent) == percent) return;
-        QMetaObject::invokeMethod(dialog_, [d = dialog_, index, percent] {
-            d->FileProgress(index, percent);
-        });
+        QMetaObject::invokeMethod(
+            dialog_, [d = dialog_, index, percent] { d->FileProgress(index, percent); });
     }
     void FileFinished(size_t index, const TBatchFileResult& result) override {
-        QMetaObject::invokeMethod(dialog_, [d = dialog_, index, result] {
-            d->FileFinished(index, result);
-        });
+        QMetaObject::invokeMethod(dialog_,
+                                  [d = dialog_, index, result] { d->FileFinished(index, result); });
     }
 
   private:
@@ -148,15 +146,15 @@ TBatchDialog::TBatchDialog(THost host, QWidget* parent) : QDialog(parent), host_
     resize(640, 600);
 
     connect(btAddFiles_, &QPushButton::clicked, this, [this] {
-        AddFiles(QFileDialog::getOpenFileNames(
-            this, "Add files", QString(),
-            "Images (" + ReadablePatterns().join(' ') + ")"));
+        AddFiles(QFileDialog::getOpenFileNames(this, "Add files", QString(),
+                                               "Images (" + ReadablePatterns().join(' ') + ")"));
     });
     connect(btAddFolder_, &QPushButton::clicked, this, [this] {
         const QString folder = QFileDialog::getExistingDirectory(this, "Add folder");
         if (!folder.isEmpty()) AddFolder(folder);
     });
-    connect(btRemove_, &QPushButton::clicked, this, [this] { qDeleteAll(lstFiles_->selectedItems()); });
+    connect(btRemove_, &QPushButton::clicked, this,
+            [this] { qDeleteAll(lstFiles_->selectedItems()); });
     connect(btCorrectionFile, &QPushButton::clicked, this, [this] {
         const QString name = QFileDialog::getOpenFileName(this, "Correction file", QString(),
                                                           "Corrections (*.twcorr)");
@@ -305,10 +303,9 @@ void TBatchDialog::BatchFinished() {
 }
 
 void TBatchDialog::SetRunning(bool running) {
-    for (QWidget* w : std::initializer_list<QWidget*>{btAddFiles_, btAddFolder_, btRemove_,
-                                                      btStart_, cmbCorrection_, edtCorrectionFile_,
-                                                      edtOutputFolder_, cmbFormat_, edtQuality_,
-                                                      edtSuffix_, cbOverwrite_, edtJobs_})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             btAddFiles_, btAddFolder_, btRemove_, btStart_, cmbCorrection_, edtCorrectionFile_,
+             edtOutputFolder_, cmbFormat_, edtQuality_, edtSuffix_, cbOverwrite_, edtJobs_})
         w->setEnabled(!running);
     btCancel_->setEnabled(running);
 }

@@ -10,8 +10,9 @@ namespace {
 
 std::string AskWithDialog(QWidget* parent, bool save) {
     const QString filter = "Corrections (*.twcorr)";
-    QString name = save ? QFileDialog::getSaveFileName(parent, "Save correction", QString(), filter)
-                        : QFileDialog::getOpenFileName(parent, "Load correction", QString(), filter);
+    QString name = save
+                       ? QFileDialog::getSaveFileName(parent, "Save correction", QString(), filter)
+                       : QFileDialog::getOpenFileName(parent, "Load correction", QString(), filter);
     if (name.isEmpty()) return {};
     std::string chosen = name.toStdString();
     if (save && std::filesystem::path(chosen).extension().empty())

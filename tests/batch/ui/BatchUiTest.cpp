@@ -153,7 +153,8 @@ TEST_F(BatchUi, TheDialogCorrectsFilesWhileTheProgramStaysUsable) {
     auto* list = dialog->findChild<QTreeWidget*>("lstFiles");
     ASSERT_EQ(list->topLevelItemCount(), 7); // the text file is not an image type
     TempFolder out;
-    dialog->findChild<QLineEdit*>("edtOutputFolder")->setText(QString::fromStdString(out.Path().string()));
+    dialog->findChild<QLineEdit*>("edtOutputFolder")
+        ->setText(QString::fromStdString(out.Path().string()));
 
     int ticks = 0;
     QTimer timer;
