@@ -1,5 +1,6 @@
 #include "batch/BatchFile.h"
 
+#include "base/FileMessages.h"
 #include "base/Progress.h"
 #include "base/UserDialogs.h"
 #include "image/ImageFiles.h"
@@ -7,6 +8,7 @@
 #include "image/JpegMarkers.h"
 #include "image/LoadNotes.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <new>
 
@@ -175,12 +177,11 @@ TBatchFileResult CorrectBatchFile(const std::string& source, const std::string& 
         if (jpegOut) {
             // The readers give the picture as it is stored, not turned as its EXIF orientation
             // says: the source's orientation still describes the pixels and goes along as is.
+            errno = 0;
             const TJpegStatus status = WriteJpegFile(output, *image, settings.JpegQuality, markers);
+            const int error = errno; // the system's reason, when the write or the rename failed
             written = status == TJpegStatus::jsOk;
-            if (!written)
-                dialogs.ShowError(status == TJpegStatus::jsCannotCreate
-                                      ? "Can't create file " + output
-                                      : "File " + FileNameOnly(output) + " write error");
+            if (!written) dialogs.ShowError(WriteFailureMessage(output, error));
         } else {
             written = SaveImageFileAs(output, *image, config);
         }

@@ -275,6 +275,7 @@ TEST_F(Batch, AFullDiskFailsTheFileAndLeavesNothingHalfWritten) {
     for (const TBatchFileResult& f : r.Files)
         EXPECT_NE(f.Reason.find(fs::path(f.Output).filename().string()), std::string::npos)
             << f.Reason;
+    EXPECT_NE(r.Files[0].Reason.find("too large"), std::string::npos) << r.Files[0].Reason;
     EXPECT_TRUE(out.Names().empty()) << out.Names()[0];
     ExpectSourcesUntouched();
 }
