@@ -1,12 +1,24 @@
 #include "app/ui/Application.h"
+#include "batch/CommandLine.h"
 #include "app/ui/MainWindow.h"
 #include "image/ui/QtImageFormats.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTimer>
+#include <iostream>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
+    // --apply and --help run without a window, so without a display (over ssh, in a container).
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (IsCommandLineRun(args)) {
+        QCoreApplication app(argc, argv);
+        RegisterQtImageFormats();
+        return RunCommandLine(args, std::cout, std::cerr);
+    }
     TApplication app(argc, argv);
     // The menu bar's standard icons make Qt try every image format plugin it has (and the
     // libraries behind them) before the window can show. The built-in formats serve those icons;

@@ -1,21 +1,34 @@
 #include "base/Progress.h"
 
 namespace {
-ProgressSink* current = nullptr;
+ProgressSink* processWide = nullptr;
+// A worker thread of a batch reports to its own sink; every other thread to the process-wide one.
+thread_local ProgressSink* threadOwn = nullptr;
+
+ProgressSink* Current() {
+    return threadOwn ? threadOwn : processWide;
 }
+} // namespace
 
 ProgressSink* SetProgressSink(ProgressSink* sink) {
-    ProgressSink* previous = current;
-    current = sink;
+    ProgressSink* previous = processWide;
+    processWide = sink;
+    return previous;
+}
+
+ProgressSink* SetThreadProgressSink(ProgressSink* sink) {
+    ProgressSink* previous = threadOwn;
+    threadOwn = sink;
     return previous;
 }
 
 void BeginProgress(const std::string& caption, bool cancellable) {
-    if (current) current->Begin(caption, cancellable);
+    if (ProgressSink* current = Current()) current->Begin(caption, cancellable);
 }
 bool ProgressCallback(float fraction) {
+    ProgressSink* current = Current();
     return !current || current->Step(fraction);
 }
 void EndProgress() {
-    if (current) current->End();
+    if (ProgressSink* current = Current()) current->End();
 }

@@ -14,6 +14,9 @@ class ProgressSink {
 
 // Installs the process-wide sink (null for none); returns the previous one.
 ProgressSink* SetProgressSink(ProgressSink* sink);
+// Installs a sink for the calling thread only, ahead of the process-wide one (null goes back to
+// that); returns the thread's previous one. Workers of a batch report their file's progress so.
+ProgressSink* SetThreadProgressSink(ProgressSink* sink);
 
 void BeginProgress(const std::string& caption, bool cancellable);
 // Called once per row or block; false when the user cancelled.

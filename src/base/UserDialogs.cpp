@@ -1,46 +1,66 @@
 #include "base/UserDialogs.h"
 
 namespace {
-UserDialogs* current = nullptr;
+UserDialogs* processWide = nullptr;
+// A worker thread of a batch answers for itself; every other thread uses the process-wide one.
+thread_local UserDialogs* threadOwn = nullptr;
+
+UserDialogs* Current() {
+    return threadOwn ? threadOwn : processWide;
 }
+} // namespace
 
 UserDialogs* SetUserDialogs(UserDialogs* dialogs) {
-    UserDialogs* previous = current;
-    current = dialogs;
+    UserDialogs* previous = processWide;
+    processWide = dialogs;
+    return previous;
+}
+
+UserDialogs* SetThreadUserDialogs(UserDialogs* dialogs) {
+    UserDialogs* previous = threadOwn;
+    threadOwn = dialogs;
     return previous;
 }
 
 void ShowError(const std::string& text) {
-    if (current) current->ShowError(text);
+    if (UserDialogs* current = Current()) current->ShowError(text);
 }
 void ShowWarning(const std::string& text) {
-    if (current) current->ShowWarning(text);
+    if (UserDialogs* current = Current()) current->ShowWarning(text);
 }
 void ShowInformation(const std::string& text) {
-    if (current) current->ShowInformation(text);
+    if (UserDialogs* current = Current()) current->ShowInformation(text);
 }
 bool AskYesNo(const std::string& text) {
+    UserDialogs* current = Current();
     return current && current->AskYesNo(text);
 }
 bool AskWarningYesNo(const std::string& text) {
+    UserDialogs* current = Current();
     return current && current->AskWarningYesNo(text);
 }
 bool AskJpegQuality(uint8_t& quality) {
+    UserDialogs* current = Current();
     return current && current->AskJpegQuality(quality);
 }
 TAnswer AskYesNoCancel(const std::string& title, const std::string& text) {
+    UserDialogs* current = Current();
     return current ? current->AskYesNoCancel(title, text) : TAnswer::Cancel;
 }
 bool AskOpenImageName(const std::string& folder, int& filterIndex, std::string& fileName) {
+    UserDialogs* current = Current();
     return current && current->AskOpenImageName(folder, filterIndex, fileName);
 }
 bool AskSaveImageName(const std::string& folder, int& filterIndex, std::string& fileName) {
+    UserDialogs* current = Current();
     return current && current->AskSaveImageName(folder, filterIndex, fileName);
 }
 bool AskCollectionName(bool save, const std::string& folder, std::string& fileName) {
+    UserDialogs* current = Current();
     return current && current->AskCollectionName(save, folder, fileName);
 }
 
 TAnswer AskBackground(TConfigFields& config) {
+    UserDialogs* current = Current();
     return current ? current->AskBackground(config) : TAnswer::Cancel;
 }

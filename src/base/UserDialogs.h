@@ -50,6 +50,10 @@ class UserDialogs {
 
 // Installs the process-wide implementation (null for none); returns the previous one.
 UserDialogs* SetUserDialogs(UserDialogs* dialogs);
+// Installs an implementation for the calling thread only, ahead of the process-wide one (null
+// goes back to that); returns the thread's previous one. Workers of a batch collect their
+// messages and answer their questions this way.
+UserDialogs* SetThreadUserDialogs(UserDialogs* dialogs);
 
 void ShowError(const std::string& text);
 void ShowWarning(const std::string& text);

@@ -254,6 +254,7 @@ struct TEncodeJob {
     FILE* file;
     const TDIBImage* image;
     int quality;
+    const std::vector<TJpegMarker>* markers;
 };
 
 // Runs libjpeg's encoder on job.image into job.file. Errors and Cancel come back here by
@@ -286,6 +287,10 @@ TJpegStatus RunEncode(TEncodeJob& job) {
     cinfo->Y_density = DotsPerCmFromPelsPerMeter(image.Header->biYPelsPerMeter);
 
     jpeg_start_compress(cinfo, TRUE);
+    for (const TJpegMarker& marker : *job.markers)
+        if (marker.Data.size() <= 65533)
+            jpeg_write_marker(cinfo, marker.Code, marker.Data.data(),
+                              unsigned(marker.Data.size()));
     while (cinfo->next_scanline < cinfo->image_height) {
         JSAMPROW row = const_cast<uint8_t*>(image.TopRow(int(cinfo->next_scanline)));
         jpeg_write_scanlines(cinfo, &row, 1);
@@ -358,7 +363,8 @@ TJpegStatus ReadJpegFile(const std::string& fileName, std::unique_ptr<TDIBImage>
     return status;
 }
 
-TJpegStatus WriteJpegFile(const std::string& fileName, const TDIBImage& image, int quality) {
+TJpegStatus WriteJpegFile(const std::string& fileName, const TDIBImage& image, int quality,
+                          const std::vector<TJpegMarker>& markers) {
     if (!image.Header || !image.Bits || image.Header->biBitCount != 24 || image.Width() <= 0 ||
         image.Height() <= 0)
         return TJpegStatus::jsWriteError;
@@ -367,6 +373,7 @@ TJpegStatus WriteJpegFile(const std::string& fileName, const TDIBImage& image, i
         job.file = file;
         job.image = &image;
         job.quality = quality;
+        job.markers = &markers;
         TJpegStatus status = RunEncode(job);
         jpeg_destroy_compress(&job.cinfo);
         return status;

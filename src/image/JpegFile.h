@@ -1,10 +1,12 @@
 #pragma once
 #include "image/DIBImage.h"
+#include "image/JpegMarkers.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // JPEG files through libjpeg (the 6.2 interface of libjpeg-turbo). Images are 24-bit bottom-up
 // DIBs; pixels travel in their own blue, green, red order.
@@ -32,8 +34,10 @@ TJpegStatus ReadJpegFile(const std::string& fileName, std::unique_ptr<TDIBImage>
 // Encodes a 24-bit image with quality 1..100 (baseline tables, slow integer DCT, no optimised
 // Huffman tables, not progressive, no restarts, JFIF density in dots per centimetre). Writes a
 // temporary file beside the target and renames it into place only when everything was written,
-// so a failed or cancelled write leaves an existing file untouched.
-TJpegStatus WriteJpegFile(const std::string& fileName, const TDIBImage& image, int quality);
+// so a failed or cancelled write leaves an existing file untouched. `markers` (APP1 and APP2
+// segments of up to 65533 bytes each) follow the JFIF header as they are.
+TJpegStatus WriteJpegFile(const std::string& fileName, const TDIBImage& image, int quality,
+                          const std::vector<TJpegMarker>& markers = {});
 
 // Pixels per metre for a JFIF density unit (0 aspect ratio, 1 dots per inch, 2 dots per cm) and
 // density; 0 for other units. Rounded to nearest, halves to even.

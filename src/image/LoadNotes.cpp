@@ -3,7 +3,8 @@
 #include <filesystem>
 
 namespace {
-std::string note;
+// Per thread: the workers of a batch read files side by side, each taking its own notes.
+thread_local std::string note;
 }
 
 void NoteImageConverted(const std::string& fileName) {

@@ -13,11 +13,17 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 namespace {
 
 std::string libraryPath;
+
+// The library keeps its job in static storage: one read or write at a time in the process (a
+// batch's workers and the windows' commands alike). Recursive, so that a command started from
+// the progress window's event loop waits no longer than it did before.
+std::recursive_mutex libraryJob;
 
 // The library, loaded for one call and released on every path.
 class TiffLibrary {
@@ -145,6 +151,7 @@ void TiffError(int code) {
 
 bool LoadTiff(const std::string& fileName, std::unique_ptr<TDIBImage>& image) {
     image.reset();
+    std::lock_guard job(libraryJob);
     TiffLibrary library;
     auto readTiff = library.Function<TReadTIFF>("ReadTIFF");
     if (!readTiff) {
@@ -197,6 +204,7 @@ bool LoadTiff(const std::string& fileName, std::unique_ptr<TDIBImage>& image) {
 }
 
 bool SaveTiff(const std::string& fileName, const TDIBImage& image) {
+    std::lock_guard job(libraryJob);
     TiffLibrary library;
     auto storeTiff = library.Function<TStoreTIFF>("StoreTIFF");
     if (!storeTiff) {

@@ -285,6 +285,8 @@ void TfrmMDIParent::WireCommands() {
     panoramaCommands_ = new TPanoramaCommands(*this, this);
     TPanoramaCommands* panorama = panoramaCommands_;
     Route("mnPanorama", panorama, [panorama] { panorama->mnPanoramaClick(); });
+
+    WireCorrectionFiles();
 }
 
 std::vector<TPanoramaSource> TfrmMDIParent::PanoramaSources() {

@@ -24,6 +24,7 @@ class TCollectionPanel;
 class TColCorParam;
 class TDIBImage;
 class TCorrectionCommands;
+class TCorrectionFileCommands;
 class TGeometryCommands;
 class TCorrectionHostAdapter;
 class TFileCommands;
@@ -69,6 +70,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, private TPanorama
     TFileCommands& FileCommands() const { return *fileCommands_; }
     TPanoramaCommands& PanoramaCommands() const { return *panoramaCommands_; }
     TCorrectionCommands& CorrectionCommands() const { return *correctionCommands_; }
+    // "Save correction...", "Load correction..." and "Correct many files...".
+    TCorrectionFileCommands& CorrectionFileCommands() const { return *correctionFileCommands_; }
     TGeometryCommands& GeometryCommands() const { return *geometryCommands_; }
     TCollectionCommands& CollectionCommands() const { return *collectionCommands_; }
     TColCorParam* ColCorParam() const { return colCorParam_; }
@@ -116,6 +119,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, private TPanorama
     void StartupDialogs();
     void SaveConfiguration();
     void WireCommands();
+    // The File menu's correction files and batch (MainWindowCorrectionFiles.cpp).
+    void WireCorrectionFiles();
     QAction* Action(const char* name, const QString& text, void (TfrmMDIParent::*slot)() = nullptr);
     // Routes the action and the tool-bar button called name to handler and enables them; the
     // enabled state is then UpdateCommands' to set.
@@ -162,6 +167,7 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, private TPanorama
     TPanoramaCommands* panoramaCommands_ = nullptr;
     std::unique_ptr<TCorrectionHostAdapter> correctionHost_;
     TCorrectionCommands* correctionCommands_ = nullptr;
+    TCorrectionFileCommands* correctionFileCommands_ = nullptr;
     TGeometryCommands* geometryCommands_ = nullptr;
     TCollectionPanel* collectionPanel_ = nullptr;       // made with the lower panel
     TCollectionCommands* collectionCommands_ = nullptr; // owns the collection

@@ -1,0 +1,61 @@
+#include "app/ui/MainWindow.h"
+#include "batch/ui/CorrectionFileCommands.h"
+#include "correction/ui/CorrectionCommands.h"
+
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <new>
+
+// The three File menu items of saved corrections, after the collection's. What Repeat remembers
+// is the correction commands' remembered results with the operation of the panel.
+void TfrmMDIParent::WireCorrectionFiles() {
+    TCorrectionFileCommands::THost host;
+    host.CurrentCorrection = [this] {
+        TCorrectionFile c;
+        c.Operation = std::min<int>(Config.ImageOperation, ioFilter);
+        c.FilterPasses = std::clamp<int>(Config.FilterPasses, 1, 10);
+        c.Remembered = correctionCommands_->Operations().Remembered;
+        return c;
+    };
+    host.AdoptCorrection = [this](const TCorrectionFile& c) {
+        correctionCommands_->Operations().Remembered = c.Remembered;
+        Config.ImageOperation = uint8_t(c.Operation);
+        Config.FilterPasses = uint16_t(c.FilterPasses);
+        // The panel shows the operation and passes that Repeat now runs.
+        if (auto* combo = findChild<QComboBox*>("cmbImageOperation"))
+            combo->setCurrentIndex(c.Operation);
+        if (auto* passes = findChild<QSpinBox*>("edtFilterPasses"))
+            passes->setValue(c.FilterPasses);
+    };
+    host.JpegQuality = [this] { return int(Config.JpegQuality); };
+    host.Parent = this;
+    correctionFileCommands_ = new TCorrectionFileCommands(std::move(host), this);
+    TCorrectionFileCommands* commands = correctionFileCommands_;
+
+    QMenu* file = menuBar()->findChild<QMenu*>("mmnFile");
+    QAction* before = actions_.value("mnSelectSource");
+    const struct {
+        const char* Name;
+        const char* Caption;
+        void (TCorrectionFileCommands::*Handler)();
+    } items[] = {
+        {"mnSaveCorrection", "Save correction...", &TCorrectionFileCommands::mnSaveCorrectionClick},
+        {"mnLoadCorrection", "Load correction...", &TCorrectionFileCommands::mnLoadCorrectionClick},
+        {"mnCorrectManyFiles", "Correct many files...",
+         &TCorrectionFileCommands::mnCorrectManyFilesClick}};
+    for (const auto& item : items) {
+        QAction* action = Action(item.Name, item.Caption);
+        action->setEnabled(true);
+        connect(action, &QAction::triggered, commands, [this, commands, handler = item.Handler] {
+            try {
+                (commands->*handler)();
+            } catch (const std::bad_alloc&) {
+                OutOfMemory();
+            }
+        });
+        if (file) file->insertAction(before, action);
+    }
+    if (file) file->insertSeparator(before);
+}

@@ -1,0 +1,77 @@
+#pragma once
+#include "batch/CorrectionFile.h"
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Many files corrected with one saved correction, in parallel, one file per worker. Each file is
+// read, corrected and written through the same codecs and the same Repeat as the interactive
+// commands; its messages are collected instead of shown. A source file is never written.
+
+enum class TBatchFormat { AsSource, Jpeg, Tiff, Png, Bmp };
+
+struct TBatchSettings {
+    std::vector<std::string> Files;
+    TCorrectionFile Correction;
+    std::string OutputFolder; // "" writes beside each source
+    TBatchFormat Format = TBatchFormat::AsSource;
+    int JpegQuality = 90;   // 1..100, for JPEG output
+    std::string Suffix;     // added to the name before the extension ("" for the same name)
+    bool Overwrite = false; // replace outputs that exist (a source is never replaced)
+    int Jobs = 0;           // workers; 0 for one per core
+};
+
+enum class TBatchOutcome { Done, Skipped, Failed };
+
+struct TBatchFileResult {
+    std::string Source;
+    std::string Output; // "" when no output name could be made
+    TBatchOutcome Outcome = TBatchOutcome::Failed;
+    std::string Reason; // why it was skipped or failed
+    std::string Notes;  // for a file done: what was converted or not carried over
+};
+
+struct TBatchSummary {
+    std::vector<TBatchFileResult> Files; // in the order of the settings' files
+    int Done = 0, Skipped = 0, Failed = 0;
+    bool Cancelled = false;
+};
+
+// Told what happens, from the worker threads (and from the calling thread for files refused
+// before any worker starts): implementations must be thread-safe and must not block long.
+class TBatchObserver {
+  public:
+    virtual ~TBatchObserver() = default;
+    virtual void FileStarted(size_t index) { (void)index; }
+    // Fraction of the file done, 0..1.
+    virtual void FileProgress(size_t index, float fraction) { (void)index, (void)fraction; }
+    virtual void FileFinished(size_t index, const TBatchFileResult& result) {
+        (void)index, (void)result;
+    }
+};
+
+// The output format's name for messages and the command line ("jpeg", "tiff", "png", "bmp").
+const char* BatchFormatName(TBatchFormat format);
+// "jpeg"/"jpg", "tiff"/"tif", "png", "bmp" in any letter case; false for anything else.
+bool ParseBatchFormat(const std::string& text, TBatchFormat& format);
+
+// The output file of a source: the output folder (or the source's), the source's name with the
+// suffix, and the extension of the format (the source's own for AsSource).
+std::string BatchOutputName(const std::string& source, const TBatchSettings& settings);
+
+// Workers for `jobs` (0: one per core) and `files` files; at least 1.
+int BatchWorkers(int jobs, size_t files);
+
+// Runs the batch and returns when every file is done or, after `cancel` became true, when the
+// files in progress are done (the others are reported as skipped). The correction must hold the
+// record of its operation (CorrectionIsComplete); otherwise every file fails.
+TBatchSummary RunBatch(const TBatchSettings& settings, TBatchObserver* observer = nullptr,
+                       const std::atomic<bool>* cancel = nullptr);
+
+// One line about a file for the command line and the dialog's list: "done  a.jpg -> out/a.jpg",
+// "skipped  b.jpg: ...", "failed  c.jpg: ...".
+std::string BatchResultLine(const TBatchFileResult& result);
+// "12 done, 1 skipped, 2 failed" (and ", cancelled").
+std::string BatchSummaryLine(const TBatchSummary& summary);

@@ -1,0 +1,203 @@
+#include "batch/BatchFile.h"
+
+#include "base/FileMessages.h"
+#include "base/Progress.h"
+#include "base/UserDialogs.h"
+#include "image/ImageFiles.h"
+#include "image/JpegFile.h"
+#include "image/JpegMarkers.h"
+#include "image/LoadNotes.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <new>
+
+namespace {
+
+// A worker's answers to what the codecs and operations would ask the user: the first message is
+// kept as the file's reason, the JPEG quality is the batch's, every question is answered "No".
+class TWorkerDialogs final : public UserDialogs {
+  public:
+    explicit TWorkerDialogs(int quality) : quality_(uint8_t(quality)) {}
+    std::string Message;
+    std::string Warning;
+
+    void ShowError(const std::string& text) override { Keep(Message, text); }
+    void ShowWarning(const std::string& text) override { Keep(Warning, text); }
+    void ShowInformation(const std::string&) override {}
+    bool AskYesNo(const std::string&) override { return false; }
+    bool AskWarningYesNo(const std::string&) override { return false; }
+    bool AskJpegQuality(uint8_t& quality) override {
+        quality = quality_;
+        return true;
+    }
+    TAnswer AskYesNoCancel(const std::string&, const std::string&) override {
+        return TAnswer::Cancel;
+    }
+    bool AskOpenImageName(const std::string&, int&, std::string&) override { return false; }
+    bool AskSaveImageName(const std::string&, int&, std::string&) override { return false; }
+
+  private:
+    static void Keep(std::string& slot, const std::string& text) {
+        if (slot.empty()) slot = text;
+    }
+    uint8_t quality_;
+};
+
+// Progress of one step of the file (reading, correcting, writing), mapped into its share.
+class TWorkerProgress final : public ProgressSink {
+  public:
+    explicit TWorkerProgress(const std::function<void(float)>& report) : report_(report) {}
+    void Step(float from, float to) { from_ = from, to_ = to; }
+    void Begin(const std::string&, bool) override {}
+    bool Step(float fraction) override {
+        if (report_) report_(from_ + (to_ - from_) * fraction);
+        return true; // a file once begun is finished; cancel waits for it
+    }
+    void End() override {}
+
+  private:
+    const std::function<void(float)>& report_;
+    float from_ = 0, to_ = 1;
+};
+
+// Installs the worker's dialogs and progress for this thread and takes them back.
+class TWorkerScope {
+  public:
+    TWorkerScope(UserDialogs* dialogs, ProgressSink* sink)
+        : dialogs_(SetThreadUserDialogs(dialogs)), sink_(SetThreadProgressSink(sink)) {}
+    ~TWorkerScope() {
+        SetThreadUserDialogs(dialogs_);
+        SetThreadProgressSink(sink_);
+    }
+
+  private:
+    UserDialogs* dialogs_;
+    ProgressSink* sink_;
+};
+
+// What the operations ask of a window, answered for an image that has none: no regions or
+// areas, nothing to ask, the result stays in the image.
+class TWorkerHost final : public TOperationHost {
+  public:
+    explicit TWorkerHost(TDIBImage& image) : image_(image) {}
+    void SetBusy(bool) override {}
+    TBackgroundChoice AskBackground(int) override { return TBackgroundChoice::Cancel; }
+    TDIBImage* ActiveImage() override { return &image_; }
+    TReferenceInput ActiveReferences() override { return {}; }
+    void OpenNewImage(std::unique_ptr<TDIBImage>) override {}
+    void ImageChangedInPlace() override {}
+    void GammaApplied() override {}
+    void SetWaitCursor(bool) override {}
+    int CurrentTool() override { return 0; }
+
+  private:
+    TDIBImage& image_;
+};
+
+std::string Joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (size_t i = 0; i < items.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return text;
+}
+
+// What the source's metadata segments hold, in words.
+std::vector<std::string> MetadataKinds(const std::vector<TJpegMarker>& markers) {
+    std::vector<std::string> kinds;
+    if (HasExif(markers)) kinds.push_back("EXIF");
+    for (const TJpegMarker& m : markers)
+        if (m.Code == 0xE1 && m.Data.size() >= 29 &&
+            std::string(reinterpret_cast<const char*>(m.Data.data()), 28) ==
+                "http://ns.adobe.com/xap/1.0/") {
+            kinds.push_back("XMP");
+            break;
+        }
+    if (HasIccProfile(markers)) kinds.push_back("the ICC profile");
+    return kinds;
+}
+
+std::string FileNameOnly(const std::string& fileName) {
+    return std::filesystem::path(fileName).filename().string();
+}
+
+} // namespace
+
+TBatchFileResult CorrectBatchFile(const std::string& source, const std::string& output,
+                                  const TBatchSettings& settings,
+                                  const std::function<void(float)>& progress) {
+    TBatchFileResult result;
+    result.Source = source;
+    result.Output = output;
+    TWorkerDialogs dialogs(settings.JpegQuality);
+    TWorkerProgress sink(progress);
+    TWorkerScope scope(&dialogs, &sink);
+    auto fail = [&](const std::string& fallback) {
+        result.Outcome = TBatchOutcome::Failed;
+        result.Reason = !dialogs.Message.empty() ? dialogs.Message : fallback;
+        return result;
+    };
+    try {
+        // Reading, through the codec of the source's extension.
+        sink.Step(0.0f, 0.4f);
+        std::unique_ptr<TDIBImage> image;
+        TLoadNotes loadNotes;
+        TakeLoadNote();
+        const bool read = LoadImageFile(source, image, &loadNotes);
+        if (!read || !image) return fail("The file " + FileNameOnly(source) + " cannot be read.");
+        // A damaged picture is not corrected into a file that looks whole.
+        if (loadNotes.Damaged)
+            return fail(!dialogs.Warning.empty()
+                            ? dialogs.Warning
+                            : "The file " + FileNameOnly(source) + " is damaged or incomplete.");
+        std::vector<std::string> notes;
+        if (std::string note = TakeLoadNote(); !note.empty()) notes.push_back(note);
+
+        // Correcting, exactly as Repeat does in place.
+        sink.Step(0.4f, 0.7f);
+        TProgramConfiguration config;
+        config.ImageOperation = uint8_t(settings.Correction.Operation);
+        config.FilterPasses = uint8_t(settings.Correction.FilterPasses);
+        config.CreateNewWindow = false;
+        TWorkerHost host(*image);
+        TCorrectionOperations operations(config, host);
+        operations.Remembered = settings.Correction.Remembered;
+        operations.RepeatRequested = true;
+        if (!operations.RunOperation(settings.Correction.Operation))
+            return fail("The correction could not be applied to " + FileNameOnly(source) + ".");
+
+        // Writing; JPEG to JPEG keeps the metadata segments of the source.
+        sink.Step(0.7f, 1.0f);
+        const bool jpegOut = FormatOfFileName(output) == TImageFormat::Jpeg;
+        std::vector<TJpegMarker> markers;
+        if (FormatOfFileName(source) == TImageFormat::Jpeg)
+            ReadJpegMetadataMarkersFromFile(source, markers);
+        const std::vector<std::string> kinds = MetadataKinds(markers);
+        bool written;
+        if (jpegOut) {
+            // The readers give the picture as it is stored, not turned as its EXIF orientation
+            // says: the source's orientation still describes the pixels and goes along as is.
+            errno = 0;
+            const TJpegStatus status = WriteJpegFile(output, *image, settings.JpegQuality, markers);
+            const int error = errno; // the system's reason, when the write or the rename failed
+            written = status == TJpegStatus::jsOk;
+            if (!written) dialogs.ShowError(WriteFailureMessage(output, error));
+        } else {
+            written = SaveImageFileAs(output, *image, config);
+        }
+        if (!written) return fail("The file " + output + " could not be written.");
+        if (!jpegOut && !kinds.empty())
+            notes.push_back(Joined(kinds) + " of the source not kept: the " +
+                            std::string(FormatOfFileName(output) == TImageFormat::Tiff  ? "TIFF"
+                                        : FormatOfFileName(output) == TImageFormat::Bmp ? "BMP"
+                                                                                        : "PNG") +
+                            " file is written without them");
+        for (const std::string& n : notes)
+            result.Notes += (result.Notes.empty() ? "" : "; ") + n;
+        result.Outcome = TBatchOutcome::Done;
+        if (progress) progress(1.0f);
+        return result;
+    } catch (const std::bad_alloc&) {
+        return fail("Out of memory.");
+    }
+}

@@ -1,0 +1,187 @@
+// Saved corrections and the batch dialog in the real main window, offscreen.
+#include "app/ui/ImageWindow.h"
+#include "app/ui/MainWindow.h"
+#include "batch/ui/CorrectionFileCommands.h"
+#include "correction/PixelRoutines.h"
+#include "correction/TestImages.h"
+#include "correction/ui/CorrectionCommands.h"
+#include "image/JpegFile.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+TCorrectionFile Inverting(int operation = ioCorrectImage) {
+    TCorrectionFile c;
+    c.Operation = operation;
+    TCorrectionParams p;
+    TTableSet t;
+    for (int v = 0; v < 256; ++v)
+        t.Blue[v] = t.Green[v] = t.Red[v] = uint8_t(255 - v);
+    p.TableSets = {t};
+    c.Remembered.ImageCorrection = p;
+    c.Remembered.FilterBoxes = std::vector<TColorBox>{{0, 65535, 0, 65535, 0, 255}};
+    return c;
+}
+
+std::vector<uint8_t> Pixels(const TDIBImage& image) {
+    return std::vector<uint8_t>(image.Bits, image.Bits + image.ImageSize());
+}
+
+class BatchUi : public testing::Test {
+  protected:
+    TempFolder folder;
+    std::unique_ptr<TfrmMDIParent> window;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::deque<std::string> names; // the answers of the correction file dialogs
+
+    void SetUp() override {
+        window = std::make_unique<TfrmMDIParent>(folder.File("Tintwise.cfg"));
+        window->show();
+        QApplication::processEvents();
+        dialogs = std::make_unique<ScriptedDialogs>();
+        window->CorrectionFileCommands().AskCorrectionName = [this](bool) {
+            std::string name = names.empty() ? "" : names.front();
+            if (!names.empty()) names.pop_front();
+            return name;
+        };
+    }
+    void TearDown() override {
+        window->Config.PromptToSave = 0;
+        dialogs.reset();
+        window.reset();
+    }
+    QAction* MenuItem(const char* caption) {
+        for (QMenu* menu : window->menuBar()->findChildren<QMenu*>())
+            for (QAction* a : menu->actions())
+                if (a->text() == caption) return a;
+        return nullptr;
+    }
+    void Trigger(const char* caption) {
+        QAction* a = MenuItem(caption);
+        ASSERT_NE(a, nullptr) << caption;
+        ASSERT_TRUE(a->isEnabled()) << caption;
+        a->trigger();
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(BatchUi, ALoadedCorrectionIsWhatRepeatApplies) {
+    std::string message;
+    ASSERT_TRUE(SaveCorrectionFile(folder.File("inv.twcorr"), Inverting(), message));
+    window->Config.ImageOperation = ioFilter;
+    auto image = std::make_unique<TDIBImage>();
+    testimg::Noise(*image, 30, 20, 7);
+    const std::vector<uint8_t> source = Pixels(*image);
+    window->OpenNewImage(std::move(image));
+    window->Config.CreateNewWindow = true;
+
+    names = {folder.File("inv.twcorr")};
+    Trigger("Load correction...");
+    EXPECT_TRUE(dialogs->messages.empty());
+    EXPECT_EQ(window->Config.ImageOperation, ioCorrectImage);
+    EXPECT_EQ(window->findChild<QComboBox*>("cmbImageOperation")->currentIndex(), ioCorrectImage);
+    window->CorrectionCommands().btRepeatClick();
+    QApplication::processEvents();
+    ASSERT_EQ(window->ImageWindows().size(), 2);
+    const std::vector<uint8_t> corrected = Pixels(window->ActiveImageWindow()->Image());
+    ASSERT_EQ(corrected.size(), source.size());
+    const int stride = (30 * 3 + 3) / 4 * 4;
+    for (size_t i = 0; i < source.size(); ++i)
+        if (int(i % stride) < 30 * 3) ASSERT_EQ(corrected[i], 255 - source[i]) << i;
+
+    // Saved again, it is the same correction.
+    names = {folder.File("again.twcorr")};
+    Trigger("Save correction...");
+    EXPECT_TRUE(dialogs->messages.empty());
+    EXPECT_EQ(ReadWholeFile(folder.File("again.twcorr")), ReadWholeFile(folder.File("inv.twcorr")));
+}
+
+TEST_F(BatchUi, ADamagedCorrectionFileChangesNothingAndSaysWhy) {
+    WriteWholeFile(folder.File("bad.twcorr"), {'{', '}'});
+    names = {folder.File("bad.twcorr")};
+    Trigger("Load correction...");
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].kind, "Error");
+    EXPECT_NE(dialogs->messages[0].text.find("bad.twcorr"), std::string::npos);
+    EXPECT_NE(dialogs->messages[0].text.find("format"), std::string::npos);
+    EXPECT_FALSE(window->CorrectionCommands().Operations().Remembered.ImageCorrection);
+    // Nothing remembered yet: nothing to save, and no file dialog.
+    names = {folder.File("never.twcorr")};
+    Trigger("Save correction...");
+    EXPECT_EQ(dialogs->messages.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("never.twcorr")));
+}
+
+TEST_F(BatchUi, TheDialogCorrectsFilesWhileTheProgramStaysUsable) {
+    TempFolder in;
+    for (int i = 0; i < 6; ++i) {
+        TDIBImage image;
+        testimg::Noise(image, 300, 200, uint32_t(i));
+        ASSERT_EQ(WriteJpegFile(in.File("p" + std::to_string(i) + ".jpg"), image, 90),
+                  TJpegStatus::jsOk);
+    }
+    WriteWholeFile(in.File("notes.txt"), {'x'});
+    auto open = std::make_unique<TDIBImage>();
+    testimg::Noise(*open, 20, 20, 99);
+    const std::vector<uint8_t> openPixels = Pixels(*open);
+    window->OpenNewImage(std::move(open));
+    window->CorrectionCommands().Operations().Remembered = Inverting().Remembered;
+    window->Config.ImageOperation = ioCorrectImage;
+
+    Trigger("Correct many files...");
+    TBatchDialog* dialog = window->CorrectionFileCommands().Dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->isModal());
+    dialog->AddFolder(QString::fromStdString(in.Path().string()));
+    dialog->AddFiles({QString::fromStdString(in.File("gone.jpg"))});
+    auto* list = dialog->findChild<QTreeWidget*>("lstFiles");
+    ASSERT_EQ(list->topLevelItemCount(), 7); // the text file is not an image type
+    TempFolder out;
+    dialog->findChild<QLineEdit*>("edtOutputFolder")
+        ->setText(QString::fromStdString(out.Path().string()));
+
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(1);
+    ASSERT_TRUE(dialog->StartBatch());
+    QElapsedTimer clock;
+    clock.start();
+    while (dialog->Running() && clock.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QApplication::processEvents();
+    ASSERT_FALSE(dialog->Running());
+    EXPECT_GT(ticks, 0) << "the event loop kept turning";
+    EXPECT_TRUE(window->isEnabled());
+
+    EXPECT_EQ(dialog->Summary().Done, 6);
+    EXPECT_EQ(dialog->Summary().Failed, 1);
+    EXPECT_EQ(list->topLevelItem(6)->text(2).left(6), "failed");
+    const QString summary = dialog->findChild<QPlainTextEdit*>("txtSummary")->toPlainText();
+    EXPECT_TRUE(summary.startsWith("6 done, 0 skipped, 1 failed")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains("gone.jpg"));
+    EXPECT_EQ(out.Names().size(), 6u);
+    EXPECT_EQ(Pixels(window->ImageWindows().front()->Image()), openPixels);
+
+    // A picture of the dialog for a person to look at: TINTWISE_SCREENSHOTS=<folder>.
+    const QByteArray shots = qgetenv("TINTWISE_SCREENSHOTS");
+    if (!shots.isEmpty()) dialog->grab().save(QString(shots) + "/batch-dialog.png");
+}
+
+} // namespace
