@@ -29,14 +29,14 @@ enum TShowMouseEvent : uint8_t {
 // coordinates.
 enum TShowAnchor : uint8_t {
     snNone = 0,
-    snTopLeft = 1,        // main window's top-left corner
-    snBottomLeft = 2,     // main window's bottom-left corner
-    snDialog = 3,         // top-left corner of the active dialog
-    snChildImage = 4,     // image pixel of the image window numbered WindowNumber
-    snRelative = 5,       // the position of the nearest earlier non-relative mouse command
-    snChildTopLeft = 6,   // top-left corner of the image window numbered WindowNumber
-    snChildTopRight = 7,  // its top-right corner
-    snPanorama = 8,       // a place in the panorama editor, described by AnchorData
+    snTopLeft = 1,       // main window's top-left corner
+    snBottomLeft = 2,    // main window's bottom-left corner
+    snDialog = 3,        // top-left corner of the active dialog
+    snChildImage = 4,    // image pixel of the image window numbered WindowNumber
+    snRelative = 5,      // the position of the nearest earlier non-relative mouse command
+    snChildTopLeft = 6,  // top-left corner of the image window numbered WindowNumber
+    snChildTopRight = 7, // its top-right corner
+    snPanorama = 8,      // a place in the panorama editor, described by AnchorData
     snOpen = 9,
     snSaveAs = 10,
     snPrint = 11,
@@ -86,11 +86,11 @@ struct TShowCmdMouse {
     uint8_t Event = meMouseMove; // TShowMouseEvent
     uint8_t Anchor = snNone;     // TShowAnchor
     uint8_t Padding3 = 0;
-    int32_t X = 0;             // offset from the anchor (pixels, image pixels for snChildImage)
+    int32_t X = 0; // offset from the anchor (pixels, image pixels for snChildImage)
     int32_t Y = 0;
-    int32_t WindowNumber = -1; // number of the image window active when recorded, -1 for none
-    uint8_t ScaleX = 0;        // 1: X scales with the tool bar's reference position on playback
-    uint8_t ScaleY = 0;        // 1: Y scales with the lower panel's reference height
+    int32_t WindowNumber = -1;   // number of the image window active when recorded, -1 for none
+    uint8_t ScaleX = 0;          // 1: X scales with the tool bar's reference position on playback
+    uint8_t ScaleY = 0;          // 1: Y scales with the lower panel's reference height
     uint8_t AnchorData[20] = {}; // snPanorama only: [0] sub-area 1..8, [4..7] an int32 value
     uint8_t Padding38[2] = {};
 };

@@ -12,8 +12,8 @@
 // The fixed 80-byte header of an example file.
 #pragma pack(push, 1)
 struct TShowHeader {
-    int32_t Version = 0;      // always 4
-    int32_t ScreenWidth = 0;  // screen size when recording began
+    int32_t Version = 0;     // always 4
+    int32_t ScreenWidth = 0; // screen size when recording began
     int32_t ScreenHeight = 0;
     int32_t RefToolbarX = 0;    // left of tbInformation inside the tool bar (reference for ScaleX)
     int32_t RefPanelHeight = 0; // height of LowPanel (reference for ScaleY)

@@ -193,8 +193,8 @@ TEST(ShowList, EveryFailureNamesTheFile) {
         {"delay cut short", Bytes().Head().I32(1).U8(2).Zeros(3).U8(1).v, false, readError},
         {"note text longer than the file",
          Bytes().Head().I32(1).U8(1).Zeros(3).I32(10).I32(1000).Text("abc").v, false, readError},
-        {"negative string length",
-         Bytes().Head().I32(1).U8(3).Zeros(3).I32(-5).Text("abc").v, false, readError},
+        {"negative string length", Bytes().Head().I32(1).U8(3).Zeros(3).I32(-5).Text("abc").v,
+         false, readError},
         {"unknown command kind", Bytes().Head().I32(1).U8(4).Zeros(39).v, false, readError},
     };
     for (const auto& c : cases) {
@@ -258,9 +258,16 @@ TEST(ShowList, AFailedSaveLeavesTheOldFileAndSaysSo) {
 TEST(ShowList, OpenFileNamesStayInTheExamplesFolder) {
     // A crafted file cannot reach outside the example's folder through a stored name.
     TempFolder folder;
-    WriteWholeFile(folder.File("a.shw"),
-                   Bytes().Head().I32(2).U8(3).Zeros(3).String("../../etc/x.jpg").U8(3).Zeros(3)
-                       .String("plain.bmp").v);
+    WriteWholeFile(folder.File("a.shw"), Bytes()
+                                             .Head()
+                                             .I32(2)
+                                             .U8(3)
+                                             .Zeros(3)
+                                             .String("../../etc/x.jpg")
+                                             .U8(3)
+                                             .Zeros(3)
+                                             .String("plain.bmp")
+                                             .v);
     TShowList list;
     ASSERT_TRUE(list.LoadFromFile(folder.File("a.shw")));
     EXPECT_EQ(std::get<TShowCmdOpenFile>(*list.Items(0)).Path, folder.File("x.jpg"));
@@ -287,12 +294,18 @@ TEST(ShowNames, LookUpTheLowSevenBits) {
         const char* anchor;
         const char* event;
     } cases[] = {
-        {0, "snNone", "LBUTTONDOWN"},     {2, "snBottomLeft", "LBUTTONCLICK"},
-        {8, "snPanorama", "MOUSEMOVE"},   {9, "snOpen", "MOVEWINDOW"},
-        {10, "snSaveAs", ""},             {23, "snStart", ""},
-        {43, "snParameters", ""},         {44, "", ""},
-        {128 + 23, "snStart", ""},        {128 + 3, "snDialog", "LBUTTONDBLCLK"},
-        {255, "", ""},                    {-1, "", ""},
+        {0, "snNone", "LBUTTONDOWN"},
+        {2, "snBottomLeft", "LBUTTONCLICK"},
+        {8, "snPanorama", "MOUSEMOVE"},
+        {9, "snOpen", "MOVEWINDOW"},
+        {10, "snSaveAs", ""},
+        {23, "snStart", ""},
+        {43, "snParameters", ""},
+        {44, "", ""},
+        {128 + 23, "snStart", ""},
+        {128 + 3, "snDialog", "LBUTTONDBLCLK"},
+        {255, "", ""},
+        {-1, "", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AnchorName(c.code), c.anchor) << c.code;
