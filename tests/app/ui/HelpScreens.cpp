@@ -2,6 +2,9 @@
 // panel, regions and areas on a photograph, the result of Start, the parameters window, the
 // print dialog and the panorama editor. Run by scripts/help-screenshots on a virtual display with
 // a window manager; writes PNG files into the folder given as the first argument.
+#include "app/Scanner.h"
+#include "app/ui/AcquireOptionsDialog.h"
+#include "app/ui/FileCommands.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
@@ -186,6 +189,16 @@ int main(int argc, char** argv) {
     };
     frame.PanoramaCommands().mnPanoramaClick();
     CloseAll(frame);
+
+    // The options shown before a scan, from SANE's test device (scripts/help-screenshots points
+    // SANE at it).
+    SetSelectedScanSource({"test:0", "Flatbed"});
+    frame.FileCommands().RunAcquireOptions = [](TAcquireOptionsDialog& dialog) {
+        dialog.show();
+        Grab(&dialog, "acquire.png");
+        return false;
+    };
+    frame.FileCommands().mnAcquireClick();
 
     // The help window itself, on the page of the first step (kept out of the pages).
     ShowHelpTopic(&frame, 7);
