@@ -1,6 +1,7 @@
 #include "app/Scanner.h"
 
 #include "app/SaneLibrary.h"
+#include "app/SaneOptions.h"
 
 #include "base/Progress.h"
 #include "base/UserDialogs.h"
@@ -16,6 +17,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <new>
 #include <thread>
 
@@ -60,80 +62,6 @@ class SaneDevice {
   private:
     SANE_Handle handle_ = nullptr;
 };
-
-bool ContainsNoCase(const std::string& text, const char* part) {
-    std::string a = text, b = part;
-    for (char& c : a)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    for (char& c : b)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return a.find(b) != std::string::npos;
-}
-
-// The option number of an active option named `name`, or -1.
-int FindOption(SANE_Handle h, const char* name) {
-    for (int i = 1;; ++i) {
-        const SANE_Option_Descriptor* d = Sane().get_option_descriptor(h, i);
-        if (!d) return -1;
-        if (d->name && std::strcmp(d->name, name) == 0 && SANE_OPTION_IS_ACTIVE(d->cap)) return i;
-    }
-}
-
-// The entries of a string option's list constraint.
-std::vector<std::string> StringChoices(SANE_Handle h, int option) {
-    std::vector<std::string> choices;
-    const SANE_Option_Descriptor* d = Sane().get_option_descriptor(h, option);
-    if (d && d->type == SANE_TYPE_STRING && d->constraint_type == SANE_CONSTRAINT_STRING_LIST)
-        for (const SANE_String_Const* s = d->constraint.string_list; *s; ++s)
-            choices.push_back(*s);
-    return choices;
-}
-
-std::string GetString(SANE_Handle h, int option) {
-    const SANE_Option_Descriptor* d = Sane().get_option_descriptor(h, option);
-    if (!d || d->type != SANE_TYPE_STRING || d->size <= 0) return {};
-    std::vector<char> value(size_t(d->size) + 1, '\0');
-    if (Sane().control_option(h, option, SANE_ACTION_GET_VALUE, value.data(), nullptr) !=
-        SANE_STATUS_GOOD)
-        return {};
-    return value.data();
-}
-
-// Sets a string option to the first choice equal to `wanted`, or else containing `alsoAccepted`.
-void SetStringOption(SANE_Handle h, const char* name, const std::string& wanted,
-                     const char* alsoAccepted) {
-    int option = FindOption(h, name);
-    if (option < 0) return;
-    std::vector<std::string> choices = StringChoices(h, option);
-    auto it = std::find(choices.begin(), choices.end(), wanted);
-    if (it == choices.end() && alsoAccepted)
-        it = std::find_if(choices.begin(), choices.end(),
-                          [&](const std::string& c) { return ContainsNoCase(c, alsoAccepted); });
-    std::string value = it != choices.end() ? *it : wanted;
-    // The device refusing keeps its own value; the frame check afterwards says what came of it.
-    Sane().control_option(h, option, SANE_ACTION_SET_VALUE, value.data(), nullptr);
-}
-
-void SetIntOption(SANE_Handle h, const char* name, SANE_Int value) {
-    int option = FindOption(h, name);
-    const SANE_Option_Descriptor* d =
-        option < 0 ? nullptr : Sane().get_option_descriptor(h, option);
-    if (!d || d->type != SANE_TYPE_INT || d->size != sizeof(SANE_Word)) return;
-    Sane().control_option(h, option, SANE_ACTION_SET_VALUE, &value, nullptr);
-}
-
-// A numeric option's value in its own unit; 0 when missing.
-double GetNumber(SANE_Handle h, const char* name) {
-    int option = FindOption(h, name);
-    const SANE_Option_Descriptor* d =
-        option < 0 ? nullptr : Sane().get_option_descriptor(h, option);
-    if (!d || (d->type != SANE_TYPE_INT && d->type != SANE_TYPE_FIXED) || d->size < 4) return 0;
-    std::vector<SANE_Word> value(size_t(d->size) / sizeof(SANE_Word) + 1);
-    if (Sane().control_option(h, option, SANE_ACTION_GET_VALUE, value.data(), nullptr) !=
-        SANE_STATUS_GOOD)
-        return 0;
-    return d->type == SANE_TYPE_FIXED ? SANE_UNFIX(value[0]) : double(value[0]);
-}
 
 // Pixels per metre for a resolution in dots per inch; 0 when there is none.
 int32_t PelsPerMeter(double dpi) {
@@ -323,6 +251,9 @@ class PageScan {
             case SANE_FRAME_BLUE:
                 channel = 0;
                 break;
+            case SANE_FRAME_GRAY:
+                channel = frame == 0 ? -3 : -2;
+                break;
             default:
                 channel = -2;
             }
@@ -334,7 +265,7 @@ class PageScan {
                 if (!builder_.Start(p.pixels_per_line, p.lines))
                     return Fail(PageOutcome::poTooLarge);
                 width_ = p.pixels_per_line;
-                frames_ = channel == -1 ? 1 : 3;
+                frames_ = channel == -1 || channel == -3 ? 1 : 3;
             } else if (p.pixels_per_line != width_) {
                 return Fail(PageOutcome::poFormat);
             }
@@ -377,10 +308,17 @@ class PageScan {
         }
     }
 
-    // RGB samples to blue, green, red; a single-colour frame fills its channel.
+    // RGB samples to blue, green, red; a gray sample to all three; a single-colour frame fills
+    // its channel.
     void StoreRow(uint8_t* row, const uint8_t* src, int channel, bool firstFrame) {
         const size_t width = size_t(width_);
         const size_t stride = (width * 3 + 3) & ~size_t(3);
+        if (channel == -3) {
+            for (size_t x = 0; x < width; ++x)
+                row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = src[x];
+            std::memset(row + 3 * width, 0, stride - 3 * width);
+            return;
+        }
         if (channel < 0) {
             for (size_t x = 0; x < width; ++x, src += 3) {
                 row[3 * x] = src[2];
@@ -410,11 +348,119 @@ class PageScan {
     bool done_ = false;
 };
 
-// Colour at 8 bits per channel from the chosen document source.
-void PrepareDevice(SANE_Handle h, const std::string& source) {
+// The chosen document source, the chosen mode (colour unless gray was chosen) at 8 bits per
+// channel, resolution and area.
+void PrepareDevice(SANE_Handle h, const std::string& source, const TScanOptions& options) {
     if (!source.empty()) SetStringOption(h, SANE_NAME_SCAN_SOURCE, source, nullptr);
-    SetStringOption(h, SANE_NAME_SCAN_MODE, SANE_VALUE_SCAN_MODE_COLOR, "color");
+    if (!options.Mode.empty())
+        SetStringOption(h, SANE_NAME_SCAN_MODE, options.Mode, nullptr);
+    else
+        SetStringOption(h, SANE_NAME_SCAN_MODE, SANE_VALUE_SCAN_MODE_COLOR, "color");
     SetIntOption(h, SANE_NAME_BIT_DEPTH, 8);
+    if (options.Resolution > 0) {
+        // Devices with separate horizontal and vertical resolutions get both.
+        SetNumber(h, SANE_NAME_SCAN_RESOLUTION, options.Resolution);
+        SetNumber(h, SANE_NAME_SCAN_X_RESOLUTION, options.Resolution);
+        SetNumber(h, SANE_NAME_SCAN_Y_RESOLUTION, options.Resolution);
+    }
+    if (!options.WholeArea) {
+        // The far edges first when the area grows, the near ones first when it moves out, so
+        // that no step asks for an area that ends before it starts.
+        SetNumber(h, SANE_NAME_SCAN_TL_X, 0);
+        SetNumber(h, SANE_NAME_SCAN_TL_Y, 0);
+        SetNumber(h, SANE_NAME_SCAN_BR_X, options.Area.Right);
+        SetNumber(h, SANE_NAME_SCAN_BR_Y, options.Area.Bottom);
+        SetNumber(h, SANE_NAME_SCAN_TL_X, options.Area.Left);
+        SetNumber(h, SANE_NAME_SCAN_TL_Y, options.Area.Top);
+    }
+}
+
+// The gray and colour modes of the device; modes the program cannot read (line art, halftone)
+// are left out.
+std::vector<std::string> ReadableModes(SANE_Handle h) {
+    const int option = FindOption(h, SANE_NAME_SCAN_MODE);
+    std::vector<std::string> modes;
+    if (option < 0) return modes;
+    for (const std::string& m : StringChoices(h, option))
+        if (ContainsNoCase(m, "color") || ContainsNoCase(m, "colour") || ContainsNoCase(m, "rgb") ||
+            ContainsNoCase(m, "gray") || ContainsNoCase(m, "grey"))
+            modes.push_back(m);
+    return modes;
+}
+
+void ReadCapabilities(SANE_Handle h, TScanCapabilities& caps) {
+    caps = {};
+    TNumberChoices res = NumberChoices(h, SANE_NAME_SCAN_RESOLUTION);
+    if (!res.Present) res = NumberChoices(h, SANE_NAME_SCAN_X_RESOLUTION);
+    for (double r : res.List)
+        if (r >= 1 && r <= 100000) caps.Resolutions.push_back(int(std::lround(r)));
+    if (res.Present && res.List.empty() && res.Max >= 1 && res.Max <= 100000) {
+        caps.ResolutionMin = std::max(1, int(std::lround(res.Min)));
+        caps.ResolutionMax = int(std::lround(res.Max));
+        caps.ResolutionStep = std::max(1, int(std::lround(res.Step)));
+    }
+    double dpi = GetNumber(h, SANE_NAME_SCAN_RESOLUTION);
+    if (dpi <= 0) dpi = GetNumber(h, SANE_NAME_SCAN_X_RESOLUTION);
+    caps.Current.Resolution = int(std::lround(std::clamp(dpi, 0.0, 100000.0)));
+    caps.Modes = ReadableModes(h);
+    const int modeOption = FindOption(h, SANE_NAME_SCAN_MODE);
+    caps.Current.Mode = modeOption < 0 ? std::string() : GetString(h, modeOption);
+
+    // The glass: the ranges of the area's edges, in millimetres only.
+    const TNumberChoices left = NumberChoices(h, SANE_NAME_SCAN_TL_X);
+    const TNumberChoices top = NumberChoices(h, SANE_NAME_SCAN_TL_Y);
+    const TNumberChoices right = NumberChoices(h, SANE_NAME_SCAN_BR_X);
+    const TNumberChoices bottom = NumberChoices(h, SANE_NAME_SCAN_BR_Y);
+    auto inMm = [h](const char* name) {
+        const int option = FindOption(h, name);
+        const SANE_Option_Descriptor* d =
+            option < 0 ? nullptr : SaneLibrary()->get_option_descriptor(h, option);
+        return d && d->unit == SANE_UNIT_MM;
+    };
+    caps.HasArea = left.Present && top.Present && right.Present && bottom.Present &&
+                   left.List.empty() && right.List.empty() && top.List.empty() &&
+                   bottom.List.empty() && inMm(SANE_NAME_SCAN_BR_X) &&
+                   inMm(SANE_NAME_SCAN_BR_Y) && right.Max > left.Min && bottom.Max > top.Min;
+    if (caps.HasArea) {
+        caps.MaxArea = {left.Min, top.Min, right.Max, bottom.Max};
+        caps.Current.Area = {GetNumber(h, SANE_NAME_SCAN_TL_X), GetNumber(h, SANE_NAME_SCAN_TL_Y),
+                             GetNumber(h, SANE_NAME_SCAN_BR_X), GetNumber(h, SANE_NAME_SCAN_BR_Y)};
+        caps.Current.WholeArea = caps.Current.Area == caps.MaxArea;
+    }
+}
+
+// Starts SANE and opens the device (the first one when none is named) through `runAside`, then
+// runs `more` with the open device on the same side; "" or the message to show.
+std::string OpenDevice(std::optional<SaneSession>& session, SaneDevice& scanner, std::string& device,
+                       const TBlockingRunner& runAside,
+                       const std::function<void(SANE_Handle)>& more) {
+    std::string error;
+    auto work = [&] {
+        session.emplace();
+        if (!session->Ok()) {
+            error = kScannerNotInstalledText;
+            return;
+        }
+        if (device.empty()) {
+            const SANE_Device** list = nullptr;
+            if (Sane().get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list || !*list) {
+                error = kNoScannerFoundText;
+                return;
+            }
+            device = list[0]->name;
+        }
+        if (SANE_Status status = scanner.Open(device); status != SANE_STATUS_GOOD) {
+            error = status == SANE_STATUS_INVAL ? "The scanner " + device + " was not found."
+                                                : StatusMessage(status);
+            return;
+        }
+        if (more) more(scanner.Handle());
+    };
+    if (runAside)
+        runAside(work);
+    else
+        work();
+    return error;
 }
 
 } // namespace
@@ -449,30 +495,34 @@ void SetSelectedScanSource(const TScanSource& source) {
     selectedSource = source;
 }
 
-int AcquireImages(const TScanSource& source,
-                  const std::function<void(std::unique_ptr<TDIBImage>)>& deliver) {
-    SaneSession session;
-    if (!session.Ok()) {
-        ShowError(kScannerNotInstalledText);
-        return 0;
-    }
-    std::string device = source.Device;
-    if (device.empty()) {
-        const SANE_Device** list = nullptr;
-        if (Sane().get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list || !*list) {
-            ShowError(kNoScannerFoundText);
-            return 0;
-        }
-        device = list[0]->name;
-    }
+bool ReadScanCapabilities(const TScanSource& source, TScanCapabilities& caps, std::string& device,
+                          std::string& error, const TBlockingRunner& runAside) {
+    std::optional<SaneSession> session;
     SaneDevice scanner;
-    if (SANE_Status status = scanner.Open(device); status != SANE_STATUS_GOOD) {
-        ShowError(status == SANE_STATUS_INVAL ? "The scanner " + device + " was not found."
-                                              : StatusMessage(status));
+    device = source.Device;
+    error = OpenDevice(session, scanner, device, runAside, [&](SANE_Handle h) {
+        // The source decides the glass (a feeder's area may differ from the flatbed's).
+        if (!source.Source.empty())
+            SetStringOption(h, SANE_NAME_SCAN_SOURCE, source.Source, nullptr);
+        ReadCapabilities(h, caps);
+    });
+    return error.empty();
+}
+
+int AcquireImages(const TScanSource& source,
+                  const std::function<void(std::unique_ptr<TDIBImage>)>& deliver,
+                  const TScanOptions& options, const TBlockingRunner& runAside) {
+    std::optional<SaneSession> session;
+    SaneDevice scanner;
+    std::string device = source.Device;
+    if (std::string error = OpenDevice(session, scanner, device, runAside, [&](SANE_Handle h) {
+            PrepareDevice(h, source.Source, options);
+        });
+        !error.empty()) {
+        ShowError(error);
         return 0;
     }
     SANE_Handle h = scanner.Handle();
-    PrepareDevice(h, source.Source);
     const int sourceOption = FindOption(h, SANE_NAME_SCAN_SOURCE);
     const bool feeder = sourceOption >= 0 && IsFeeder(GetString(h, sourceOption));
     double dpiX = GetNumber(h, SANE_NAME_SCAN_X_RESOLUTION);

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/ScanOptions.h"
 #include "image/DIBImage.h"
 
 #include <functional>
@@ -36,15 +37,30 @@ std::vector<std::string> ListDocumentSources(const std::string& device);
 const TScanSource& SelectedScanSource();
 void SetSelectedScanSource(const TScanSource& source);
 
-// "&Acquire...": scans colour at 8 bits per channel from `source`, one page, or every page while
-// the source is a document feeder. Each page arrives as a 24-bit bottom-up image with its white
+// Runs blocking device work (starting SANE, finding and opening the device, setting its
+// options) so that the interface stays alive meanwhile; it returns when `work` has returned. The
+// work calls nothing of the interface. Empty: the work runs in place.
+using TBlockingRunner = std::function<void(const std::function<void()>& work)>;
+
+// What the device `device` (empty: the first one SANE lists) offers for the options shown before
+// a scan, with its current values. The device is opened through `runAside`. False, with the
+// message that `AcquireImages` would show in `error`, when SANE, the device or its options cannot
+// be reached.
+bool ReadScanCapabilities(const TScanSource& source, TScanCapabilities& caps, std::string& device,
+                          std::string& error, const TBlockingRunner& runAside = {});
+
+// "&Acquire...": scans at 8 bits per channel from `source` with `options` (resolution, colour or
+// gray mode, area; the device's own values where they are 0 or empty), one page, or every page
+// while the source is a document feeder. The device is opened and set up through `runAside`. Each
+// page arrives as a 24-bit bottom-up image (a gray scan in three equal channels) with its white
 // and black points computed and the scan resolution in its header, handed to `deliver` on the
 // calling thread as soon as it is complete. Reading runs on a worker thread while the calling
 // thread drives ProgressCallback ("Scanning page %d", cancellable); a cancel stops silently and
 // delivers nothing for the page being scanned. Failures are shown with ShowError. Returns the
 // number of pages delivered.
 int AcquireImages(const TScanSource& source,
-                  const std::function<void(std::unique_ptr<TDIBImage>)>& deliver);
+                  const std::function<void(std::unique_ptr<TDIBImage>)>& deliver,
+                  const TScanOptions& options = {}, const TBlockingRunner& runAside = {});
 
 // Messages of the scanner commands.
 inline constexpr const char* kScannerNotInstalledText =

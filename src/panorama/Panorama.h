@@ -58,7 +58,9 @@ int PanoramaScrollIncrement(int zoom);
 // The zoom that shows the bounding box (canvas pixels) in a canvas window of the given size: 1:1
 // when it fits, else 1:n with n just large enough (with a margin beyond a tenth).
 int OpeningPanoramaZoom(int boxWidth, int boxHeight, int clientWidth, int clientHeight);
-// The zoom that shows the canvas rectangle r in the client area; r must have an area.
+// The zoom that shows the canvas rectangle r in the client area. At 1:1 or more a rectangle wider
+// or higher than the view gives 1:1; below 1:1 it zooms in one step. A rectangle without width
+// or height counts as one pixel wide or high.
 int ZoomToCanvasRect(const TRect& r, int zoom, int clientWidth, int clientHeight);
 // The scroll position that centres canvas coordinate p in a client of the given size.
 int CentredScrollPosition(int p, int zoom, int clientSize);

@@ -70,10 +70,16 @@ int OpeningPanoramaZoom(int boxWidth, int boxHeight, int clientWidth, int client
 int ZoomToCanvasRect(const TRect& r, int zoom, int clientWidth, int clientHeight) {
     const int w = std::max(1, r.Width()), h = std::max(1, r.Height());
     int a = std::min(ScreenToCanvas(clientWidth, zoom) / w, ScreenToCanvas(clientHeight, zoom) / h);
-    // A band wider than the view counts as a factor of 1, and a factor of 1 zooms in one step.
+    // A factor of 1 zooms in one step.
+    if (zoom >= 1) {
+        // A band wider than the view gives a factor of 0, and the zoom falls back to 1:1, so the
+        // band the user just drew is seen as a whole as far as 1:1 allows.
+        if (a == 1) a = 2;
+        return NormalizePanoramaZoom(a * zoom);
+    }
+    // Below 1:1 the factor divides the zoom: a band wider than the view counts as a factor of 1.
     if (a < 1) a = 1;
     if (a == 1) a = 2;
-    if (zoom >= 1) return NormalizePanoramaZoom(a * zoom);
     return NormalizePanoramaZoom(a < -zoom ? zoom / a : a / -zoom);
 }
 

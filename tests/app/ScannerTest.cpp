@@ -60,10 +60,11 @@ struct Rgb {
     std::vector<uint8_t> pixels; // top-down rows of red, green, blue
 };
 
-// What scanimage delivers from the current configuration with `options`, as an RGB image.
-Rgb ScanWithScanimage(const std::string& options) {
-    std::string command =
-        "scanimage -d test:0 --mode Color --depth 8 --format=pnm " + options + " 2>/dev/null";
+// What scanimage delivers from the current configuration with `options`, as an RGB image (a
+// gray scan in three equal channels).
+Rgb ScanWithScanimage(const std::string& options, const char* mode = "Color") {
+    std::string command = std::string("scanimage -d test:0 --mode ") + mode +
+                          " --depth 8 --format=pnm " + options + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {};
     std::string data;
@@ -81,8 +82,14 @@ Rgb ScanWithScanimage(const std::string& options) {
         std::getline(in, token);
     in >> image.width >> image.height >> maximum;
     in.get();
-    if (magic != "P6" || maximum != 255) return {};
+    if ((magic != "P6" && magic != "P5") || maximum != 255) return {};
     image.pixels.assign(data.begin() + in.tellg(), data.end());
+    if (magic == "P5") {
+        std::vector<uint8_t> gray = std::move(image.pixels);
+        image.pixels.clear();
+        for (uint8_t v : gray)
+            image.pixels.insert(image.pixels.end(), {v, v, v});
+    }
     return image;
 }
 
@@ -151,10 +158,13 @@ class RecordingProgress : public ProgressSink {
     ProgressSink* previous_;
 };
 
-std::vector<std::unique_ptr<TDIBImage>> Acquire(const TScanSource& source) {
+std::vector<std::unique_ptr<TDIBImage>> Acquire(const TScanSource& source,
+                                                const TScanOptions& options = {},
+                                                const TBlockingRunner& runAside = {}) {
     std::vector<std::unique_ptr<TDIBImage>> images;
     int count = AcquireImages(
-        source, [&](std::unique_ptr<TDIBImage> image) { images.push_back(std::move(image)); });
+        source, [&](std::unique_ptr<TDIBImage> image) { images.push_back(std::move(image)); },
+        options, runAside);
     EXPECT_EQ(count, int(images.size()));
     return images;
 }
@@ -313,6 +323,70 @@ TEST(Scanner, MissingScannersAreReported) {
         ScriptedDialogs dialogs;
         EXPECT_EQ(Acquire(TScanSource{}).size(), 1u);
         EXPECT_TRUE(dialogs.messages.empty());
+    }
+}
+
+// What the device reports for the options shown before a scan; the device is opened through the
+// runner given.
+TEST(Scanner, ReadsTheDevicesOptions) {
+    SaneConfig config("");
+    TScanCapabilities caps;
+    std::string device, error;
+    int ranAside = 0;
+    ASSERT_TRUE(ReadScanCapabilities(TScanSource{}, caps, device, error,
+                                     [&](const std::function<void()>& work) {
+                                         ++ranAside;
+                                         work();
+                                     }))
+        << error;
+    EXPECT_EQ(ranAside, 1);
+    EXPECT_EQ(device, "test:0"); // the first device when none was chosen
+    EXPECT_TRUE(caps.Resolutions.empty());
+    EXPECT_EQ(caps.ResolutionMin, 1);
+    EXPECT_EQ(caps.ResolutionMax, 1200);
+    EXPECT_EQ(caps.ResolutionStep, 1);
+    EXPECT_EQ(caps.Modes, (std::vector<std::string>{"Gray", "Color"}));
+    ASSERT_TRUE(caps.HasArea);
+    EXPECT_EQ(caps.MaxArea, (TScanArea{0, 0, 200, 200}));
+    EXPECT_EQ(caps.Current.Resolution, 50);
+    EXPECT_EQ(caps.Current.Mode, "Gray");
+    EXPECT_FALSE(caps.Current.WholeArea);
+
+    EXPECT_FALSE(ReadScanCapabilities(TScanSource{"nosuch:0", ""}, caps, device, error));
+    EXPECT_EQ(error, "The scanner nosuch:0 was not found.");
+}
+
+// Resolution, mode and area reach the device: the page equals scanimage's with the same options.
+TEST(Scanner, ScansWithTheChosenOptions) {
+    struct Case {
+        const char* name;
+        TScanOptions options;
+        const char* mode;
+        const char* scanimageOptions;
+        double dpi;
+    } cases[] = {
+        {"colour, 100 dpi, an area", {100, "Color", false, {10, 20, 60, 45}}, "Color",
+         "--resolution 100 -l 10 -t 20 -x 50 -y 25", 100},
+        {"gray, 75 dpi, the device's area", {75, "Gray", true, {}}, "Gray", "--resolution 75", 75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaneConfig config("");
+        Rgb expected = ScanWithScanimage(c.scanimageOptions, c.mode);
+        ASSERT_GT(expected.width, 0);
+        ScriptedDialogs dialogs;
+        RecordingProgress progress;
+        int ranAside = 0;
+        std::vector<std::unique_ptr<TDIBImage>> images =
+            Acquire(kFlatbed, c.options, [&](const std::function<void()>& work) {
+                ++ranAside;
+                work();
+            });
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text;
+        EXPECT_EQ(ranAside, 1);
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(Difference(*images[0], expected), "");
+        EXPECT_EQ(images[0]->Header->biXPelsPerMeter, int(std::lround(c.dpi / 0.0254)));
     }
 }
 

@@ -63,6 +63,22 @@ TEST(PanoramaZoom, ZoomToBand) {
     EXPECT_EQ(ZoomToCanvasRect({10, 10, 10, 60}, 1, 800, 500), 10);
 }
 
+TEST(PanoramaZoom, BandWiderThanTheViewAtOneToOneOrMoreZoomsTo1to1) {
+    // The view holds 800 x 500 screen pixels; at z:1 that is 800/z x 500/z canvas pixels. A band
+    // beyond it gives a factor of 0, so the zoom becomes 1:1 instead of zooming further in.
+    struct Case {
+        TRect band;
+        int zoom;
+    };
+    for (const Case& c : {Case{{0, 0, 900, 100}, 1}, Case{{0, 0, 100, 600}, 1},
+                          Case{{0, 0, 500, 100}, 2}, Case{{0, 0, 300, 300}, 4},
+                          Case{{40, 40, 100, 80}, 16}})
+        EXPECT_EQ(ZoomToCanvasRect(c.band, c.zoom, 800, 500), 1)
+            << c.band.Width() << " x " << c.band.Height() << " at " << c.zoom << ":1";
+    // Just inside the view at 2:1 (400 x 250 canvas pixels) the factor is 1: one step in, 4:1.
+    EXPECT_EQ(ZoomToCanvasRect({0, 0, 400, 250}, 2, 800, 500), 4);
+}
+
 TEST(PanoramaLayout, OrderMovesAndHits) {
     TBitmapInfoHeader h = Header(100, 50);
     TPanoramaLayout layout;

@@ -2,9 +2,11 @@
 
 #include "app/DialogFolder.h"
 #include "app/Scanner.h"
+#include "app/ui/AcquireOptionsDialog.h"
 #include "app/ui/ClipboardImage.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/RunAside.h"
 #include "app/ui/SelectSourceDialog.h"
 #include "base/ProgramFolder.h"
 #include "correction/PixelRoutines.h"
@@ -165,9 +167,17 @@ void TFileCommands::mnSelectSourceClick() {
 }
 
 void TFileCommands::mnAcquireClick() {
-    AcquireImages(SelectedScanSource(), [this](std::unique_ptr<TDIBImage> page) {
-        frame_.OpenNewImage(std::move(page));
-    });
+    TScanSource source = SelectedScanSource();
+    TScanOptions options;
+    std::string device;
+    if (!AskAcquireOptions(&frame_, source, ScanOptionsFilePath(), device, options,
+                           RunAcquireOptions))
+        return;
+    // The options belong to that device: without a choice, the first one SANE listed.
+    source.Device = device;
+    AcquireImages(
+        source, [this](std::unique_ptr<TDIBImage> page) { frame_.OpenNewImage(std::move(page)); },
+        options, [this](const std::function<void()>& work) { RunAside(&frame_, work); });
     frame_.raise();
     frame_.activateWindow();
 }

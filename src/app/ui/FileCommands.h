@@ -1,7 +1,10 @@
 #pragma once
 #include <QObject>
 
+#include <functional>
 #include <string>
+
+class TAcquireOptionsDialog;
 
 class TfrmMDIChild;
 class TfrmMDIParent;
@@ -26,6 +29,8 @@ class TFileCommands : public QObject {
     // "&Acquire..." and "S&elect Source...".
     void mnAcquireClick();
     void mnSelectSourceClick();
+    // Stands in for the modal options dialog shown before a scan (tests); empty: exec().
+    std::function<bool(TAcquireOptionsDialog&)> RunAcquireOptions;
 
   private:
     TfrmMDIParent& frame_;

@@ -1,6 +1,7 @@
 // The main window's lower panel: reference tools, the colour strip and the image operation's
 // settings, and how the configuration is pushed into them.
 #include "app/ui/Artwork.h"
+#include "app/ui/HelpWindow.h"
 #include "app/ui/MainWindow.h"
 #include "correction/ui/ColCorParam.h"
 #include "correction/ui/CollectionCommands.h"
@@ -80,6 +81,7 @@ void TfrmMDIParent::CreateLowerPanel() {
         cmbImageOperation->addItem(text);
     connect(cmbImageOperation, &QComboBox::currentIndexChanged, this,
             [this](int i) { Config.ImageOperation = uint8_t(std::max(i, 0)); });
+    SetHelpContext(cmbImageOperation, 6);
     operation->addWidget(cmbImageOperation);
     auto* cbAuto = new QCheckBox("Auto");
     cbAuto->setObjectName("cbAuto");

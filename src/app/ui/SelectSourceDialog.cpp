@@ -1,39 +1,18 @@
 #include "app/ui/SelectSourceDialog.h"
 
+#include "app/ui/RunAside.h"
 #include "base/UserDialogs.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QEventLoop>
 #include <QFormLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <thread>
 
 namespace {
 const char* const kDefaultSource = "Default";
-
-// Runs `work` on a worker thread while the window stays painted, with the busy cursor and the
-// parent disabled so that no other command starts meanwhile: a network scanner backend may take
-// many seconds to answer.
-template <class Work> void RunOffTheInterfaceThread(QWidget* parent, Work&& work) {
-    QEventLoop loop;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    const bool wasEnabled = parent && parent->isEnabled();
-    if (parent) parent->setEnabled(false);
-    std::thread worker([&] {
-        work();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-    if (parent) parent->setEnabled(wasEnabled);
-    QApplication::restoreOverrideCursor();
-}
 } // namespace
 
 TSelectSourceDialog::TSelectSourceDialog(const std::vector<TScanDevice>& devices,
@@ -103,7 +82,7 @@ TScanSource TSelectSourceDialog::Choice() const {
 bool SelectScanSource(QWidget* parent) {
     std::vector<TScanDevice> devices;
     TScanListResult listed = TScanListResult::slOk;
-    RunOffTheInterfaceThread(parent, [&] { listed = ListScanDevices(devices); });
+    RunAside(parent, [&] { listed = ListScanDevices(devices); });
     if (listed == TScanListResult::slNotInstalled) {
         ShowError(kScannerNotInstalledText);
         return false;
