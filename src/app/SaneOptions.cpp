@@ -35,7 +35,6 @@ bool ContainsNoCase(const std::string& text, const char* part) {
     return a.find(b) != std::string::npos;
 }
 
-
 int FindOption(SANE_Handle h, const char* name) {
     for (int i = 1;; ++i) {
         const SANE_Option_Descriptor* d = Sane().get_option_descriptor(h, i);
@@ -43,7 +42,6 @@ int FindOption(SANE_Handle h, const char* name) {
         if (d->name && std::strcmp(d->name, name) == 0 && SANE_OPTION_IS_ACTIVE(d->cap)) return i;
     }
 }
-
 
 std::vector<std::string> StringChoices(SANE_Handle h, int option) {
     std::vector<std::string> choices;
@@ -63,7 +61,6 @@ std::string GetString(SANE_Handle h, int option) {
         return {};
     return value.data();
 }
-
 
 void SetStringOption(SANE_Handle h, const char* name, const std::string& wanted,
                      const char* alsoAccepted) {
@@ -86,7 +83,6 @@ void SetIntOption(SANE_Handle h, const char* name, SANE_Int value) {
     if (!d || d->type != SANE_TYPE_INT || d->size != sizeof(SANE_Word)) return;
     Sane().control_option(h, option, SANE_ACTION_SET_VALUE, &value, nullptr);
 }
-
 
 double GetNumber(SANE_Handle h, const char* name) {
     int option = FindOption(h, name);

@@ -118,9 +118,8 @@ std::string FormatScanOptionsFile(const std::map<std::string, TScanOptions>& opt
             o.Mode.find_first_of("\t\r\n") != std::string::npos)
             continue;
         text += device + '\t' + std::to_string(o.Resolution) + '\t' + o.Mode + '\t' +
-                (o.WholeArea ? "1" : "0") + '\t' + Number(o.Area.Left) + '\t' +
-                Number(o.Area.Top) + '\t' + Number(o.Area.Right) + '\t' +
-                Number(o.Area.Bottom) + '\n';
+                (o.WholeArea ? "1" : "0") + '\t' + Number(o.Area.Left) + '\t' + Number(o.Area.Top) +
+                '\t' + Number(o.Area.Right) + '\t' + Number(o.Area.Bottom) + '\n';
     }
     return text;
 }

@@ -27,7 +27,7 @@ struct TScanCapabilities {
     int ResolutionMin = 0, ResolutionMax = 0, ResolutionStep = 1; // all 0: no resolution option
     std::vector<std::string> Modes; // the colour and gray modes the program can read
     bool HasArea = false;
-    TScanArea MaxArea;   // the largest area the device accepts
+    TScanArea MaxArea;    // the largest area the device accepts
     TScanOptions Current; // the device's values when it was opened
 };
 

@@ -17,8 +17,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <optional>
 #include <new>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -419,8 +419,8 @@ void ReadCapabilities(SANE_Handle h, TScanCapabilities& caps) {
     };
     caps.HasArea = left.Present && top.Present && right.Present && bottom.Present &&
                    left.List.empty() && right.List.empty() && top.List.empty() &&
-                   bottom.List.empty() && inMm(SANE_NAME_SCAN_BR_X) &&
-                   inMm(SANE_NAME_SCAN_BR_Y) && right.Max > left.Min && bottom.Max > top.Min;
+                   bottom.List.empty() && inMm(SANE_NAME_SCAN_BR_X) && inMm(SANE_NAME_SCAN_BR_Y) &&
+                   right.Max > left.Min && bottom.Max > top.Min;
     if (caps.HasArea) {
         caps.MaxArea = {left.Min, top.Min, right.Max, bottom.Max};
         caps.Current.Area = {GetNumber(h, SANE_NAME_SCAN_TL_X), GetNumber(h, SANE_NAME_SCAN_TL_Y),
@@ -431,8 +431,8 @@ void ReadCapabilities(SANE_Handle h, TScanCapabilities& caps) {
 
 // Starts SANE and opens the device (the first one when none is named) through `runAside`, then
 // runs `more` with the open device on the same side; "" or the message to show.
-std::string OpenDevice(std::optional<SaneSession>& session, SaneDevice& scanner, std::string& device,
-                       const TBlockingRunner& runAside,
+std::string OpenDevice(std::optional<SaneSession>& session, SaneDevice& scanner,
+                       std::string& device, const TBlockingRunner& runAside,
                        const std::function<void(SANE_Handle)>& more) {
     std::string error;
     auto work = [&] {
@@ -515,9 +515,9 @@ int AcquireImages(const TScanSource& source,
     std::optional<SaneSession> session;
     SaneDevice scanner;
     std::string device = source.Device;
-    if (std::string error = OpenDevice(session, scanner, device, runAside, [&](SANE_Handle h) {
-            PrepareDevice(h, source.Source, options);
-        });
+    if (std::string error =
+            OpenDevice(session, scanner, device, runAside,
+                       [&](SANE_Handle h) { PrepareDevice(h, source.Source, options); });
         !error.empty()) {
         ShowError(error);
         return 0;

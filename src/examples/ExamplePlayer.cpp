@@ -124,6 +124,7 @@ bool NeedsMaximizeQuestion(bool maximized, int width, int height, const TShowHea
 }
 
 std::string PlaybackCaption(const std::string& normalCaption, const std::string& fileName) {
-    return normalCaption + ", example: " + (fileName.empty() ? "Untitled" : FileNameOf(fileName)) +
+    return normalCaption +
+           ", example: " + (fileName.empty() ? "Untitled" : ExampleFileNameOf(fileName)) +
            ", Esc - stop, Page Up - increase speed, Page Down - reduce speed";
 }

@@ -44,7 +44,7 @@ std::string BuiltInExamplePath(const std::string& programFolder, const std::stri
 }
 
 std::string ExampleNotFoundMessage(const std::string& path) {
-    std::string folder = FolderOf(path);
+    std::string folder = ExampleFolderOf(path);
     if (!folder.empty() && folder.size() > 1) folder.pop_back();
-    return "Example " + FileNameOf(path) + " not found in " + folder + ".";
+    return "Example " + ExampleFileNameOf(path) + " not found in " + folder + ".";
 }

@@ -38,7 +38,8 @@ const std::array<TEnableRule<TEditorState>, 9> kEditorRules = {{
 
 std::string MasterCaption(const TShowList& list) {
     if (list.Empty()) return "Make Example";
-    return "Make Example: " + (list.FileName.empty() ? "Untitled" : FileNameOf(list.FileName));
+    return "Make Example: " +
+           (list.FileName.empty() ? "Untitled" : ExampleFileNameOf(list.FileName));
 }
 
 std::string CommandText(const TShowCommand& command) {
@@ -54,7 +55,7 @@ std::string CommandText(const TShowCommand& command) {
     case scDelay:
         return "Delay: " + std::to_string(std::get<TShowCmdDelay>(command).Delay);
     case scOpenFile:
-        return "Open file: " + FileNameOf(std::get<TShowCmdOpenFile>(command).Path);
+        return "Open file: " + ExampleFileNameOf(std::get<TShowCmdOpenFile>(command).Path);
     }
     return "";
 }

@@ -46,12 +46,12 @@ void TShowHeader::SetTitle(std::string_view text) {
     std::memcpy(Title, text.data(), std::min(text.size(), sizeof Title));
 }
 
-std::string FolderOf(const std::string& path) {
+std::string ExampleFolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string FileNameOf(const std::string& path) {
+std::string ExampleFileNameOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -111,7 +111,8 @@ std::unique_ptr<TShowCommand> TShowList::ReadItem(ByteReader& in, bool& ok) {
         // dropped, so an example only ever opens images that lie beside it.
         std::string name;
         ok = ReadString(in, name);
-        return std::make_unique<TShowCommand>(TShowCmdOpenFile{readFolder_ + FileNameOf(name)});
+        return std::make_unique<TShowCommand>(
+            TShowCmdOpenFile{readFolder_ + ExampleFileNameOf(name)});
     }
     default:
         return nullptr; // an unknown kind has no known size
@@ -134,7 +135,7 @@ bool TShowList::WriteItem(ByteWriter& out, const TShowCommand* command) const {
         return WriteKind(out, scDelay) && out.WriteI32(std::get<TShowCmdDelay>(*command).Delay);
     case scOpenFile:
         return WriteKind(out, scOpenFile) &&
-               WriteString(out, FileNameOf(std::get<TShowCmdOpenFile>(*command).Path));
+               WriteString(out, ExampleFileNameOf(std::get<TShowCmdOpenFile>(*command).Path));
     }
     return false;
 }
@@ -176,7 +177,7 @@ bool TShowList::LoadFromFile(const std::string& path) {
         FileName.clear();
         return false;
     }
-    const TShowRead result = ReadFromStream(in, FolderOf(path));
+    const TShowRead result = ReadFromStream(in, ExampleFolderOf(path));
     if (result == TShowRead::Ok) return true;
     switch (result) {
     case TShowRead::NotExample:

@@ -102,6 +102,6 @@ class TShowList : public TMyList<TShowCommand> {
 };
 
 // The folder part of a path: everything up to and including its last '/'; "" when there is none.
-std::string FolderOf(const std::string& path);
+std::string ExampleFolderOf(const std::string& path);
 // The path without its folder.
-std::string FileNameOf(const std::string& path);
+std::string ExampleFileNameOf(const std::string& path);

@@ -365,8 +365,11 @@ TEST(Scanner, ScansWithTheChosenOptions) {
         const char* scanimageOptions;
         double dpi;
     } cases[] = {
-        {"colour, 100 dpi, an area", {100, "Color", false, {10, 20, 60, 45}}, "Color",
-         "--resolution 100 -l 10 -t 20 -x 50 -y 25", 100},
+        {"colour, 100 dpi, an area",
+         {100, "Color", false, {10, 20, 60, 45}},
+         "Color",
+         "--resolution 100 -l 10 -t 20 -x 50 -y 25",
+         100},
         {"gray, 75 dpi, the device's area", {75, "Gray", true, {}}, "Gray", "--resolution 75", 75},
     };
     for (const Case& c : cases) {

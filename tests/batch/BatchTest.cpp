@@ -302,7 +302,7 @@ TEST_F(Batch, FoldersWithoutPermissionFailByName) {
     TBatchSummary r = RunBatch(s);
     EXPECT_EQ(r.Failed, 1);
     EXPECT_NE(r.Files[0].Reason.find("a.jpg"), std::string::npos) << r.Files[0].Reason;
-    fs::permissions(in.Path(), fs::perms::owner_write | fs::perms::owner_exec);
+    fs::permissions(in.Path(), fs::perms::none); // its files cannot even be reached
     r = RunBatch(Settings({"c.bmp"}));
     fs::permissions(in.Path(), fs::perms::owner_all);
     fs::permissions(out.Path() / "locked", fs::perms::owner_all);

@@ -70,9 +70,9 @@ TEST(PanoramaZoom, BandWiderThanTheViewAtOneToOneOrMoreZoomsTo1to1) {
         TRect band;
         int zoom;
     };
-    for (const Case& c : {Case{{0, 0, 900, 100}, 1}, Case{{0, 0, 100, 600}, 1},
-                          Case{{0, 0, 500, 100}, 2}, Case{{0, 0, 300, 300}, 4},
-                          Case{{40, 40, 100, 80}, 16}})
+    for (const Case& c :
+         {Case{{0, 0, 900, 100}, 1}, Case{{0, 0, 100, 600}, 1}, Case{{0, 0, 500, 100}, 2},
+          Case{{0, 0, 300, 300}, 4}, Case{{40, 40, 100, 80}, 16}})
         EXPECT_EQ(ZoomToCanvasRect(c.band, c.zoom, 800, 500), 1)
             << c.band.Width() << " x " << c.band.Height() << " at " << c.zoom << ":1";
     // Just inside the view at 2:1 (400 x 250 canvas pixels) the factor is 1: one step in, 4:1.

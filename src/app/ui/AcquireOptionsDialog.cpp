@@ -120,10 +120,9 @@ bool AskAcquireOptions(QWidget* parent, const TScanSource& source, const std::st
                        const std::function<bool(TAcquireOptionsDialog&)>& runDialog) {
     TScanCapabilities caps;
     std::string error;
-    if (!ReadScanCapabilities(source, caps, device, error,
-                              [parent](const std::function<void()>& work) {
-                                  RunAside(parent, work);
-                              })) {
+    if (!ReadScanCapabilities(
+            source, caps, device, error,
+            [parent](const std::function<void()>& work) { RunAside(parent, work); })) {
         ShowError(error);
         return false;
     }

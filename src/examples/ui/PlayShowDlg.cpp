@@ -119,7 +119,7 @@ void TPlayShowDlg::LoadFiles(const QStringList& paths) {
         TShowList header;
         if (!header.LoadHeaderFromFile(path.toStdString())) continue; // its message was shown
         files_ << path;
-        QString line = QString::fromStdString(FileNameOf(path.toStdString()));
+        QString line = QString::fromStdString(ExampleFileNameOf(path.toStdString()));
         const std::string title = header.Header.TitleText();
         if (!title.empty()) line += " - " + QString::fromStdString(title);
         lstFileNames_->addItem(line);

@@ -117,8 +117,8 @@ TEST(Acquire, OptionsComeFromTheDeviceAndAreRememberedPerDevice) {
 
     // Kept in the user's configuration folder, not in Tintwise.cfg.
     TScanOptions remembered;
-    ASSERT_TRUE(LoadScanOptions(folder.File("config/Tintwise/ScanOptions.txt"), "test:0",
-                                remembered));
+    ASSERT_TRUE(
+        LoadScanOptions(folder.File("config/Tintwise/ScanOptions.txt"), "test:0", remembered));
     EXPECT_EQ(remembered, (TScanOptions{100, "Gray", false, {5, 10, 45, 40}}));
 
     // Next time the dialog shows them; Cancel scans nothing. The second device has its own.

@@ -43,7 +43,7 @@ struct Fixture {
         WriteExample(folder.File("c.shw"), 3, "Coffee");
         dialog = std::make_unique<TPlayShowDlg>(shared, config);
         dialog->OnPlay = [this] {
-            played.push_back(FileNameOf(shared.FileName));
+            played.push_back(ExampleFileNameOf(shared.FileName));
             return true;
         };
         dialog->Wait = [this](int ms) { waits.push_back(ms); };
