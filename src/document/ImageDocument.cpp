@@ -1,5 +1,6 @@
 #include "document/ImageDocument.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -19,7 +20,8 @@ std::unique_ptr<TDIBImage> CopyImage(const TDIBImage& image) {
 }
 
 TImageDocument::TImageDocument(std::unique_ptr<TDIBImage> image, std::string fileName)
-    : FileName(std::move(fileName)), image_(std::move(image)), savedState_(kNeverSaved) {}
+    : FileName(std::move(fileName)), image_(std::move(image)), savedState_(kNeverSaved),
+      largestBlock_(image_->ImageSize()) {}
 
 void TImageDocument::MarkSaved(const std::string& fileName) {
     FileName = fileName;
@@ -85,6 +87,7 @@ void TImageDocument::Replace(std::unique_ptr<TDIBImage> image, const std::string
                              const std::string& name) {
     TStep step{name, std::move(image_), FileName, state_};
     image_ = std::move(image);
+    largestBlock_ = std::max(largestBlock_, image_->ImageSize());
     FileName = fileName;
     Regions.Clear();
     Areas.Clear();
@@ -140,7 +143,7 @@ void TImageDocument::SetHistoryBudget(int64_t bytes) {
 }
 
 int64_t TImageDocument::HistoryBudget() const {
-    return budget_ >= 0 ? budget_ : 2 * image_->ImageSize();
+    return budget_ >= 0 ? budget_ : 2 * largestBlock_;
 }
 
 int64_t TImageDocument::HistoryBytes() const {

@@ -87,13 +87,16 @@ class TImageDocument {
     int RedoSteps() const { return int(redo_.size()); }
 
     // The bytes the history may hold, counted in pixel blocks of the images it keeps; the oldest
-    // steps go first. Negative (the default) means twice the current image's pixel block.
+    // steps go first. Negative (the default) means twice the largest pixel block the document
+    // has held, so that a step that made the image smaller can still be undone.
     void SetHistoryBudget(int64_t bytes);
     int64_t HistoryBudget() const;
     int64_t HistoryBytes() const;
 
     // Called after every change of the image, its name or its saved state (the view repaints).
     std::function<void()> OnChanged;
+    // Tells the view that the regions, areas or cut rectangle changed.
+    void Refresh() { Changed(); }
 
   private:
     struct TStep {
@@ -114,6 +117,7 @@ class TImageDocument {
     uint64_t savedState_ = 0; // the state that was last saved
     uint64_t nextState_ = 1;
     int64_t budget_ = -1;
+    int64_t largestBlock_ = 0;
     std::deque<TStep> undo_; // oldest first
     std::deque<TStep> redo_; // the next Redo last
 };

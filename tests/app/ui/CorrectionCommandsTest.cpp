@@ -77,7 +77,7 @@ TEST_F(CorrectionCommandsTest, StartWithoutAWindowDoesNothing) {
     Click("btRepeat");
     EXPECT_TRUE(window->ImageWindows().isEmpty());
     EXPECT_TRUE(dialogs->messages.empty());
-    EXPECT_FALSE(window->Busy);
+    EXPECT_FALSE(window->IsBusy());
 }
 
 TEST_F(CorrectionCommandsTest, CorrectImageIntoANewWindowResetsTheGamma) {
@@ -96,7 +96,7 @@ TEST_F(CorrectionCommandsTest, CorrectImageIntoANewWindowResetsTheGamma) {
     TfrmMDIChild* result = window->ActiveImageWindow();
     ASSERT_NE(result, nullptr);
     EXPECT_TRUE(result->Image().Corrected);
-    EXPECT_FALSE(window->Busy);
+    EXPECT_FALSE(window->IsBusy());
 
     // Repeat on the first window applies the same tables again.
     window->MdiArea()->setActiveSubWindow(window->MdiArea()->subWindowList().first());
