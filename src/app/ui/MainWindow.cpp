@@ -463,15 +463,13 @@ void TfrmMDIParent::ShowAsConfigured() {
         QGuiApplication::screenAt(QPoint(Config.MainWindowLeft, Config.MainWindowTop));
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (screen) {
-        const QRect available = screen->availableGeometry();
-        resize(std::min(width(), available.width()), std::min(height(), available.height()));
-        const int left =
-            std::clamp<int>(Config.MainWindowLeft, available.left(),
-                            std::max(available.left(), available.right() + 1 - width()));
-        const int top =
-            std::clamp<int>(Config.MainWindowTop, available.top(),
-                            std::max(available.top(), available.bottom() + 1 - height()));
-        move(left, top);
+        const QRect a = screen->availableGeometry();
+        const TRect r =
+            FitIntoArea({Config.MainWindowLeft, Config.MainWindowTop,
+                         Config.MainWindowLeft + width(), Config.MainWindowTop + height()},
+                        {a.left(), a.top(), a.right() + 1, a.bottom() + 1});
+        resize(r.Width(), r.Height());
+        move(r.Left, r.Top);
     } else {
         move(Config.MainWindowLeft, Config.MainWindowTop);
     }
