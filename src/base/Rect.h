@@ -24,3 +24,16 @@ inline void NormalizeRect(TRect& rect) {
     if (rect.Right < rect.Left) std::swap(rect.Left, rect.Right);
     if (rect.Bottom < rect.Top) std::swap(rect.Top, rect.Bottom);
 }
+
+// The window rectangle moved, and cut down where it is larger, so that it lies inside the area:
+// a window placed where another or a larger screen left it comes back onto this one.
+inline TRect FitIntoArea(const TRect& window, const TRect& area) {
+    const int32_t width = window.Width() < area.Width() ? window.Width() : area.Width();
+    const int32_t height = window.Height() < area.Height() ? window.Height() : area.Height();
+    int32_t left = window.Left, top = window.Top;
+    if (left > area.Right - width) left = area.Right - width;
+    if (left < area.Left) left = area.Left;
+    if (top > area.Bottom - height) top = area.Bottom - height;
+    if (top < area.Top) top = area.Top;
+    return {left, top, left + width, top + height};
+}

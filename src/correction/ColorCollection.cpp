@@ -143,8 +143,9 @@ bool TColorCollection::SaveFile(const std::string& fileName) {
 
 void TColorCollection::Close(TProgramConfiguration& config, const std::function<void()>& saveAs) {
     bool ask = Modified;
-    if (config.SaveCollectionOnExit && !FileName.empty())
-        ask = !SaveFile(FileName); // a failed save must not lose the colours silently
+    // A failed save of changed colours must not lose them silently; unchanged ones are in the
+    // file already, and the failure has been reported.
+    if (config.SaveCollectionOnExit && !FileName.empty()) ask = !SaveFile(FileName) && Modified;
     if (ask && AskYesNo("Collection was modified. Save it?") && saveAs) saveAs();
     config.CollectionFile = FileName;
 }

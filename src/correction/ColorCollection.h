@@ -72,7 +72,7 @@ class TColorCollection {
     bool SaveFile(const std::string& fileName);
 
     // What happens to the collection when the program ends: with saveOnExit and a current file it
-    // is saved there without asking; when that save fails, or otherwise when it was modified, the
+    // is saved there without asking; when it was modified and that save failed or was not made, the
     // user is asked "Collection was modified. Save it?" and Yes runs saveAs. The current file name
     // is then stored into config.CollectionFile.
     void Close(TProgramConfiguration& config, const std::function<void()>& saveAs);

@@ -2,6 +2,7 @@
 #include "base/MyList.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,7 @@ struct TPrintedImage {
     bool CenterHorizontally = false;
     bool CenterVertically = false;
     std::string Title;                // printed centred under the image; empty for none
-    const TDIBImage* Image = nullptr; // not owned
+    std::shared_ptr<const TDIBImage> Image; // kept for as long as the entry lives
 };
 
 // The images of one print command, the first one being the active image. Never stored in a file.

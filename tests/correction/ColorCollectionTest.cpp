@@ -315,7 +315,11 @@ TEST(ColorCollection, ClosingSavesOrAsks) {
         {"modified, no name: asked, Yes", true, "", true, true, 1, 1, false},
         {"modified, option off: asked, No", false, file, true, false, 1, 0, false},
         {"unmodified, option off: nothing", false, file, false, false, 0, 0, false},
-        {"failed save: asked", true, folder.File("gone/mine.col"), false, true, 1, 1, false},
+        {"failed save of changes: asked", true, folder.File("gone/mine.col"), true, true, 1, 1,
+         false},
+        // The failed save has its own message; nothing changed, so nothing more is asked.
+        {"failed save, unmodified: not asked", true, folder.File("gone/mine.col"), false, true, 0,
+         0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

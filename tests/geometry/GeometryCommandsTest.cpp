@@ -78,7 +78,7 @@ void Press(QWidget& dialog, const char* button) {
 }
 
 class GeometryCommandsTest : public testing::Test {
-  protected:
+  public:
     TempFolder folder;
     std::unique_ptr<TfrmMDIParent> frame;
     std::unique_ptr<ScriptedDialogs> dialogs;
@@ -90,7 +90,7 @@ class GeometryCommandsTest : public testing::Test {
         frame->Config.ProgressDelay = 59;
         dialogs = std::make_unique<ScriptedDialogs>();
         window = frame->OpenImageWindow(Picture(30, 20), "photo.bmp");
-        window->Saved = true;
+        window->Document().MarkSaved();
     }
     void TearDown() override {
         dialogs.reset();
@@ -123,7 +123,7 @@ TEST_F(GeometryCommandsTest, RotateAndResizeIntoANewWindowOrInPlace) {
             SCOPED_TRACE(std::string(c.action) + (newWindow ? " new window" : " in place"));
             frame->Config.CreateNewWindow = newWindow;
             window = frame->OpenImageWindow(Picture(30, 20), "photo.bmp");
-            window->Saved = true;
+            window->Document().MarkSaved();
             const int before = Windows();
             Trigger(c.action);
             EXPECT_TRUE(dialogs->messages.empty());
@@ -140,8 +140,9 @@ TEST_F(GeometryCommandsTest, RotateAndResizeIntoANewWindowOrInPlace) {
                 EXPECT_NE(frame->ActiveImageWindow(), window);
             } else {
                 EXPECT_EQ(frame->ActiveImageWindow(), window);
-                EXPECT_FALSE(window->Saved);
-                EXPECT_EQ(window->FileName.rfind("New ", 0), 0u) << window->FileName;
+                EXPECT_FALSE(window->Document().Saved());
+                EXPECT_EQ(window->Document().FileName.rfind("New ", 0), 0u)
+                    << window->Document().FileName;
             }
         }
 
@@ -170,7 +171,7 @@ TEST_F(GeometryCommandsTest, CancelLeavesEverythingAsItWas) {
     CancellingSink sink;
     Trigger("mnRotate90");
     Trigger("mnConvertToGray");
-    window->CutRect = {1, 1, 11, 6};
+    window->Document().CutRect = {1, 1, 11, 6};
     frame->SelectTool(tkCutFragment);
     Click("btStart");
     EXPECT_EQ(sink.captions, (std::vector<std::string>{"Rotating image", "Converting image to gray",
@@ -180,8 +181,8 @@ TEST_F(GeometryCommandsTest, CancelLeavesEverythingAsItWas) {
     EXPECT_TRUE(dialogs->messages.empty());
     auto original = Picture(30, 20);
     EXPECT_EQ(std::memcmp(window->Image().Bits, original->Bits, size_t(original->ImageSize())), 0);
-    EXPECT_EQ(window->CutRect, (TRect{1, 1, 11, 6}));
-    EXPECT_TRUE(window->Saved);
+    EXPECT_EQ(window->Document().CutRect, (TRect{1, 1, 11, 6}));
+    EXPECT_TRUE(window->Document().Saved());
 
     // In place the gray conversion cannot be cancelled, so it finishes.
     frame->Config.CreateNewWindow = 0;
@@ -198,7 +199,7 @@ TEST_F(GeometryCommandsTest, CutWithStartAndTheCutTool) {
     EXPECT_EQ(Windows(), 1);
 
     dialogs->messages.clear();
-    window->CutRect = {2, 3, 12, 8};
+    window->Document().CutRect = {2, 3, 12, 8};
     Click("btStart");
     EXPECT_TRUE(dialogs->messages.empty());
     ASSERT_EQ(Windows(), 2);
@@ -207,11 +208,11 @@ TEST_F(GeometryCommandsTest, CutWithStartAndTheCutTool) {
     EXPECT_FALSE(Active().Corrected);
     EXPECT_EQ(Active().WhitePoint, (TPixelColor{240, 230, 220}));
     EXPECT_EQ(std::memcmp(Active().TopRow(0), window->Image().TopRow(3) + 6, 30), 0);
-    EXPECT_TRUE(IsEmptyRect(window->CutRect));
+    EXPECT_TRUE(IsEmptyRect(window->Document().CutRect));
 
     // In place; Start with another tool does not cut.
     frame->Config.CreateNewWindow = 0;
-    frame->ActiveImageWindow()->CutRect = {0, 0, 4, 2};
+    frame->ActiveImageWindow()->Document().CutRect = {0, 0, 4, 2};
     frame->SelectTool(tkNone);
     Click("btStart");
     EXPECT_EQ(Active().Width(), 10);
@@ -237,10 +238,10 @@ TEST_F(GeometryCommandsTest, GrayIntoANewWindowOrInPlace) {
 
     frame->Config.CreateNewWindow = 0;
     window = frame->ActiveImageWindow();
-    window->Saved = true;
+    window->Document().MarkSaved();
     Trigger("mnConvertToGray");
     EXPECT_EQ(Windows(), 2);
-    EXPECT_FALSE(window->Saved);
+    EXPECT_FALSE(window->Document().Saved());
     EXPECT_TRUE(window->Image().Corrected);
     EXPECT_EQ(window->Image().WhitePoint, (TPixelColor{240, 230, 220}));
 }
@@ -252,10 +253,15 @@ TEST_F(GeometryCommandsTest, ResolutionAndInformation) {
         dialog.findChild<QLineEdit*>("edtVertical")->setText("150");
         Press(dialog, "btOK");
     });
+    const TBitmapInfoHeader before = *window->Image().Header;
     Trigger("mnResolution");
     EXPECT_EQ(window->Image().Header->biXPelsPerMeter, 2835);
     EXPECT_EQ(window->Image().Header->biYPelsPerMeter, 5906);
-    EXPECT_TRUE(window->Saved); // only the header changed
+    // Only the header changed, but that is still a change that would be lost on closing.
+    EXPECT_FALSE(window->Document().Saved());
+    Trigger("mnUndo");
+    EXPECT_EQ(window->Image().Header->biXPelsPerMeter, before.biXPelsPerMeter);
+    EXPECT_TRUE(window->Document().Saved());
     EXPECT_EQ(frame->Config.ResolutionSource, 2);
     EXPECT_EQ(Windows(), 1);
 
@@ -287,3 +293,69 @@ TEST_F(GeometryCommandsTest, NothingWithoutAnImageWindow) {
 }
 
 } // namespace
+
+namespace {
+// The whole state Undo must give back: size, header, pixel bytes and the window's name.
+struct Pixels {
+    TBitmapInfoHeader header;
+    std::vector<uint8_t> bytes;
+    std::string name;
+    bool operator==(const Pixels& o) const {
+        return std::memcmp(&header, &o.header, sizeof header) == 0 && bytes == o.bytes &&
+               name == o.name;
+    }
+};
+Pixels PixelsOf(TfrmMDIChild& w) {
+    const TDIBImage& image = w.Image();
+    return {*image.Header, {image.Bits, image.Bits + image.ImageSize()}, w.Document().FileName};
+}
+} // namespace
+
+TEST_F(GeometryCommandsTest, EveryChangeInPlaceIsUndoneBitForBitAndRedone) {
+    struct Case {
+        const char* step;
+        std::function<void(GeometryCommandsTest&)> run;
+    };
+    const Case cases[] = {
+        {"Rotate 90°", [](GeometryCommandsTest& t) { t.Trigger("mnRotate90"); }},
+        {"Rotate 180°", [](GeometryCommandsTest& t) { t.Trigger("mnRotate180"); }},
+        {"Rotate 270°", [](GeometryCommandsTest& t) { t.Trigger("mnRotate270"); }},
+        {"Resize",
+         [](GeometryCommandsTest& t) {
+             OnDialog([](QWidget& dialog) {
+                 dialog.findChild<QLineEdit*>("edtWidth")->setText("17");
+                 Press(dialog, "btOK");
+             });
+             t.Trigger("mnImageResize");
+         }},
+        {"Convert to Grayscale", [](GeometryCommandsTest& t) { t.Trigger("mnConvertToGray"); }},
+        {"Cut fragment",
+         [](GeometryCommandsTest& t) {
+             t.window->Document().CutRect = {2, 3, 12, 9};
+             t.frame->GeometryCommands().CutFragmentCommand();
+         }},
+    };
+    frame->Config.CreateNewWindow = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        window = frame->OpenImageWindow(Picture(30, 20), "photo.bmp");
+        window->Document().MarkSaved();
+        const Pixels before = PixelsOf(*window);
+        c.run(*this);
+        ASSERT_EQ(frame->ActiveImageWindow(), window);
+        const Pixels after = PixelsOf(*window);
+        ASSERT_FALSE(after == before);
+        EXPECT_TRUE(window->isWindowModified());
+        auto* undo = frame->findChild<QAction*>("mnUndo");
+        EXPECT_EQ(undo->text().toStdString(), std::string("&Undo ") + c.step);
+
+        Trigger("mnUndo");
+        EXPECT_TRUE(PixelsOf(*window) == before);
+        EXPECT_TRUE(window->Document().Saved());
+        EXPECT_FALSE(window->isWindowModified());
+        EXPECT_FALSE(undo->isEnabled());
+        Trigger("mnRedo");
+        EXPECT_TRUE(PixelsOf(*window) == after);
+        EXPECT_FALSE(window->Document().Saved());
+    }
+}

@@ -22,7 +22,7 @@ TPrinterGeometry A4At600() {
 }
 
 struct Fixture {
-    std::vector<std::unique_ptr<TDIBImage>> images;
+    std::vector<std::shared_ptr<TDIBImage>> images;
     TPrintList list;
     TPrintLayout layout;
 
@@ -32,7 +32,7 @@ struct Fixture {
         images.push_back(MakePrintImage(width, height, ppmX, ppmY));
         auto entry = std::make_unique<TPrintedImage>();
         entry->Name = "image" + std::to_string(images.size()) + ".bmp";
-        entry->Image = images.back().get();
+        entry->Image = images.back();
         return *list.Add(std::move(entry));
     }
 };

@@ -70,34 +70,34 @@ TEST_F(RegionMouseTest, ASecondReferenceWhiteReplacesTheFirst) {
     Drag(tkRefWhite, {10, 10}, {30, 40});
     Drag(tkRefBlack, {40, 10}, {50, 20});
     Drag(tkRefWhite, {60, 60}, {70, 90});
-    ASSERT_EQ(window->Regions.Count(), 3);
-    EXPECT_EQ(window->Regions.Items(0)->Kind, rkRefWhite);
-    EXPECT_EQ(window->Regions.Items(0)->Rect, (TRect{60, 60, 70, 90}));
-    EXPECT_TRUE(window->Regions.Items(0)->Active);
-    EXPECT_EQ(window->Regions.GetActive(), window->Regions.Items(0));
-    EXPECT_EQ(window->Regions.Items(1)->Kind, rkRefBlack);
-    EXPECT_EQ(window->Regions.Items(2)->Kind, rkColorRegion);
+    ASSERT_EQ(window->Document().Regions.Count(), 3);
+    EXPECT_EQ(window->Document().Regions.Items(0)->Kind, rkRefWhite);
+    EXPECT_EQ(window->Document().Regions.Items(0)->Rect, (TRect{60, 60, 70, 90}));
+    EXPECT_TRUE(window->Document().Regions.Items(0)->Active);
+    EXPECT_EQ(window->Document().Regions.GetActive(), window->Document().Regions.Items(0));
+    EXPECT_EQ(window->Document().Regions.Items(1)->Kind, rkRefBlack);
+    EXPECT_EQ(window->Document().Regions.Items(2)->Kind, rkColorRegion);
 }
 
 TEST_F(RegionMouseTest, ClicksAndCtrl) {
     Open(-2); // at 1:2 a window pixel is two image pixels
     Drag(tkRefWhite, {10, 10}, {10, 10});
-    ASSERT_EQ(window->Regions.Count(), 1);
-    EXPECT_EQ(window->Regions.Items(0)->Rect, (TRect{20, 20, 21, 21}));
+    ASSERT_EQ(window->Document().Regions.Count(), 1);
+    EXPECT_EQ(window->Document().Regions.Items(0)->Rect, (TRect{20, 20, 21, 21}));
 
     Drag(tkInternalArea, {30, 30}, {30, 30});
-    EXPECT_TRUE(window->Areas.Empty());
+    EXPECT_TRUE(window->Document().Areas.Empty());
 
     Drag(tkCutFragment, {5, 5}, {40, 30});
-    EXPECT_EQ(window->CutRect, (TRect{10, 10, 80, 60}));
+    EXPECT_EQ(window->Document().CutRect, (TRect{10, 10, 80, 60}));
     Drag(tkCutFragment, {20, 20}, {20, 20});
-    EXPECT_EQ(window->CutRect.Width(), 0);
+    EXPECT_EQ(window->Document().CutRect.Width(), 0);
 
     // Ctrl on the release: the band goes, nothing is made.
     Drag(tkRefGray, {50, 50}, {70, 70}, Qt::ControlModifier);
     Drag(tkExternalArea, {50, 50}, {70, 70}, Qt::ControlModifier);
-    EXPECT_EQ(window->Regions.Count(), 1);
-    EXPECT_TRUE(window->Areas.Empty());
+    EXPECT_EQ(window->Document().Regions.Count(), 1);
+    EXPECT_TRUE(window->Document().Areas.Empty());
 
     // Ctrl held while moving keeps the band where it was.
     tool = tkRefGray;
@@ -105,7 +105,7 @@ TEST_F(RegionMouseTest, ClicksAndCtrl) {
     Send(QEvent::MouseMove, {20, 50});
     Send(QEvent::MouseMove, {60, 80}, Qt::ControlModifier);
     Send(QEvent::MouseButtonRelease, {60, 80});
-    EXPECT_EQ(window->Regions.FindKind(rkRefGray)->Rect, (TRect{20, 80, 40, 100}));
+    EXPECT_EQ(window->Document().Regions.FindKind(rkRefGray)->Rect, (TRect{20, 80, 40, 100}));
 }
 
 TEST_F(RegionMouseTest, APressOnALabelActivatesInsteadOfDrawing) {
@@ -113,26 +113,26 @@ TEST_F(RegionMouseTest, APressOnALabelActivatesInsteadOfDrawing) {
     Drag(tkColorRegion, {10, 10}, {60, 60});
     Drag(tkColorRegion, {100, 10}, {160, 60});
     Drag(tkColorRegion, {10, 80}, {60, 120});
-    EXPECT_EQ(window->Regions.GetActive(), window->Regions.Items(2));
+    EXPECT_EQ(window->Document().Regions.GetActive(), window->Document().Regions.Items(2));
     Drag(tkColorRegion, {101, 11}, {150, 100}); // on the label "2"
-    EXPECT_EQ(window->Regions.Count(), 3);
-    EXPECT_EQ(window->Regions.GetActive(), window->Regions.Items(1));
+    EXPECT_EQ(window->Document().Regions.Count(), 3);
+    EXPECT_EQ(window->Document().Regions.GetActive(), window->Document().Regions.Items(1));
 
     // Areas are tested first, with any area or region tool.
     Drag(tkExternalArea, {120, 70}, {180, 140});
     Drag(tkRefWhite, {121, 71}, {130, 80});
-    EXPECT_EQ(window->Regions.Count(), 3);
-    EXPECT_EQ(window->Areas.Count(), 1);
+    EXPECT_EQ(window->Document().Regions.Count(), 3);
+    EXPECT_EQ(window->Document().Areas.Count(), 1);
 
     // Deleting the active colour region renumbers the rest; the one before becomes active.
     window->DeleteActiveRegion();
-    ASSERT_EQ(window->Regions.Count(), 2);
-    EXPECT_EQ(window->Regions.GetActive(), window->Regions.Items(0));
-    EXPECT_EQ(window->Regions.Items(1)->Rect.Top, 80);
+    ASSERT_EQ(window->Document().Regions.Count(), 2);
+    EXPECT_EQ(window->Document().Regions.GetActive(), window->Document().Regions.Items(0));
+    EXPECT_EQ(window->Document().Regions.Items(1)->Rect.Top, 80);
     window->DeleteAllRegions();
     window->DeleteAllAreas();
-    EXPECT_TRUE(window->Regions.Empty());
-    EXPECT_TRUE(window->Areas.Empty());
+    EXPECT_TRUE(window->Document().Regions.Empty());
+    EXPECT_TRUE(window->Document().Areas.Empty());
 }
 
 TEST_F(RegionMouseTest, ToolSevenTakesTheColourAndReplaceImageEmptiesTheLists) {
@@ -141,7 +141,7 @@ TEST_F(RegionMouseTest, ToolSevenTakesTheColourAndReplaceImageEmptiesTheLists) {
     window->OnColorFromImage = [&](uint32_t color) { taken = color; };
     Drag(tkFromImage, {20, 20}, {40, 40});
     EXPECT_EQ(taken, MakeColorRef(128, 128, 128));
-    EXPECT_TRUE(window->Regions.Empty()); // nothing stored on the image
+    EXPECT_TRUE(window->Document().Regions.Empty()); // nothing stored on the image
 
     int areaChanges = 0;
     window->OnAreasChanged = [&] { ++areaChanges; };
@@ -149,10 +149,10 @@ TEST_F(RegionMouseTest, ToolSevenTakesTheColourAndReplaceImageEmptiesTheLists) {
     Drag(tkInternalArea, {50, 50}, {80, 80});
     Drag(tkCutFragment, {50, 50}, {80, 80});
     EXPECT_EQ(areaChanges, 1);
-    window->ReplaceImage(Gray(50, 50, 10), "New 1");
-    EXPECT_TRUE(window->Regions.Empty());
-    EXPECT_TRUE(window->Areas.Empty());
-    EXPECT_EQ(window->CutRect, TRect{});
+    window->Document().Replace(Gray(50, 50, 10), "New 1", "Resize");
+    EXPECT_TRUE(window->Document().Regions.Empty());
+    EXPECT_TRUE(window->Document().Areas.Empty());
+    EXPECT_EQ(window->Document().CutRect, TRect{});
     EXPECT_EQ(areaChanges, 2);
 }
 
@@ -166,7 +166,7 @@ TEST_F(RegionMouseTest, PaintsFramesLabelsAndHatching) {
         Drag(tkExternalArea, {150, 20}, {210, 90});
         const QImage drawn = Grab();
         // The label's white background at the region's top-left corner.
-        const TRect corner = window->Regions.Items(0)->Rect;
+        const TRect corner = window->Document().Regions.Items(0)->Rect;
         const int lx = ImageToWindow(corner.Left, 0, scale),
                   ly = ImageToWindow(corner.Top, 0, scale);
         EXPECT_EQ(drawn.pixel(lx, ly), qRgb(255, 255, 255)) << scale;
@@ -231,7 +231,7 @@ TEST(MainWindowRegions, DeleteAllAreasAndTheTakenColour) {
     drag(tkExternalArea, {10, 10}, {50, 50});
     EXPECT_TRUE(button->isEnabled());
     button->click();
-    EXPECT_TRUE(child->Areas.Empty());
+    EXPECT_TRUE(child->Document().Areas.Empty());
     EXPECT_FALSE(button->isEnabled());
 
     drag(tkFromImage, {60, 60}, {70, 70});

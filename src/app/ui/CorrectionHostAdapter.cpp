@@ -3,20 +3,33 @@
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
 #include "base/UserDialogs.h"
+#include "correction/OperationPanel.h"
 #include "geometry/ui/GeometryCommands.h"
 
 TDIBImage* TCorrectionHostAdapter::ActiveImage() {
-    TfrmMDIChild* w = frame_.ActiveImageWindow();
-    return w ? &w->Image() : nullptr;
+    if (change_) return &change_->Image();
+    std::shared_ptr<TImageDocument> document = frame_.ActiveDocument();
+    if (!document) return nullptr;
+    if (frame_.Config.CreateNewWindow) return &document->Image();
+    // In place: the operation writes a copy, and the pixels it replaces become the undo step.
+    TImageDocument::TChange change =
+        document->BeginChange(ImageOperationName(frame_.Config.ImageOperation));
+    if (!change) {
+        ShowError("Out of memory.");
+        return nullptr;
+    }
+    document_ = std::move(document);
+    change_.emplace(std::move(change));
+    return &change_->Image();
 }
 
 TRefRegionList* TCorrectionHostAdapter::ActiveRegions() {
     TfrmMDIChild* w = frame_.ActiveImageWindow();
-    return w ? &w->Regions : nullptr;
+    return w ? &w->Document().Regions : nullptr;
 }
 TRefRegionList* TCorrectionHostAdapter::ActiveAreas() {
     TfrmMDIChild* w = frame_.ActiveImageWindow();
-    return w ? &w->Areas : nullptr;
+    return w ? &w->Document().Areas : nullptr;
 }
 
 void TCorrectionHostAdapter::CutFragment() {
@@ -28,15 +41,24 @@ void TCorrectionHostAdapter::OpenNewImage(std::unique_ptr<TDIBImage> image) {
 }
 
 void TCorrectionHostAdapter::ImageChangedInPlace() {
-    if (TfrmMDIChild* w = frame_.ActiveImageWindow()) {
-        w->Saved = false;
-        w->UpdateCaption();
-        w->viewport()->update();
+    if (change_) {
+        change_->Commit();
+        change_.reset();
+        document_.reset();
+    } else if (std::shared_ptr<TImageDocument> document = frame_.ActiveDocument()) {
+        document->MarkChanged();
     }
 }
 
 void TCorrectionHostAdapter::SetBusy(bool busy) {
-    frame_.Busy = busy;
+    if (busy) {
+        if (!busy_) busy_ = std::make_unique<TWorkspace::TBusyScope>(frame_);
+        return;
+    }
+    // An operation that did not finish leaves the image as it was.
+    change_.reset();
+    document_.reset();
+    busy_.reset();
 }
 int TCorrectionHostAdapter::CurrentTool() {
     return frame_.CurrentTool;

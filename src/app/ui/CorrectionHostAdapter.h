@@ -1,9 +1,14 @@
 #pragma once
 #include "correction/ui/CorrectionCommands.h"
+#include "document/Workspace.h"
+
+#include <optional>
 
 class TfrmMDIParent;
 
-// The frame as the correction commands see it.
+// The frame as the correction commands see it. An operation in place works on the active
+// document's change: a step of its history when it finishes, the old pixels back when it does
+// not.
 class TCorrectionHostAdapter : public TCorrectionHost {
   public:
     explicit TCorrectionHostAdapter(TfrmMDIParent& frame) : frame_(frame) {}
@@ -22,4 +27,7 @@ class TCorrectionHostAdapter : public TCorrectionHost {
 
   private:
     TfrmMDIParent& frame_;
+    std::unique_ptr<TWorkspace::TBusyScope> busy_;
+    std::shared_ptr<TImageDocument> document_; // the document the operation works on
+    std::optional<TImageDocument::TChange> change_;
 };

@@ -69,7 +69,7 @@ bool TFileCommands::OpenImageFile(const std::string& fileName) {
     }
     TfrmMDIChild* window = frame_.OpenImageWindow(std::move(image), fileName);
     // A damaged file's picture is not what the file holds: closing it asks to save.
-    window->Saved = !notes.Damaged;
+    if (!notes.Damaged) window->Document().MarkSaved();
     // A picture that held more than 24 bits says so once.
     if (const std::string note = TakeLoadNote(); !note.empty())
         frame_.statusBar()->showMessage(QString::fromStdString(note));
@@ -77,16 +77,19 @@ bool TFileCommands::OpenImageFile(const std::string& fileName) {
 }
 
 bool TFileCommands::SaveImageFile(TfrmMDIChild* window, const std::string& fileName) {
+    // The save may show progress and let events in: it writes a snapshot of the document it was
+    // asked for, whatever happens to the window meanwhile.
+    const std::shared_ptr<TImageDocument> document = window->SharedDocument();
+    const std::shared_ptr<const TDIBImage> image = document->Snapshot();
     bool saved;
     {
         BusyCursor busy;
-        saved = SaveImageFileAs(fileName, window->Image(), frame_.Config);
+        TWorkspace::TBusyScope scope = frame_.Busy();
+        saved = SaveImageFileAs(fileName, *image, frame_.Config);
     }
     if (saved) {
         RememberFolder(frame_.Config, fileName);
-        window->FileName = fileName;
-        window->UpdateCaption();
-        window->Saved = true;
+        document->MarkSaved(fileName);
     }
     return saved;
 }

@@ -34,8 +34,16 @@ std::string BaseName(const std::string& path) {
 TfrmMDIChild::TfrmMDIChild(const int& currentTool, const TProgramConfiguration& config,
                            std::unique_ptr<TDIBImage> image, const std::string& name,
                            QWidget* parent)
-    : QAbstractScrollArea(parent), FileName(name), currentTool_(currentTool), config_(config),
-      image_(std::move(image)) {
+    : TfrmMDIChild(currentTool, config, std::make_shared<TImageDocument>(std::move(image), name),
+                   parent) {}
+
+TfrmMDIChild::TfrmMDIChild(const int& currentTool, const TProgramConfiguration& config,
+                           std::shared_ptr<TImageDocument> document, QWidget* parent)
+    : QAbstractScrollArea(parent), currentTool_(currentTool), config_(config),
+      document_(std::move(document)) {
+    shownWidth_ = ImageWidth();
+    shownHeight_ = ImageHeight();
+    document_->OnChanged = [this] { DocumentChanged(); };
     setObjectName("frmMDIChild");
     setFrameShape(QFrame::NoFrame);
     QPalette black = viewport()->palette();
@@ -47,7 +55,26 @@ TfrmMDIChild::TfrmMDIChild(const int& currentTool, const TProgramConfiguration& 
     verticalScrollBar()->setTracking(true);
 }
 
-TfrmMDIChild::~TfrmMDIChild() = default;
+TfrmMDIChild::~TfrmMDIChild() {
+    // A job may keep the document after its window has gone.
+    document_->OnChanged = nullptr;
+}
+
+void TfrmMDIChild::DocumentChanged() {
+    if (Image().Width() != shownWidth_ || Image().Height() != shownHeight_) {
+        // What was being drawn on the old picture means nothing on the new one.
+        shownWidth_ = Image().Width();
+        shownHeight_ = Image().Height();
+        if (RubberBand.Active()) RubberBand.End();
+        dragging_ = false;
+        SetScale(1);
+        AdjustWindowToImage();
+    }
+    UpdateCaption();
+    viewport()->update();
+    if (OnAreasChanged) OnAreasChanged();
+    if (OnDocumentChanged) OnDocumentChanged();
+}
 
 QMdiSubWindow* TfrmMDIChild::frame() const {
     return qobject_cast<QMdiSubWindow*>(parentWidget());
@@ -154,23 +181,6 @@ void TfrmMDIChild::EnsureVisible(TZoomRect r) {
     verticalScrollBar()->setValue(wanted.ScrollY);
 }
 
-void TfrmMDIChild::ReplaceImage(std::unique_ptr<TDIBImage> image, const std::string& name) {
-    // What was drawn on the old picture means nothing on the new one; a cut rectangle kept from
-    // it could even lie outside the new image.
-    if (RubberBand.Active()) RubberBand.End();
-    dragging_ = false;
-    const bool hadAreas = !Areas.Empty();
-    Regions.Clear();
-    Areas.Clear();
-    CutRect = {};
-    if (hadAreas && OnAreasChanged) OnAreasChanged();
-    image_ = std::move(image);
-    Saved = false;
-    FileName = name;
-    SetScale(1);
-    AdjustWindowToImage();
-}
-
 QPoint TfrmMDIChild::WindowToImagePoint(QPoint p) const {
     return {WindowToImage(p.x(), horizontalScrollBar()->value(), scale_),
             WindowToImage(p.y(), verticalScrollBar()->value(), scale_)};
@@ -187,7 +197,9 @@ QPoint TfrmMDIChild::ImageToScreen(QPoint imagePoint) const {
 }
 
 void TfrmMDIChild::UpdateCaption() {
-    setWindowTitle(QString::fromStdString(BaseName(FileName) + ScaleSuffix(scale_)));
+    setWindowTitle(QString::fromStdString(BaseName(document_->FileName) + ScaleSuffix(scale_)) +
+                   "[*]");
+    setWindowModified(!document_->Saved());
     UpdateMinimumSize();
 }
 
@@ -216,7 +228,7 @@ void TfrmMDIChild::ReportPixelUnderMouse() {
     const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
     if (!OnPixelInfo || !viewport()->rect().contains(p) || !OnImage(p)) return;
     const QPoint ip = WindowToImagePoint(p);
-    const uint8_t* pixel = image_->TopRow(ip.y()) + PixelOffset(ip.x());
+    const uint8_t* pixel = Image().TopRow(ip.y()) + PixelOffset(ip.x());
     OnPixelInfo(ip.x(), ip.y(), pixel[0], pixel[1], pixel[2]);
 }
 
@@ -233,13 +245,14 @@ void TfrmMDIChild::paintEvent(QPaintEvent* event) {
         if (paintBuffer_.width() < w || paintBuffer_.height() < h)
             paintBuffer_ = QImage(std::max(w, paintBuffer_.width()),
                                   std::max(h, paintBuffer_.height()), QImage::Format_RGB32);
-        RenderView(*image_, plan, reinterpret_cast<uint32_t*>(paintBuffer_.bits()),
+        RenderView(Image(), plan, reinterpret_cast<uint32_t*>(paintBuffer_.bits()),
                    int(paintBuffer_.bytesPerLine() / 4));
         painter.drawImage(QPoint(plan.Destination.Left - sx, plan.Destination.Top - sy),
                           paintBuffer_, QRect(0, 0, w, h));
     }
     // Regions, areas and the cut rectangle over the picture, in scaled coordinates.
-    const TOverlayScene scene{&Regions, &Areas, CutRect, scale_, DisplayWidth(), DisplayHeight()};
+    const TOverlayScene scene{&document_->Regions, &document_->Areas, document_->CutRect, scale_,
+                              DisplayWidth(),      DisplayHeight()};
     painter.translate(-sx, -sy);
     PaintRegionOverlays(painter, scene, clip.translated(sx, sy), font());
     painter.resetTransform();
@@ -276,14 +289,16 @@ TRegionView TfrmMDIChild::View() const {
 
 TRefRegion* TfrmMDIChild::RegionLabelAt(int x, int y) const {
     const QFont f = font();
-    return Regions.Items(LabelIndexAt(
-        Regions, x, y, View(), [&f](const std::string& text) { return LabelTextSize(f, text); }));
+    return document_->Regions.Items(
+        LabelIndexAt(document_->Regions, x, y, View(),
+                     [&f](const std::string& text) { return LabelTextSize(f, text); }));
 }
 
 TRefRegion* TfrmMDIChild::AreaLabelAt(int x, int y) const {
     const QFont f = font();
-    return Areas.Items(LabelIndexAt(
-        Areas, x, y, View(), [&f](const std::string& text) { return LabelTextSize(f, text); }));
+    return document_->Areas.Items(
+        LabelIndexAt(document_->Areas, x, y, View(),
+                     [&f](const std::string& text) { return LabelTextSize(f, text); }));
 }
 
 void TfrmMDIChild::InvalidateRegion(const TRefRegion& record) {
@@ -292,28 +307,29 @@ void TfrmMDIChild::InvalidateRegion(const TRefRegion& record) {
 }
 
 void TfrmMDIChild::DeleteActiveRegion() {
-    const TDeletedEntry deleted = DeleteActiveEntry(Regions);
+    const TDeletedEntry deleted = DeleteActiveEntry(document_->Regions);
     if (!deleted.Deleted) return;
     InvalidateRegion(deleted.Removed);
     if (deleted.RepaintFrom >= 0)
-        for (int i = deleted.RepaintFrom; i < Regions.Count(); ++i)
-            InvalidateRegion(*Regions.Items(i));
+        for (int i = deleted.RepaintFrom; i < document_->Regions.Count(); ++i)
+            InvalidateRegion(*document_->Regions.Items(i));
 }
 
 void TfrmMDIChild::DeleteAllRegions() {
-    while (!Regions.Empty()) {
-        if (!Regions.GetActive()) Regions.SetActive(Regions.Items(0));
+    while (!document_->Regions.Empty()) {
+        if (!document_->Regions.GetActive())
+            document_->Regions.SetActive(document_->Regions.Items(0));
         DeleteActiveRegion();
     }
 }
 
 void TfrmMDIChild::DeleteActiveArea() {
-    const TDeletedEntry deleted = DeleteActiveEntry(Areas);
+    const TDeletedEntry deleted = DeleteActiveEntry(document_->Areas);
     if (!deleted.Deleted) return;
-    if (HasInternalArea(Areas)) {
+    if (HasInternalArea(document_->Areas)) {
         InvalidateRegion(deleted.Removed);
-        for (int i = deleted.RepaintFrom; i >= 0 && i < Areas.Count(); ++i)
-            InvalidateRegion(*Areas.Items(i));
+        for (int i = deleted.RepaintFrom; i >= 0 && i < document_->Areas.Count(); ++i)
+            InvalidateRegion(*document_->Areas.Items(i));
     } else {
         viewport()->update();
     }
@@ -321,8 +337,8 @@ void TfrmMDIChild::DeleteActiveArea() {
 }
 
 void TfrmMDIChild::DeleteAllAreas() {
-    if (Areas.Empty()) return;
-    Areas.Clear();
+    if (document_->Areas.Empty()) return;
+    document_->Areas.Clear();
     viewport()->update();
     if (OnAreasChanged) OnAreasChanged();
 }
@@ -337,7 +353,7 @@ void TfrmMDIChild::UpdateLabelFlags(QPoint p) {
 }
 
 void TfrmMDIChild::ActivateByLabel(QPoint p) {
-    TRefRegionList& list = OverAreaLabel ? Areas : Regions;
+    TRefRegionList& list = OverAreaLabel ? document_->Areas : document_->Regions;
     TRefRegion* hit = OverAreaLabel ? AreaLabelAt(p.x(), p.y()) : RegionLabelAt(p.x(), p.y());
     if (!hit) return;
     if (TRefRegion* previous = list.SetActive(hit)) InvalidateRegion(*previous);
@@ -348,7 +364,7 @@ void TfrmMDIChild::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     if (OnImage(p) && OnPixelInfo) {
         QPoint ip = WindowToImagePoint(p);
-        const uint8_t* pixel = image_->TopRow(ip.y()) + PixelOffset(ip.x());
+        const uint8_t* pixel = Image().TopRow(ip.y()) + PixelOffset(ip.x());
         OnPixelInfo(ip.x(), ip.y(), pixel[0], pixel[1], pixel[2]);
     }
     const int tool = currentTool_;
@@ -406,7 +422,7 @@ void TfrmMDIChild::mouseReleaseEvent(QMouseEvent* event) {
         TakeColor(band);
     } else if (tool == tkCutFragment) {
         // Even an empty rectangle: a click clears the cut rectangle.
-        CutRect = WindowRectToImage(
+        document_->CutRect = WindowRectToImage(
             {band.left(), band.top(), band.left() + band.width(), band.top() + band.height()},
             View());
         viewport()->update();
@@ -439,12 +455,12 @@ void TfrmMDIChild::FinishRegion(int tool, bool ctrl, const QRect& band) {
         record->Color = MakeColorRef(config_.RefColorR, config_.RefColorG, config_.RefColorB);
     TRefRegion* added = record.get();
     if (record->Kind == rkColorRegion) {
-        Regions.Add(std::move(record));
+        document_->Regions.Add(std::move(record));
     } else {
         TRefRegion old = *record;
-        if (Regions.ReplaceKind(std::move(record), old.Rect)) InvalidateRegion(old);
+        if (document_->Regions.ReplaceKind(std::move(record), old.Rect)) InvalidateRegion(old);
     }
-    if (TRefRegion* previous = Regions.SetActive(added)) InvalidateRegion(*previous);
+    if (TRefRegion* previous = document_->Regions.SetActive(added)) InvalidateRegion(*previous);
     InvalidateRegion(*added);
 }
 
@@ -453,8 +469,8 @@ void TfrmMDIChild::FinishArea(int tool, bool ctrl, const QRect& band) {
     auto record = std::make_unique<TRefRegion>();
     record->Rect = WindowRectToImage(BandRect(band), View());
     record->Kind = uint8_t(RegionKindOfTool(tool));
-    TRefRegion* added = Areas.Add(std::move(record));
-    TRefRegion* previous = Areas.SetActive(added);
+    TRefRegion* added = document_->Areas.Add(std::move(record));
+    TRefRegion* previous = document_->Areas.SetActive(added);
     if (added->Kind == rkInternalArea) {
         viewport()->update(); // the hatching outside internal areas changes everywhere
     } else {
@@ -468,7 +484,7 @@ void TfrmMDIChild::TakeColor(const QRect& band) {
     const TRect rect = ClipRect(GrowEmptyRect(WindowRectToImage(BandRect(band), View())),
                                 ImageWidth(), ImageHeight());
     if (rect.Width() <= 0 || rect.Height() <= 0) return;
-    const TPixelColor color = DominantMeanColor(*image_, rect);
+    const TPixelColor color = DominantMeanColor(Image(), rect);
     if (OnColorFromImage) OnColorFromImage(MakeColorRef(color.Red, color.Green, color.Blue));
 }
 
@@ -480,11 +496,12 @@ QMenu* TfrmMDIChild::BuildPopupMenu(QPoint imagePoint) {
         bool enabled;
         void (TfrmMDIChild::*handler)();
     } items[] = {
-        {"&Delete active region", Regions.GetActive() != nullptr,
+        {"&Delete active region", document_->Regions.GetActive() != nullptr,
          &TfrmMDIChild::DeleteActiveRegion},
-        {"Delete &all regions", !Regions.Empty(), &TfrmMDIChild::DeleteAllRegions},
-        {"Delete active a&rea", Areas.GetActive() != nullptr, &TfrmMDIChild::DeleteActiveArea},
-        {"D&elete all areas", !Areas.Empty(), &TfrmMDIChild::DeleteAllAreas},
+        {"Delete &all regions", !document_->Regions.Empty(), &TfrmMDIChild::DeleteAllRegions},
+        {"Delete active a&rea", document_->Areas.GetActive() != nullptr,
+         &TfrmMDIChild::DeleteActiveArea},
+        {"D&elete all areas", !document_->Areas.Empty(), &TfrmMDIChild::DeleteAllAreas},
     };
     for (const auto& item : items) {
         QAction* action = menu->addAction(item.text);
@@ -518,8 +535,9 @@ void TfrmMDIChild::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 bool TfrmMDIChild::CloseQuery() {
-    if (config_.PromptToSave && !Saved) {
-        TAnswer answer = AskYesNoCancel("Tintwise 3.86", "Save [" + FileName + "] before closing?");
+    if (config_.PromptToSave && !document_->Saved()) {
+        TAnswer answer =
+            AskYesNoCancel("Tintwise 3.86", "Save [" + document_->FileName + "] before closing?");
         // A save that was cancelled or failed keeps the window, so no work is lost.
         if (answer == TAnswer::Cancel ||
             (answer == TAnswer::Yes && !(OnSaveRequest && OnSaveRequest(this))))
@@ -538,7 +556,9 @@ void TfrmMDIChild::CloseAgreed() {
 }
 
 void TfrmMDIChild::closeEvent(QCloseEvent* event) {
-    if (closeAgreed_ || CloseQuery())
+    if (IsBusy && IsBusy())
+        event->ignore();
+    else if (closeAgreed_ || CloseQuery())
         event->accept();
     else
         event->ignore();

@@ -1,4 +1,5 @@
 #pragma once
+#include "document/ImageDocument.h"
 #include "image/DIBImage.h"
 #include "regions/RefRegionList.h"
 #include "regions/RegionGeometry.h"
@@ -18,8 +19,9 @@ class QMdiSubWindow;
 class QMenu;
 struct TProgramConfiguration;
 
-// An image document window: owns one image, shows it at an integer zoom with scroll bars,
-// reports the pixel under the mouse and asks to save the image before it closes.
+// An image window: a view of one document. Shows its image at an integer zoom with scroll bars,
+// the regions, areas and cut rectangle drawn on it, reports the pixel under the mouse and asks to
+// save the image before it closes. Its title carries the modified mark while it is not saved.
 class TfrmMDIChild : public QAbstractScrollArea {
     Q_OBJECT
   public:
@@ -28,6 +30,8 @@ class TfrmMDIChild : public QAbstractScrollArea {
     using SaveRequest = std::function<bool(TfrmMDIChild*)>;
 
     TfrmMDIChild(const int& currentTool, const TProgramConfiguration& config,
+                 std::shared_ptr<TImageDocument> document, QWidget* parent = nullptr);
+    TfrmMDIChild(const int& currentTool, const TProgramConfiguration& config,
                  std::unique_ptr<TDIBImage> image, const std::string& name,
                  QWidget* parent = nullptr);
     ~TfrmMDIChild() override;
@@ -35,22 +39,20 @@ class TfrmMDIChild : public QAbstractScrollArea {
     // Puts the window into the frame's document area at (left, top), sized and zoomed to fit.
     void Place(QMdiSubWindow* frame, int left, int top);
 
-    TDIBImage& Image() { return *image_; }
-    const TDIBImage& Image() const { return *image_; }
-    std::string FileName;
-    bool Saved = false;
-    int WindowNumber = 0;
-    TZoomRect CutRect{};
+    TImageDocument& Document() const { return *document_; }
+    const std::shared_ptr<TImageDocument>& SharedDocument() const { return document_; }
+    TDIBImage& Image() { return document_->Image(); }
+    const TDIBImage& Image() const { return document_->Image(); }
     PixelInfoCallback OnPixelInfo;
     SaveRequest OnSaveRequest;
     // A colour taken from the image with tool 7 (red in bits 0-7, green 8-15, blue 16-23).
     std::function<void(uint32_t color)> OnColorFromImage;
     // The area list gained or lost entries (the frame's "Delete all areas" follows it).
     std::function<void()> OnAreasChanged;
-
-    // Reference regions and areas drawn on the image, in image pixels.
-    TRefRegionList Regions;
-    TRefRegionList Areas;
+    // The document changed (its image, name or saved state), after the window followed it.
+    std::function<void()> OnDocumentChanged;
+    // True while the program is busy: the window then refuses to close.
+    std::function<bool()> IsBusy;
     // The mouse rests on a region label or an area label.
     bool OverRegionLabel = false, OverAreaLabel = false;
     // The region or area whose label contains the window point; the last entry wins.
@@ -64,8 +66,8 @@ class TfrmMDIChild : public QAbstractScrollArea {
     void DeleteAllAreas();
 
     int Scale() const { return scale_; }
-    int ImageWidth() const { return image_->Width(); }
-    int ImageHeight() const { return image_->Height(); }
+    int ImageWidth() const { return Image().Width(); }
+    int ImageHeight() const { return Image().Height(); }
     int DisplayWidth() const { return ScaledLength(ImageWidth(), scale_); }
     int DisplayHeight() const { return ScaledLength(ImageHeight(), scale_); }
 
@@ -79,8 +81,6 @@ class TfrmMDIChild : public QAbstractScrollArea {
     void AdjustWindowToImage();
     void CenterOn(QPoint imagePoint);
     void EnsureVisible(TZoomRect r);
-    // Takes a new image and name; the window counts as unsaved and shows it at 1:1.
-    void ReplaceImage(std::unique_ptr<TDIBImage> image, const std::string& name);
     QPoint ClientToImage(QPoint screenPoint) const;
     QPoint ImageToScreen(QPoint imagePoint) const;
     void UpdateCaption();
@@ -124,10 +124,13 @@ class TfrmMDIChild : public QAbstractScrollArea {
     void ReportPixelUnderMouse();
     // The smallest frame that still shows the caption and the title-bar buttons.
     void UpdateMinimumSize();
+    // Follows a change of the document: a picture of another size is shown anew at 1:1.
+    void DocumentChanged();
 
     const int& currentTool_;
     const TProgramConfiguration& config_;
-    std::unique_ptr<TDIBImage> image_;
+    std::shared_ptr<TImageDocument> document_;
+    int shownWidth_ = 0, shownHeight_ = 0; // the picture size the view is laid out for
     int scale_ = 1;
     int frameWidth_ = 0, frameHeight_ = 0;
     bool dragging_ = false;

@@ -4,8 +4,6 @@
 #include "app/ui/Artwork.h"
 #include "app/ui/CorrectionHostAdapter.h"
 #include "app/ui/FileCommands.h"
-#include "app/ui/FrameGeometryHost.h"
-#include "app/ui/FramePrintHost.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/ProgressForm.h"
@@ -14,6 +12,8 @@
 #include "correction/ui/CollectionCommands.h"
 #include "geometry/ui/GeometryCommands.h"
 #include "image/DIBImage.h"
+#include "panorama/ui/PanoramaCommands.h"
+#include "print/PageFilling.h"
 #include "print/ui/PrintCommands.h"
 
 #include <QApplication>
@@ -113,7 +113,6 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
             &TfrmMDIParent::CheckClipboard);
     QTimer::singleShot(0, this, &TfrmMDIParent::CheckClipboard);
-    Busy = false;
     UpdateCommands();
     setAcceptDrops(true);
     resize(1100, 760);
@@ -131,10 +130,12 @@ QAction* TfrmMDIParent::Action(const char* name, const QString& text,
                                void (TfrmMDIParent::*slot)()) {
     auto* action = new QAction(text, this);
     action->setObjectName(name);
-    if (slot)
+    if (slot) {
         connect(action, &QAction::triggered, this, slot);
-    else
+        available_.insert(name);
+    } else {
         action->setEnabled(false); // its command arrives with a later feature
+    }
     actions_.insert(name, action);
     return action;
 }
@@ -152,6 +153,8 @@ void TfrmMDIParent::CreateActions() {
     Action("mnPrintAllImages", "P&rint all images...");
     Action("mnCloseImage", "Close &image", &TfrmMDIParent::mnCloseImageClick);
     Action("mnExit", "E&xit", &TfrmMDIParent::mnExitClick);
+    Action("mnUndo", "&Undo", &TfrmMDIParent::mnUndoClick);
+    Action("mnRedo", "&Redo", &TfrmMDIParent::mnRedoClick);
     Action("mnZoomInStep", "Zoom &in", &TfrmMDIParent::mnZoomInStepClick);
     Action("mnZoomOutStep", "Zoom o&ut", &TfrmMDIParent::mnZoomOutStepClick);
     Action("mnRotate90", "&90°");
@@ -184,6 +187,9 @@ void TfrmMDIParent::CreateActions() {
         {"mnPasteImage", {QKeySequence::Paste}},
         {"mnCloseImage", {QKeySequence(Qt::CTRL | Qt::Key_W)}},
         {"mnExit", {QKeySequence(Qt::CTRL | Qt::Key_Q)}},
+        {"mnUndo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}},
+        {"mnRedo",
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}},
         {"mnZoomInStep",
          {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}},
         {"mnZoomOutStep", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}},
@@ -213,6 +219,7 @@ void TfrmMDIParent::Route(const char* name, const QObject* context, Handler hand
         connect(b, &QAbstractButton::clicked, context, guarded);
         b->setEnabled(true);
     }
+    available_.insert(name);
 }
 
 void TfrmMDIParent::CheckClipboard() {
@@ -223,7 +230,7 @@ void TfrmMDIParent::CheckClipboard() {
 
 void TfrmMDIParent::OutOfMemory() {
     // An operation that ran out of memory half way never reached its EndProgress.
-    if (Busy) End();
+    if (progressBusy_) End();
     ShowError("Out of memory.");
 }
 
@@ -239,7 +246,7 @@ void TfrmMDIParent::WireCommands() {
     Route("mnSelectSource", file, [file] { file->mnSelectSourceClick(); });
     Route("mnAcquire", file, [file] { file->mnAcquireClick(); });
 
-    geometryCommands_ = new TGeometryCommands(*new TFrameGeometryHost(*this), this);
+    geometryCommands_ = new TGeometryCommands(*this, this);
     TGeometryCommands* geometry = geometryCommands_;
     geometry->setObjectName("GeometryCommands");
     Route("mnRotate90", geometry, [geometry] { geometry->mnRotate90Click(); });
@@ -265,17 +272,13 @@ void TfrmMDIParent::WireCommands() {
     Route("mnSaveCollection", collection, [collection] { collection->mnSaveCollectionClick(); });
 
     colCorParam_ = new TColCorParam(Config, this);
-    colCorParam_->OnPhoto = [this] {
-        if (auto* gamma = findChild<QDoubleSpinBox*>("edt_Gamma")) gamma->setValue(1.0);
-        if (auto* gamma = findChild<QLineEdit*>("edt_Gamma")) gamma->setText("1.00");
-    };
+    colCorParam_->OnPhoto = [correction] { correction->ResetGamma(); };
     colCorParam_->OnHelp = [this](int topic) { ShowHelpTopic(this, topic); };
     TColCorParam* parameters = colCorParam_;
     Route("btParameters", parameters,
           [parameters] { parameters->setVisible(!parameters->isVisible()); });
 
-    printHost_ = std::make_unique<TFramePrintHost>(*this);
-    printCommands_ = new TPrintCommands(*printHost_, this);
+    printCommands_ = new TPrintCommands(*this, PageFillingPathBeside(configFile_), this);
     TPrintCommands* print = printCommands_;
     Route("mnPrintImage", print, [print] { print->mnPrintImageClick(); });
     Route("tbPrint", print, [print] { print->mnPrintImageClick(); });
@@ -287,20 +290,6 @@ void TfrmMDIParent::WireCommands() {
     Route("mnPanorama", panorama, [panorama] { panorama->mnPanoramaClick(); });
 
     WireCorrectionFiles();
-}
-
-std::vector<TPanoramaSource> TfrmMDIParent::PanoramaSources() {
-    std::vector<TPanoramaSource> sources;
-    TfrmMDIChild* active = ActiveImageWindow();
-    QList<TfrmMDIChild*> windows = ImageWindows();
-    if (active) windows.move(windows.indexOf(active), 0);
-    for (TfrmMDIChild* w : windows)
-        sources.push_back({std::filesystem::path(w->FileName).filename().string(), &w->Image()});
-    return sources;
-}
-
-void TfrmMDIParent::OpenComposedImage(std::unique_ptr<TDIBImage> image) {
-    OpenNewImage(std::move(image));
 }
 
 void TfrmMDIParent::ShowHelp(int topic) {
@@ -322,6 +311,11 @@ void TfrmMDIParent::CreateMenus() {
           "mnOpenCollection", "mnSaveCollection", "", "mnSelectSource", "mnAcquire", "",
           "mnPrintImage", "mnPrintAllImages", "", "mnExit"})
         AddItem(file, name);
+
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    edit->setObjectName("mmnEdit");
+    for (const char* name : {"mnUndo", "mnRedo"})
+        AddItem(edit, name);
 
     QMenu* image = menuBar()->addMenu("&Image");
     image->setObjectName("mmnImage");
@@ -411,10 +405,12 @@ void TfrmMDIParent::CreateToolBar() {
     toolBarTools_ = new QButtonGroup(this);
     auto command = [&](const char* name, const QString& hint, void (TfrmMDIParent::*slot)()) {
         QAbstractButton* b = ToolButton(bar, name, hint);
-        if (slot)
+        if (slot) {
             connect(b, &QAbstractButton::clicked, this, slot);
-        else
+            available_.insert(name);
+        } else {
             b->setEnabled(false);
+        }
     };
     auto tool = [&](const char* name, const QString& hint, int kind) {
         QAbstractButton* b = ToolButton(bar, name, hint);
@@ -469,15 +465,13 @@ void TfrmMDIParent::ShowAsConfigured() {
         QGuiApplication::screenAt(QPoint(Config.MainWindowLeft, Config.MainWindowTop));
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (screen) {
-        const QRect available = screen->availableGeometry();
-        resize(std::min(width(), available.width()), std::min(height(), available.height()));
-        const int left =
-            std::clamp<int>(Config.MainWindowLeft, available.left(),
-                            std::max(available.left(), available.right() + 1 - width()));
-        const int top =
-            std::clamp<int>(Config.MainWindowTop, available.top(),
-                            std::max(available.top(), available.bottom() + 1 - height()));
-        move(left, top);
+        const QRect a = screen->availableGeometry();
+        const TRect r =
+            FitIntoArea({Config.MainWindowLeft, Config.MainWindowTop,
+                         Config.MainWindowLeft + width(), Config.MainWindowTop + height()},
+                        {a.left(), a.top(), a.right() + 1, a.bottom() + 1});
+        resize(r.Width(), r.Height());
+        move(r.Left, r.Top);
     } else {
         move(Config.MainWindowLeft, Config.MainWindowTop);
     }
@@ -546,6 +540,11 @@ QList<TfrmMDIChild*> TfrmMDIParent::ImageWindows() const {
 
 TfrmMDIChild* TfrmMDIParent::OpenImageWindow(std::unique_ptr<TDIBImage> image,
                                              const std::string& name) {
+    return OpenDocumentWindow(std::make_shared<TImageDocument>(std::move(image), name));
+}
+
+TfrmMDIChild* TfrmMDIParent::OpenDocumentWindow(std::shared_ptr<TImageDocument> document) {
+    const std::string& name = document->FileName;
     if (ImageWindows().isEmpty()) {
         // A "New %d" name drawn just before belongs to this window: keep its count.
         const bool keepNames = name.rfind("New ", 0) == 0 && name == lastNewName_;
@@ -553,14 +552,16 @@ TfrmMDIChild* TfrmMDIParent::OpenImageWindow(std::unique_ptr<TDIBImage> image,
         if (keepNames) counters_.NextNewImageName();
     }
     const int offset = counters_.NextCascadeOffset();
-    auto* child = new TfrmMDIChild(CurrentTool, Config, std::move(image), name);
+    auto* child = new TfrmMDIChild(CurrentTool, Config, std::move(document));
     child->OnPixelInfo = [this](int x, int y, int b, int g, int r) {
         ShowPixelInfo(x, y, b, g, r);
     };
     child->OnSaveRequest = [this](TfrmMDIChild* w) { return fileCommands_->SaveImageAs(w); };
     child->OnColorFromImage = [this](uint32_t color) { ColorFromImage(color); };
     child->OnAreasChanged = [this] { UpdateCommands(); };
-    child->WindowNumber = counters_.NextWindowNumber();
+    child->OnDocumentChanged = [this] { UpdateCommands(); };
+    child->IsBusy = [this] { return IsBusy(); };
+    child->Document().WindowNumber = counters_.NextWindowNumber();
     QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
     connect(sub, &QObject::destroyed, this,
             [this] { QTimer::singleShot(0, this, [this] { UpdateCommands(); }); });
@@ -578,6 +579,30 @@ void TfrmMDIParent::ColorFromImage(uint32_t color) {
     // The collection takes it as a new colour with an empty comment.
     collectionCommands_->AddCollectionColor(uint8_t(color), uint8_t(color >> 8),
                                             uint8_t(color >> 16), "");
+}
+
+std::shared_ptr<TImageDocument> TfrmMDIParent::ActiveDocument() {
+    TfrmMDIChild* window = ActiveImageWindow();
+    return window ? window->SharedDocument() : nullptr;
+}
+
+std::vector<std::shared_ptr<TImageDocument>> TfrmMDIParent::Documents() {
+    std::vector<std::shared_ptr<TImageDocument>> documents;
+    for (TfrmMDIChild* window : ImageWindows())
+        documents.push_back(window->SharedDocument());
+    return documents;
+}
+
+std::shared_ptr<TImageDocument> TfrmMDIParent::OpenNewDocument(std::unique_ptr<TDIBImage> image) {
+    return OpenNewImage(std::move(image))->SharedDocument();
+}
+
+void TfrmMDIParent::mnUndoClick() {
+    if (std::shared_ptr<TImageDocument> document = ActiveDocument()) document->Undo();
+}
+
+void TfrmMDIParent::mnRedoClick() {
+    if (std::shared_ptr<TImageDocument> document = ActiveDocument()) document->Redo();
 }
 
 void TfrmMDIParent::btDeleteAreasClick() {
@@ -629,9 +654,13 @@ void TfrmMDIParent::SetEnabled(const char* name, bool enabled) {
 
 void TfrmMDIParent::UpdateCommands() {
     if (destroying_) return;
-    TfrmMDIChild* active = ActiveImageWindow();
+    // While busy no command starts.
+    const bool busy = IsBusy();
+    for (const QString& name : std::as_const(available_))
+        SetEnabled(name.toLatin1().constData(), !busy);
+    TfrmMDIChild* active = busy ? nullptr : ActiveImageWindow();
     const bool image = active != nullptr;
-    const int count = int(ImageWindows().size());
+    const int count = busy ? 0 : int(ImageWindows().size());
 
     for (const char* name :
          {"tbSaveAs",          "mnSaveAs",         "mnCopyImage",       "tbZoomIn",
@@ -644,9 +673,19 @@ void TfrmMDIParent::UpdateCommands() {
           "mnConvertToGray",   "mnResolution",     "tbInformation",     "mnPrintImage",
           "tbPrint",           "mnPrintAllImages", "tbPrintAll"})
         SetEnabled(name, image);
-    SetEnabled("mnPasteImage", clipboardImage_);
+    SetEnabled("mnPasteImage", clipboardImage_ && !busy);
+    SetEnabled("mnUndo", image && active->Document().CanUndo());
+    SetEnabled("mnRedo", image && active->Document().CanRedo());
+    if (QAction* undo = actions_.value("mnUndo"))
+        undo->setText(image && active->Document().CanUndo()
+                          ? QString::fromStdString("&Undo " + active->Document().UndoName())
+                          : QString("&Undo"));
+    if (QAction* redo = actions_.value("mnRedo"))
+        redo->setText(image && active->Document().CanRedo()
+                          ? QString::fromStdString("&Redo " + active->Document().RedoName())
+                          : QString("&Redo"));
     SetEnabled("btNextWindow", count > 1);
-    SetEnabled("btDeleteAreas", image && !active->Areas.Empty());
+    SetEnabled("btDeleteAreas", image && !active->Document().Areas.Empty());
     SetEnabled("mnCloseImage", image);
     SetEnabled("mnZoomInStep", image);
     SetEnabled("mnZoomOutStep", image);
@@ -660,14 +699,13 @@ void TfrmMDIParent::UpdateCommands() {
         rotate->menuAction()->setEnabled(any);
     }
     // The read-out belongs to a window; with none left it is cleared.
-    if (count == 0) statusPixel_->clear();
+    if (!busy && count == 0) statusPixel_->clear();
 }
 
 // Progress of long operations: the main window is disabled and only the progress window answers.
 void TfrmMDIParent::Begin(const std::string& caption, bool cancellable) {
-    Busy = true;
+    if (!progressBusy_) progressBusy_ = std::make_unique<TBusyScope>(*this);
     setEnabled(false);
-    colCorParam_->setEnabled(false);
     progressForm_->Arm(QString::fromStdString(caption), cancellable, Config.ProgressDelay);
 }
 
@@ -678,8 +716,18 @@ bool TfrmMDIParent::Step(float fraction) {
 void TfrmMDIParent::End() {
     progressForm_->Disarm();
     setEnabled(true);
-    colCorParam_->setEnabled(true);
-    Busy = false;
+    progressBusy_.reset();
+}
+
+void TfrmMDIParent::BusyChanged(bool busy) {
+    // The menus, bars and every command stop; the image windows refuse to close. Dialogs the busy
+    // command opens stay usable, and the document area stays enabled so that a window the
+    // command opens becomes the active one.
+    menuBar()->setEnabled(!busy);
+    for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+        bar->setEnabled(!busy);
+    if (colCorParam_) colCorParam_->setEnabled(!busy);
+    UpdateCommands();
 }
 
 namespace {
@@ -748,7 +796,7 @@ void TfrmMDIParent::OpenFiles(const QStringList& fileNames) {
 }
 
 void TfrmMDIParent::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls() && !Busy) event->acceptProposedAction();
+    if (event->mimeData()->hasUrls() && !IsBusy()) event->acceptProposedAction();
 }
 
 void TfrmMDIParent::dropEvent(QDropEvent* event) {
@@ -800,7 +848,7 @@ void TfrmMDIParent::closeEvent(QCloseEvent* event) {
     // While an operation runs (its progress callback lets this event in) nothing closes: the
     // operation may still be reading an image. Nor does a second close start while the first
     // one's questions are open.
-    if (Busy || closing_) {
+    if (IsBusy() || closing_) {
         event->ignore();
         return;
     }

@@ -4,10 +4,11 @@
 #include "base/Configuration.h"
 #include "base/Progress.h"
 #include "base/ToolKind.h"
-#include "panorama/ui/PanoramaCommands.h"
+#include "document/Workspace.h"
 
 #include <QHash>
 #include <QMainWindow>
+#include <QSet>
 #include <memory>
 #include <string>
 
@@ -28,14 +29,15 @@ class TCorrectionFileCommands;
 class TGeometryCommands;
 class TCorrectionHostAdapter;
 class TFileCommands;
-class TFramePrintHost;
+class TPanoramaCommands;
 class TPrintCommands;
 class TfrmMDIChild;
 class TProgressForm;
 
 // The frame of the program: the document area with the image windows, menus, tool bar, lower
 // panel and status bar. Owns the configuration, the progress window and every long-lived object.
-class TfrmMDIParent : public QMainWindow, public ProgressSink, private TPanoramaHost {
+// It is the workspace every command class works in: the image windows are views of its documents.
+class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace {
     Q_OBJECT
   public:
     // configFile: where Tintwise.cfg is read and written; empty for its usual place.
@@ -50,7 +52,6 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, private TPanorama
 
     TProgramConfiguration& Config = ProgramConfiguration(); // the process-wide settings
     int CurrentTool = tkNone;
-    bool Busy = false;
 
     void SelectTool(int kind);
     // A colour taken from an image with tool 7 (red in bits 0-7, green 8-15, blue 16-23); kept
@@ -59,9 +60,19 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, private TPanorama
     uint32_t ImageColor = 0;
     bool HasImageColor = false;
     void ShowPixelInfo(int x, int y, int blue, int green, int red);
-    std::string NextNewImageName() { return counters_.NextNewImageName(); }
+    // The workspace.
+    std::shared_ptr<TImageDocument> ActiveDocument() override;
+    std::vector<std::shared_ptr<TImageDocument>> Documents() override;
+    std::shared_ptr<TImageDocument> OpenNewDocument(std::unique_ptr<TDIBImage> image) override;
+    std::string NextNewImageName() override { return counters_.NextNewImageName(); }
+    TProgramConfiguration& Configuration() override { return Config; }
+    QWidget* DialogParent() override { return this; }
+    void ShowHelp(int topic) override;
+
     // Opens a window for an image it takes over; returns it.
     TfrmMDIChild* OpenImageWindow(std::unique_ptr<TDIBImage> image, const std::string& name);
+    // Opens a window that shows the document.
+    TfrmMDIChild* OpenDocumentWindow(std::shared_ptr<TImageDocument> document);
     TfrmMDIChild* OpenNewImage(std::unique_ptr<TDIBImage> image);
     TfrmMDIChild* ActiveImageWindow() const;
     QList<TfrmMDIChild*> ImageWindows() const;
@@ -85,8 +96,11 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, private TPanorama
     // False at the first refusal.
     bool MayCloseAllImages();
     void UpdateCommands();
-    // Ends a command that ran out of memory: leaves the busy state and says "Out of memory.".
+    // Ends a command that ran out of memory: leaves the progress run and says "Out of memory.".
     void OutOfMemory();
+    // Undo and Redo of the active document.
+    void mnUndoClick();
+    void mnRedoClick();
 
     // Progress of long operations.
     void Begin(const std::string& caption, bool cancellable) override;
@@ -103,13 +117,10 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, private TPanorama
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-  private:
-    // The panorama's view of the frame.
-    std::vector<TPanoramaSource> PanoramaSources() override;
-    void OpenComposedImage(std::unique_ptr<TDIBImage> image) override;
-    QWidget* DialogParent() override { return this; }
-    void ShowHelp(int topic) override;
+  protected:
+    void BusyChanged(bool busy) override;
 
+  private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
@@ -161,8 +172,10 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, private TPanorama
     QButtonGroup* panelTools_ = nullptr;
     QHash<QString, QAction*> actions_;
     QHash<QString, QAbstractButton*> buttons_;
+    QSet<QString> available_; // the commands that need nothing but the frame being idle
     QMenu* windowMenu_ = nullptr;
     std::unique_ptr<TProgressForm> progressForm_;
+    std::unique_ptr<TBusyScope> progressBusy_; // while the progress window runs
     TFileCommands* fileCommands_ = nullptr;
     TPanoramaCommands* panoramaCommands_ = nullptr;
     std::unique_ptr<TCorrectionHostAdapter> correctionHost_;
@@ -172,7 +185,6 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, private TPanorama
     TCollectionPanel* collectionPanel_ = nullptr;       // made with the lower panel
     TCollectionCommands* collectionCommands_ = nullptr; // owns the collection
     TColCorParam* colCorParam_ = nullptr;
-    std::unique_ptr<TFramePrintHost> printHost_;
     TPrintCommands* printCommands_ = nullptr;
     TWindowCounters counters_;
     std::string lastNewName_; // the name OpenNewImage just drew

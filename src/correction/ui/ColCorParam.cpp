@@ -1,12 +1,16 @@
 #include "correction/ui/ColCorParam.h"
 
+#include "base/Rect.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -130,7 +134,23 @@ void TColCorParam::btPhotoClick() {
 }
 
 void TColCorParam::PlaceAsConfigured() {
-    move(config_.ParamWindowLeft, config_.ParamWindowTop);
+    // A place remembered on another, larger screen is brought onto this one.
+    const QPoint wanted(config_.ParamWindowLeft, config_.ParamWindowTop);
+    QScreen* screen = QGuiApplication::screenAt(wanted);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        // The frame, title bar included, is what must fit.
+        const QRect a = screen->availableGeometry();
+        const QSize frame = frameGeometry().size();
+        const TRect r = FitIntoArea(
+            {wanted.x(), wanted.y(), wanted.x() + frame.width(), wanted.y() + frame.height()},
+            {a.left(), a.top(), a.right() + 1, a.bottom() + 1});
+        if (r.Width() < frame.width() || r.Height() < frame.height())
+            resize(width() - (frame.width() - r.Width()), height() - (frame.height() - r.Height()));
+        move(r.Left, r.Top);
+    } else {
+        move(wanted);
+    }
     const bool visible = config_.ParamWindowVisible != 0;
     // A tool window shown before its main window would not appear: show it once that one is up.
     if (visible && parentWidget() && !parentWidget()->isVisible())

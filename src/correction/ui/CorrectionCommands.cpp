@@ -53,6 +53,10 @@ void TCorrectionCommands::SetWaitCursor(bool on) {
 
 void TCorrectionCommands::GammaApplied() {
     // A gamma is applied once.
+    ResetGamma();
+}
+
+void TCorrectionCommands::ResetGamma() {
     config_.Gamma = 1.0f;
     ShowGamma();
 }

@@ -52,6 +52,8 @@ class TCorrectionCommands : public QObject, private TOperationHost {
     void ArrangePanel(int operation);
 
     TCorrectionOperations& Operations() { return operations_; }
+    // "Photo" in the parameters window: the gamma becomes 1.0 and the edit shows it.
+    void ResetGamma();
 
   private:
     // TOperationHost

@@ -4,14 +4,15 @@
 #include "base/Progress.h"
 #include "base/UserDialogs.h"
 #include "correction/OperationEnding.h"
+#include "document/Workspace.h"
 #include "geometry/DialogValues.h"
 #include "geometry/Geometry.h"
-#include "geometry/ui/GeometryHost.h"
 #include "geometry/ui/ImageInformationForm.h"
 #include "geometry/ui/ImageSizeForm.h"
 #include "geometry/ui/ResolutionForm.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -39,17 +40,28 @@ class ProgressRun {
 
 } // namespace
 
-TGeometryCommands::TGeometryCommands(TGeometryHost& host, QObject* parent)
-    : QObject(parent), host_(host) {}
+TGeometryCommands::TGeometryCommands(TWorkspace& workspace, QObject* parent)
+    : QObject(parent), workspace_(workspace) {}
 
-bool TGeometryCommands::RunOperation(const char* caption, const Operation& operation,
-                                     bool keepCorrected) {
-    TDIBImage* source = host_.ActiveImage();
-    if (!source) return false;
+void TGeometryCommands::Deliver(std::unique_ptr<TDIBImage> result, const char* step) {
+    if (workspace_.Configuration().CreateNewWindow)
+        workspace_.OpenNewDocument(std::move(result));
+    else if (std::shared_ptr<TImageDocument> document = workspace_.ActiveDocument())
+        document->Replace(std::move(result), workspace_.NextNewImageName(), step);
+}
+
+bool TGeometryCommands::RunOperation(const char* caption, const char* step,
+                                     const Operation& operation, bool keepCorrected) {
+    std::shared_ptr<TImageDocument> document = workspace_.ActiveDocument();
+    if (!document) return false;
+    // The progress window lets events in: the operation reads a snapshot, which no window
+    // can free or change meanwhile.
+    const std::shared_ptr<const TDIBImage> source = document->Snapshot();
     std::unique_ptr<TDIBImage> result;
     uint8_t code;
     {
         BusyCursor busy;
+        TWorkspace::TBusyScope scope = workspace_.Busy();
         // The result is a new image until it is handed over, so a cancel never leaves the
         // window's image half done.
         ProgressRun progress(caption, true);
@@ -62,16 +74,14 @@ bool TGeometryCommands::RunOperation(const char* caption, const Operation& opera
     // The white and black points describe the same pixels whichever window the result goes to.
     result->WhitePoint = source->WhitePoint;
     result->BlackPoint = source->BlackPoint;
-    if (host_.Configuration().CreateNewWindow)
-        host_.OpenNewImage(std::move(result));
-    else
-        host_.ReplaceActiveImage(std::move(result), host_.NextNewImageName());
+    Deliver(std::move(result), step);
     return true;
 }
 
 void TGeometryCommands::RotateCommand(int direction) {
+    static const char* const steps[] = {"Rotate 90°", "Rotate 180°", "Rotate 270°"};
     RunOperation(
-        "Rotating image",
+        "Rotating image", steps[std::clamp(direction, 0, 2)],
         [direction](const TDIBImage& source, std::unique_ptr<TDIBImage>& result) {
             return RotateImage(source, direction, ProgressCallback, result);
         },
@@ -79,13 +89,14 @@ void TGeometryCommands::RotateCommand(int direction) {
 }
 
 void TGeometryCommands::mnImageResizeClick() {
-    TDIBImage* image = host_.ActiveImage();
-    if (!image) return;
+    std::shared_ptr<TImageDocument> document = workspace_.ActiveDocument();
+    if (!document) return;
+    const TDIBImage& image = document->Image();
     int width = 0, height = 0;
     try {
-        TImageSizeForm dialog(host_.Configuration(), host_.DialogParent());
-        dialog.SetUp(image->Width(), image->Height(), image->Header->biXPelsPerMeter,
-                     image->Header->biYPelsPerMeter);
+        TImageSizeForm dialog(workspace_.Configuration(), workspace_.DialogParent());
+        dialog.SetUp(image.Width(), image.Height(), image.Header->biXPelsPerMeter,
+                     image.Header->biYPelsPerMeter);
         if (dialog.exec() != QDialog::Accepted) return;
         width = dialog.NewWidth();
         height = dialog.NewHeight();
@@ -94,7 +105,7 @@ void TGeometryCommands::mnImageResizeClick() {
         return;
     }
     RunOperation(
-        "Resizing image",
+        "Resizing image", "Resize",
         [width, height](const TDIBImage& source, std::unique_ptr<TDIBImage>& result) {
             return ResizeImage(source, width, height, ProgressCallback, result);
         },
@@ -102,91 +113,107 @@ void TGeometryCommands::mnImageResizeClick() {
 }
 
 void TGeometryCommands::CutFragmentCommand() {
-    TDIBImage* image = host_.ActiveImage();
-    if (!image) return;
+    std::shared_ptr<TImageDocument> document = workspace_.ActiveDocument();
+    if (!document) return;
+    const std::shared_ptr<const TDIBImage> image = document->Snapshot();
     // Only the part of the rectangle that lies on the picture is cut.
-    const TRect rect = ClipToPicture(host_.ActiveCutRect(), image->Width(), image->Height());
+    const TRect rect = ClipToPicture(document->CutRect, image->Width(), image->Height());
     if (IsEmptyRect(rect)) {
         ShowWarning("No cut rectangle selected");
         return;
     }
-    const bool newWindow = host_.Configuration().CreateNewWindow;
     std::unique_ptr<TDIBImage> result;
     uint8_t code;
     {
         BusyCursor busy;
+        TWorkspace::TBusyScope scope = workspace_.Busy();
         ProgressRun progress("Cutting fragment", true);
         code = CutFragment(*image, rect, ProgressCallback, result);
     }
     if (code == kGeometryOutOfMemory) ShowError(kOutOfMemory);
     if (code != kGeometryDone || !result) return;
 
-    host_.ClearActiveCutRect();
+    document->CutRect = {};
+    document->Refresh();
     result->Corrected = false;
     result->WhitePoint = image->WhitePoint;
     result->BlackPoint = image->BlackPoint;
-    if (newWindow)
-        host_.OpenNewImage(std::move(result));
-    else
-        host_.ReplaceActiveImage(std::move(result), host_.NextNewImageName());
+    Deliver(std::move(result), "Cut fragment");
 }
 
 void TGeometryCommands::mnConvertToGrayClick() {
-    TDIBImage* image = host_.ActiveImage();
-    if (!image) return;
+    std::shared_ptr<TImageDocument> document = workspace_.ActiveDocument();
+    if (!document) return;
+    const std::shared_ptr<const TDIBImage> image = document->Snapshot();
     const TOperationSource kept = KeepOperationSource(*image);
-    const bool newWindow = host_.Configuration().CreateNewWindow;
-    bool done;
-    std::unique_ptr<TDIBImage> copy;
+    const bool newWindow = workspace_.Configuration().CreateNewWindow;
+    if (newWindow) {
+        // A new image of the format, which the conversion fills completely (a copy of the
+        // pixels would be overwritten at once).
+        auto copy = std::make_unique<TDIBImage>();
+        if (!copy->AllocateLike(*image)) {
+            ShowError(kOutOfMemory);
+            return;
+        }
+        copy->WhitePoint = image->WhitePoint;
+        copy->BlackPoint = image->BlackPoint;
+        bool done;
+        {
+            BusyCursor busy;
+            TWorkspace::TBusyScope scope = workspace_.Busy();
+            ProgressRun progress("Converting image to gray", true);
+            done = ConvertToGray(*image, *copy, ProgressCallback);
+        }
+        if (!done) return;
+        FinishOperationImage(*copy, kept, kGrayOperation, false);
+        workspace_.OpenNewDocument(std::move(copy));
+        return;
+    }
+    TImageDocument::TChange change = document->BeginChange("Convert to Grayscale");
+    if (!change) {
+        ShowError(kOutOfMemory);
+        return;
+    }
     {
         BusyCursor busy;
-        // The target: the window's own image, or a new image of its format that the conversion
-        // fills completely (a copy of the pixels would be overwritten at once).
-        if (newWindow) {
-            copy = std::make_unique<TDIBImage>();
-            if (!copy->AllocateLike(*image)) {
-                ShowError(kOutOfMemory);
-                return;
-            }
-            copy->WhitePoint = image->WhitePoint;
-            copy->BlackPoint = image->BlackPoint;
-        }
-        TDIBImage& target = newWindow ? *copy : *image;
-        // Cancel only for a new window: an image converted in place is never left half done.
-        ProgressRun progress("Converting image to gray", newWindow);
-        done = ConvertToGray(*image, target, ProgressCallback);
+        TWorkspace::TBusyScope scope = workspace_.Busy();
+        // No cancel in place: an image converted in place is never left half done.
+        ProgressRun progress("Converting image to gray", false);
+        if (!ConvertToGray(change.Image(), change.Image(), ProgressCallback)) return;
     }
-    if (!done) return; // the new image goes with `copy`
-    TDIBImage& target = newWindow ? *copy : *image;
-    FinishOperationImage(target, kept, kGrayOperation, !newWindow);
-    if (newWindow)
-        host_.OpenNewImage(std::move(copy));
-    else
-        host_.ActiveImageChanged();
+    FinishOperationImage(change.Image(), kept, kGrayOperation, true);
+    change.Commit();
 }
 
 void TGeometryCommands::mnResolutionClick() {
-    TDIBImage* image = host_.ActiveImage();
-    if (!image) return;
+    std::shared_ptr<TImageDocument> document = workspace_.ActiveDocument();
+    if (!document) return;
     try {
-        TResolutionForm dialog(host_.Configuration(), host_.DialogParent());
-        dialog.SetUp(DpiOfPelsPerMeter(image->Header->biXPelsPerMeter),
-                     DpiOfPelsPerMeter(image->Header->biYPelsPerMeter));
+        TResolutionForm dialog(workspace_.Configuration(), workspace_.DialogParent());
+        const TBitmapInfoHeader& header = *document->Image().Header;
+        dialog.SetUp(DpiOfPelsPerMeter(header.biXPelsPerMeter),
+                     DpiOfPelsPerMeter(header.biYPelsPerMeter));
         if (dialog.exec() != QDialog::Accepted) return;
-        // Only the recorded resolution changes: no new image, no repaint, Saved as it was.
-        image->Header->biXPelsPerMeter = PelsPerMeterOfDpi(dialog.NewHorizontal());
-        image->Header->biYPelsPerMeter = PelsPerMeterOfDpi(dialog.NewVertical());
+        // Only the recorded resolution changes; it is a change to save like any other.
+        TImageDocument::TChange change = document->BeginChange("Resolution");
+        if (!change) {
+            ShowError(kOutOfMemory);
+            return;
+        }
+        change.Image().Header->biXPelsPerMeter = PelsPerMeterOfDpi(dialog.NewHorizontal());
+        change.Image().Header->biYPelsPerMeter = PelsPerMeterOfDpi(dialog.NewVertical());
+        change.Commit();
     } catch (const std::bad_alloc&) {
         ShowError(kOutOfMemory);
     }
 }
 
 void TGeometryCommands::tbInformationClick() {
-    TDIBImage* image = host_.ActiveImage();
-    if (!image) return;
+    std::shared_ptr<TImageDocument> document = workspace_.ActiveDocument();
+    if (!document) return;
     try {
-        TImageInformationForm dialog(host_.DialogParent());
-        dialog.SetUp(*image->Header);
+        TImageInformationForm dialog(workspace_.DialogParent());
+        dialog.SetUp(*document->Image().Header);
         dialog.exec();
     } catch (const std::bad_alloc&) {
         ShowError(kOutOfMemory);

@@ -6,14 +6,15 @@
 #include <memory>
 
 class TDIBImage;
-class TGeometryHost;
+class TWorkspace;
 
 // The geometry commands of the main window: rotation, resizing, cutting, gray conversion,
-// resolution and image information. The frame creates one over its host interface and routes
-// its actions and buttons to these handlers; each does nothing without an active image window.
+// resolution and image information. The frame creates one over its workspace and routes its
+// actions and buttons to these handlers; each does nothing without an active image window. A
+// result put in place of the active image, and every change in place, is a step of its history.
 class TGeometryCommands : public QObject {
   public:
-    TGeometryCommands(TGeometryHost& host, QObject* parent = nullptr);
+    TGeometryCommands(TWorkspace& workspace, QObject* parent = nullptr);
 
     // direction 0: 90 degrees clockwise, 1: 180, 2: 270 clockwise.
     void RotateCommand(int direction);
@@ -34,7 +35,10 @@ class TGeometryCommands : public QObject {
     using Operation = std::function<uint8_t(const TDIBImage&, std::unique_ptr<TDIBImage>&)>;
     // Runs a pixel operation with progress and hands its result to a window; false when it did
     // not finish (after "Out of memory." where that was the reason).
-    bool RunOperation(const char* caption, const Operation& operation, bool keepCorrected);
+    bool RunOperation(const char* caption, const char* step, const Operation& operation,
+                      bool keepCorrected);
+    // Opens the result in a new window or puts it in place of the active image as a step.
+    void Deliver(std::unique_ptr<TDIBImage> result, const char* step);
 
-    TGeometryHost& host_;
+    TWorkspace& workspace_;
 };

@@ -1,20 +1,25 @@
 #include "panorama/ui/PanoramaCommands.h"
 
 #include "base/UserDialogs.h"
+#include "document/Workspace.h"
 
 #include <QApplication>
 #include <cstring>
+#include <filesystem>
 
-TPanoramaCommands::TPanoramaCommands(TPanoramaHost& host, QObject* parent)
-    : QObject(parent), host_(host) {
+TPanoramaCommands::TPanoramaCommands(TWorkspace& workspace, QObject* parent)
+    : QObject(parent), workspace_(workspace) {
     RunEditor = [](TPanoramaForm& form) { return form.exec() == QDialog::Accepted; };
 }
 
 void TPanoramaCommands::mnPanoramaClick() {
-    const std::vector<TPanoramaSource> sources = host_.PanoramaSources();
+    std::vector<TPanoramaSource> sources;
+    for (const std::shared_ptr<TImageDocument>& document : ActiveFirst(workspace_))
+        sources.push_back(
+            {std::filesystem::path(document->FileName).filename().string(), document->Snapshot()});
     if (sources.empty()) return;
-    TPanoramaForm form(host_.DialogParent());
-    form.OnHelp = [this](int topic) { host_.ShowHelp(topic); };
+    TPanoramaForm form(workspace_.DialogParent());
+    form.OnHelp = [this](int topic) { workspace_.ShowHelp(topic); };
     form.MakeThumbnailImage = [](const TDIBImage& image) {
         std::unique_ptr<TDIBImage> box = MakeThumbnail(image, 32, 32, 2, 2, true);
         if (!box) return QImage();
@@ -28,6 +33,7 @@ void TPanoramaCommands::mnPanoramaClick() {
     std::unique_ptr<TDIBImage> result;
     int code;
     {
+        TWorkspace::TBusyScope busy = workspace_.Busy();
         QApplication::setOverrideCursor(Qt::BusyCursor);
         code = form.Compose(result);
         QApplication::restoreOverrideCursor();
@@ -35,5 +41,5 @@ void TPanoramaCommands::mnPanoramaClick() {
     if (code == -1)
         ShowError("Out of memory.");
     else if (code == 0)
-        host_.OpenComposedImage(std::move(result));
+        workspace_.OpenNewDocument(std::move(result));
 }

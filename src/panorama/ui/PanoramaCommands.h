@@ -6,25 +6,14 @@
 #include <memory>
 #include <vector>
 
-class QWidget;
+class TWorkspace;
 
-// What the panorama command needs of the main window.
-class TPanoramaHost {
-  public:
-    virtual ~TPanoramaHost() = default;
-    // The images of every image window, the active one first, named by their file names
-    // without folder.
-    virtual std::vector<TPanoramaSource> PanoramaSources() = 0;
-    // Opens a composed image in a new window.
-    virtual void OpenComposedImage(std::unique_ptr<TDIBImage> image) = 0;
-    virtual QWidget* DialogParent() = 0;
-    virtual void ShowHelp(int topic) = 0;
-};
-
-// "&Panorama...": the editor, then the composition into a new window.
+// "&Panorama...": the editor over every open image (the active one first), then the
+// composition into a new window. The editor and the composition work on snapshots of the
+// images, so nothing a window does meanwhile reaches them.
 class TPanoramaCommands : public QObject {
   public:
-    TPanoramaCommands(TPanoramaHost& host, QObject* parent);
+    TPanoramaCommands(TWorkspace& workspace, QObject* parent);
 
     void mnPanoramaClick();
     // Runs the modal editor; true when the user pressed Start. Tests replace it with the
@@ -32,5 +21,5 @@ class TPanoramaCommands : public QObject {
     std::function<bool(TPanoramaForm&)> RunEditor;
 
   private:
-    TPanoramaHost& host_;
+    TWorkspace& workspace_;
 };

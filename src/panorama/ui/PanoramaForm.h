@@ -35,10 +35,11 @@ class TPanoramaCanvas : public QAbstractScrollArea {
     TPanoramaForm& form_;
 };
 
-// One image offered to the editor: its name and the image it borrows.
+// One image offered to the editor: its name and the pixels it keeps while the editor and the
+// composition run.
 struct TPanoramaSource {
     std::string Name;
-    const TDIBImage* Image = nullptr;
+    std::shared_ptr<const TDIBImage> Image;
 };
 
 // The panorama editor: lays the open images out on one canvas, moves and trims them, and

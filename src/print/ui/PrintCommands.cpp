@@ -1,15 +1,16 @@
 #include "print/ui/PrintCommands.h"
 
 #include "base/UserDialogs.h"
+#include "document/Workspace.h"
 #include "print/PrintLayout.h"
 #include "print/ui/PrintForm.h"
-#include "print/ui/PrintHost.h"
 #include "print/ui/PrintImages.h"
 
 #include <QPrinter>
 #include <new>
 
-TPrintCommands::TPrintCommands(TPrintHost& host, QObject* parent) : QObject(parent), host_(host) {}
+TPrintCommands::TPrintCommands(TWorkspace& workspace, std::string pageFillingFile, QObject* parent)
+    : QObject(parent), workspace_(workspace), pageFillingFile_(std::move(pageFillingFile)) {}
 
 TPrintCommands::~TPrintCommands() = default;
 
@@ -22,16 +23,17 @@ QPrinter& TPrintCommands::Printer() {
 }
 
 void TPrintCommands::Print(bool activeOnly) {
-    const std::vector<TPrintHost::TOpenImage> images = host_.OpenImages(activeOnly);
-    if (images.empty()) return; // the active child is no image window
+    std::vector<std::shared_ptr<TImageDocument>> documents = ActiveFirst(workspace_);
+    if (documents.empty()) return; // the active child is no image window
+    if (activeOnly) documents.resize(1);
     TPrintList list;
     try {
-        for (const TPrintHost::TOpenImage& image : images) {
+        for (const std::shared_ptr<TImageDocument>& document : documents) {
             auto entry = std::make_unique<TPrintedImage>();
-            const size_t slash = image.FileName.rfind('/');
-            entry->Name =
-                slash == std::string::npos ? image.FileName : image.FileName.substr(slash + 1);
-            entry->Image = image.Image;
+            const std::string& fileName = document->FileName;
+            const size_t slash = fileName.rfind('/');
+            entry->Name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+            entry->Image = document->Snapshot();
             list.Add(std::move(entry));
         }
     } catch (const std::bad_alloc&) {
@@ -39,11 +41,14 @@ void TPrintCommands::Print(bool activeOnly) {
         ShowError("Out of memory.");
         return;
     }
-    TPrintForm form(Printer(), host_.Configuration(), host_.PageFillingFile(),
-                    host_.ParentWidget());
-    form.OnHelp = [this](int topic) { host_.ShowHelp(topic); };
+    TPrintForm form(Printer(), workspace_.Configuration(), pageFillingFile_,
+                    workspace_.DialogParent());
+    form.OnHelp = [this](int topic) { workspace_.ShowHelp(topic); };
     form.SetImages(list);
     if (OnDialogOpen) OnDialogOpen(form);
-    if (form.exec() == QDialog::Accepted && !list.Empty())
-        PrintImages(list, Printer(), host_.Configuration());
+    if (form.exec() == QDialog::Accepted && !list.Empty()) {
+        // The job shows its window and serves its Cancel button between images.
+        TWorkspace::TBusyScope busy = workspace_.Busy();
+        PrintImages(list, Printer(), workspace_.Configuration(), JobHooks);
+    }
 }

@@ -407,7 +407,7 @@ void TPrintForm::PaintPrintedPage(QWidget& box) {
         if (!entry) continue;
         const TBox b = layout_->PreviewBoxOf(*entry, preview_);
         const QRect r(b.Left, b.Top, b.Width, b.Height);
-        p.drawImage(r, Thumbnail(entry->Image));
+        p.drawImage(r, Thumbnail(entry->Image.get()));
         if (i == 0) {
             p.setPen(QPen(Qt::white, 1, Qt::DotLine));
             p.setBrush(Qt::NoBrush);

@@ -71,7 +71,7 @@ class QtPrintTarget final : public TPrintTarget {
         form_.lbImageName->setText(QString::fromStdString(name));
     }
     void DrawImage(const TPrintedImage& entry, const TBox& box) override {
-        const TDIBImage* image = entry.Image;
+        const TDIBImage* image = entry.Image.get();
         if (image && image->Bits && image->Width() > 0 && image->Height() > 0) {
             // The rows are stored bottom-up: wrap them as they are and draw them flipped.
             const QImage rows(image->Bits, image->Width(), image->Height(), image->RowStride(),

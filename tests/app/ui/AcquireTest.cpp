@@ -64,10 +64,10 @@ TEST(Acquire, EveryPageOpensItsOwnWindow) {
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text;
     QList<TfrmMDIChild*> windows = window.ImageWindows();
     ASSERT_EQ(windows.size(), 2);
-    EXPECT_EQ(windows[0]->FileName, "New 0");
-    EXPECT_EQ(windows[1]->FileName, "New 1");
+    EXPECT_EQ(windows[0]->Document().FileName, "New 0");
+    EXPECT_EQ(windows[1]->Document().FileName, "New 1");
     EXPECT_GT(windows[1]->Image().Width(), 0);
-    EXPECT_FALSE(windows[1]->Saved);
+    EXPECT_FALSE(windows[1]->Document().Saved());
 }
 
 TEST(Acquire, OptionsComeFromTheDeviceAndAreRememberedPerDevice) {

@@ -4,9 +4,11 @@
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
 #include "correction/PixelRoutines.h"
+#include "correction/ui/ColCorParam.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -77,7 +79,7 @@ TEST_F(CorrectionCommandsTest, StartWithoutAWindowDoesNothing) {
     Click("btRepeat");
     EXPECT_TRUE(window->ImageWindows().isEmpty());
     EXPECT_TRUE(dialogs->messages.empty());
-    EXPECT_FALSE(window->Busy);
+    EXPECT_FALSE(window->IsBusy());
 }
 
 TEST_F(CorrectionCommandsTest, CorrectImageIntoANewWindowResetsTheGamma) {
@@ -96,7 +98,7 @@ TEST_F(CorrectionCommandsTest, CorrectImageIntoANewWindowResetsTheGamma) {
     TfrmMDIChild* result = window->ActiveImageWindow();
     ASSERT_NE(result, nullptr);
     EXPECT_TRUE(result->Image().Corrected);
-    EXPECT_FALSE(window->Busy);
+    EXPECT_FALSE(window->IsBusy());
 
     // Repeat on the first window applies the same tables again.
     window->MdiArea()->setActiveSubWindow(window->MdiArea()->subWindowList().first());
@@ -149,4 +151,40 @@ TEST_F(CorrectionCommandsTest, ReplaceLayerColorWithoutRegionsWarns) {
     Click("btStart");
     EXPECT_EQ(dialogs->OnlyMessage(), "No reference region has been selected. Process is stopped.");
     EXPECT_EQ(window->ImageWindows().size(), 1);
+}
+
+TEST_F(CorrectionCommandsTest, CorrectionInPlaceIsUndoneBitForBitAndACancelledOneLeavesNoStep) {
+    TfrmMDIChild* w = window->OpenImageWindow(DullImage(), "dull.bmp");
+    w->Document().MarkSaved();
+    const TDIBImage& image = w->Image();
+    const std::vector<uint8_t> before(image.Bits, image.Bits + image.ImageSize());
+    Find<QComboBox>("cmbImageOperation")->setCurrentIndex(0);
+    window->Config.CreateNewWindow = 0;
+    Click("btStart");
+    ASSERT_EQ(window->ImageWindows().size(), 1);
+    const TDIBImage& corrected = w->Image();
+    const std::vector<uint8_t> after(corrected.Bits, corrected.Bits + corrected.ImageSize());
+    ASSERT_NE(after, before);
+    EXPECT_TRUE(w->isWindowModified());
+    auto* undo = window->findChild<QAction*>("mnUndo");
+    EXPECT_EQ(undo->text(), "&Undo Correct image");
+
+    undo->trigger();
+    EXPECT_EQ(std::vector<uint8_t>(w->Image().Bits, w->Image().Bits + w->Image().ImageSize()),
+              before);
+    EXPECT_FALSE(w->Image().Corrected);
+    EXPECT_TRUE(w->Document().Saved());
+    window->findChild<QAction*>("mnRedo")->trigger();
+    EXPECT_EQ(std::vector<uint8_t>(w->Image().Bits, w->Image().Bits + w->Image().ImageSize()),
+              after);
+    EXPECT_TRUE(w->Image().Corrected);
+}
+
+TEST_F(CorrectionCommandsTest, PhotoSetsTheGammaItShows) {
+    auto* gamma = Find<QLineEdit>("edt_Gamma");
+    Type(gamma, "1.5");
+    ASSERT_FLOAT_EQ(window->Config.Gamma, 1.5f);
+    window->ColCorParam()->btPhotoClick();
+    EXPECT_EQ(gamma->text().toStdString(), "1.00");
+    EXPECT_FLOAT_EQ(window->Config.Gamma, 1.0f); // the next correction applies what is shown
 }

@@ -209,12 +209,12 @@ TEST_F(FirstMinutesTest, FourLetterExtensionsOpenAndSaveAndOthersAreNamed) {
     EXPECT_TRUE(dialogs->messages.empty());
 
     // Saving under a name the program cannot write says so, and the window keeps its name.
-    child->Saved = false;
+    child->Document().MarkChanged();
     EXPECT_FALSE(window->FileCommands().SaveImageFile(child, File("copy.png")));
     EXPECT_NE(dialogs->OnlyMessage().find("Cannot save " + File("copy.png")), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(File("copy.png")));
-    EXPECT_FALSE(child->Saved);
-    EXPECT_EQ(child->FileName, File("copy.TIFF"));
+    EXPECT_FALSE(child->Document().Saved());
+    EXPECT_EQ(child->Document().FileName, File("copy.TIFF"));
 }
 
 TEST_F(FirstMinutesTest, EmptyOrCutTiffSaysDamagedNotAccessDenied) {
@@ -249,9 +249,9 @@ TEST_F(FirstMinutesTest, DamagedJpegOpensUnsavedWithAWarning) {
     ASSERT_TRUE(window->FileCommands().OpenImageFile(File("cut.jpg")));
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].kind, "Warning");
-    EXPECT_FALSE(window->ActiveImageWindow()->Saved);
+    EXPECT_FALSE(window->ActiveImageWindow()->Document().Saved());
     ASSERT_TRUE(window->FileCommands().OpenImageFile(File("a.jpg")));
-    EXPECT_TRUE(window->ActiveImageWindow()->Saved);
+    EXPECT_TRUE(window->ActiveImageWindow()->Document().Saved());
 }
 
 TEST_F(FirstMinutesTest, FoldersAreRememberedOnlyAfterASuccessAndNeverSystemOnes) {
@@ -309,7 +309,7 @@ TEST_F(FirstMinutesTest, FilesFromOutsideOpenAndBadOnesAreReported) {
     window->OpenFiles({"one.bmp", QString::fromStdString(File("nothing.jpg")),
                        QString::fromStdString(File("two.bmp"))});
     EXPECT_EQ(window->ImageWindows().size(), 2);
-    EXPECT_EQ(window->ImageWindows()[0]->FileName, File("one.bmp"));
+    EXPECT_EQ(window->ImageWindows()[0]->Document().FileName, File("one.bmp"));
     EXPECT_EQ(dialogs->OnlyMessage(), "File " + File("nothing.jpg") + " not found.");
 
     // Files dropped on the main window open once the drop is over.

@@ -101,26 +101,27 @@ TEST_F(MainWindowTest, ToolHintChangesOnlyWithAnImageWindow) {
 TEST_F(MainWindowTest, NewWindowsAreNumberedAndCascaded) {
     TfrmMDIChild* first = window->OpenNewImage(MakeImage(20, 10));
     TfrmMDIChild* second = window->OpenNewImage(MakeImage(20, 10));
-    EXPECT_EQ(first->FileName, "New 0");
-    EXPECT_EQ(second->FileName, "New 1");
-    EXPECT_EQ(second->WindowNumber, 1);
+    EXPECT_EQ(first->Document().FileName, "New 0");
+    EXPECT_EQ(second->Document().FileName, "New 1");
+    EXPECT_EQ(second->Document().WindowNumber, 1);
     EXPECT_EQ(second->parentWidget()->pos(), QPoint(22, 22));
-    EXPECT_EQ(first->windowTitle(), "New 0 (1:1)");
+    EXPECT_EQ(first->windowTitle(), "New 0 (1:1)[*]");
+    EXPECT_TRUE(first->isWindowModified());
     window->Config.PromptToSave = 0;
     ASSERT_TRUE(window->CloseAllImages());
     // All closed: the numbering starts again.
-    EXPECT_EQ(window->OpenNewImage(MakeImage(20, 10))->FileName, "New 0");
+    EXPECT_EQ(window->OpenNewImage(MakeImage(20, 10))->Document().FileName, "New 0");
 }
 
 TEST_F(MainWindowTest, CloseAllStopsAtARefusingWindow) {
     window->Config.PromptToSave = 1;
-    window->OpenNewImage(MakeImage(20, 10))->Saved = true;
+    window->OpenNewImage(MakeImage(20, 10))->Document().MarkSaved();
     window->OpenNewImage(MakeImage(20, 10)); // unsaved and active: asked first, answers Cancel
     dialogs->yesNoCancelAnswers = {TAnswer::Cancel};
     EXPECT_FALSE(window->CloseAllImages());
     QApplication::processEvents();
     ASSERT_EQ(window->ImageWindows().size(), 2);
-    EXPECT_EQ(window->ActiveImageWindow()->FileName, "New 1");
+    EXPECT_EQ(window->ActiveImageWindow()->Document().FileName, "New 1");
     EXPECT_EQ(dialogs->messages.back().text, "Tintwise 3.86: Save [New 1] before closing?");
 }
 
@@ -147,14 +148,14 @@ TEST_F(MainWindowTest, CloseAllAsksTheActiveWindowFirst) {
     EXPECT_EQ(asked[0], "Tintwise 3.86: Save [New 0] before closing?");
     // The window that refused is the one in front.
     const std::string refused = asked[1].substr(asked[1].find('[') + 1, 5);
-    EXPECT_EQ(window->ActiveImageWindow()->FileName, refused);
+    EXPECT_EQ(window->ActiveImageWindow()->Document().FileName, refused);
 }
 
 TEST_F(MainWindowTest, ShutdownClosesNothingUntilEveryWindowAgreed) {
     window->Config.PromptToSave = 1;
     TfrmMDIChild* a = window->OpenNewImage(MakeImage(20, 10));
     TfrmMDIChild* b = window->OpenNewImage(MakeImage(20, 10));
-    window->OpenNewImage(MakeImage(20, 10))->Saved = true; // asks nothing
+    window->OpenNewImage(MakeImage(20, 10))->Document().MarkSaved(); // asks nothing
     window->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(b->parentWidget()));
     // "No" for the active one, "Cancel" for the next: nothing is closed, the program runs on.
     dialogs->yesNoCancelAnswers = {TAnswer::No, TAnswer::Cancel};
@@ -226,9 +227,10 @@ TEST_F(MainWindowTest, OpenAndSaveByExtension) {
     ASSERT_TRUE(window->FileCommands().OpenImageFile(upper));
     TfrmMDIChild* opened = window->ActiveImageWindow();
     ASSERT_NE(opened, nullptr);
-    EXPECT_TRUE(opened->Saved);
+    EXPECT_TRUE(opened->Document().Saved());
     EXPECT_TRUE(SamePixels(opened->Image(), *image));
-    EXPECT_EQ(opened->windowTitle(), "PHOTO.BMP (1:1)");
+    EXPECT_EQ(opened->windowTitle(), "PHOTO.BMP (1:1)[*]");
+    EXPECT_FALSE(opened->isWindowModified());
 
     // An unknown extension reads nothing and says which types open.
     std::filesystem::copy_file(upper, folder.File("photo.png"));
@@ -240,14 +242,14 @@ TEST_F(MainWindowTest, OpenAndSaveByExtension) {
     EXPECT_FALSE(window->FileCommands().OpenImageFile(folder.File("missing.bmp")));
     EXPECT_EQ(dialogs->OnlyMessage(), "File " + folder.File("missing.bmp") + " not found.");
 
-    opened->Saved = false;
+    opened->Document().MarkChanged();
     const std::string copy = folder.File("copy.bmp");
     ASSERT_TRUE(window->FileCommands().SaveImageFile(opened, copy));
-    EXPECT_TRUE(opened->Saved);
-    EXPECT_EQ(opened->FileName, copy);
+    EXPECT_TRUE(opened->Document().Saved());
+    EXPECT_EQ(opened->Document().FileName, copy);
     EXPECT_EQ(window->Config.ImagesFolder, folder.Path().string() + "/");
     EXPECT_FALSE(window->FileCommands().SaveImageFile(opened, folder.File("copy.png")));
-    EXPECT_EQ(opened->FileName, copy);
+    EXPECT_EQ(opened->Document().FileName, copy);
 }
 
 TEST_F(MainWindowTest, CopyThenPasteKeepsEveryPixel) {
@@ -257,7 +259,7 @@ TEST_F(MainWindowTest, CopyThenPasteKeepsEveryPixel) {
     window->FileCommands().PasteImage();
     QList<TfrmMDIChild*> windows = window->ImageWindows();
     ASSERT_EQ(windows.size(), 2);
-    EXPECT_EQ(windows[1]->FileName, "New 1");
+    EXPECT_EQ(windows[1]->Document().FileName, "New 1");
     EXPECT_TRUE(SamePixels(windows[0]->Image(), windows[1]->Image()));
 }
 
@@ -333,7 +335,7 @@ TEST_F(MainWindowTest, RefusesAnEightBitClipboardBitmap) {
 TEST_F(MainWindowTest, ProgressDisablesTheMainWindow) {
     window->Config.ProgressDelay = 0;
     BeginProgress("Reading photo.bmp", true);
-    EXPECT_TRUE(window->Busy);
+    EXPECT_TRUE(window->IsBusy());
     EXPECT_FALSE(window->isEnabled());
     EXPECT_TRUE(ProgressCallback(0.25f));
     EXPECT_TRUE(window->ProgressForm()->isVisible());
@@ -343,7 +345,7 @@ TEST_F(MainWindowTest, ProgressDisablesTheMainWindow) {
     EXPECT_FALSE(ProgressCallback(0.5f));
     EndProgress();
     EXPECT_TRUE(window->isEnabled());
-    EXPECT_FALSE(window->Busy);
+    EXPECT_FALSE(window->IsBusy());
     EXPECT_FALSE(window->ProgressForm()->isVisible());
 }
 

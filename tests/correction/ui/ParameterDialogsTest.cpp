@@ -3,6 +3,8 @@
 #include "correction/ui/ColorDialog.h"
 #include "correction/ui/UpDown.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -92,6 +94,15 @@ TEST(ColCorParam, PlacementGoesToTheConfiguration) {
     EXPECT_EQ(config.ParamWindowVisible, 0);
     EXPECT_EQ(config.ParamWindowLeft, 200);
     EXPECT_EQ(config.ParamWindowTop, 150);
+
+    // A place remembered on a larger screen comes back onto this one.
+    config.ParamWindowLeft = 30000;
+    config.ParamWindowTop = -5000;
+    window.PlaceAsConfigured();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window.frameGeometry().topLeft()) ||
+                screen.contains(window.geometry().topLeft()));
+    EXPECT_LE(window.frameGeometry().right(), screen.right());
 }
 
 TEST(BackgroundForm, EditAndUpDownArithmetic) {

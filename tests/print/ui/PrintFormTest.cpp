@@ -26,7 +26,7 @@ struct Dialog {
     TempFolder folder;
     std::unique_ptr<QPrinter> printer = MakePdfPrinter(folder.File("sheet.pdf"));
     TProgramConfiguration config = PrintConfiguration();
-    std::vector<std::unique_ptr<TDIBImage>> images;
+    std::vector<std::shared_ptr<TDIBImage>> images;
     TPrintList list;
     std::unique_ptr<TPrintForm> form;
 
@@ -36,7 +36,7 @@ struct Dialog {
             images.push_back(MakePrintImage(w, h, 11811, 11811));
             auto entry = std::make_unique<TPrintedImage>();
             entry->Name = name;
-            entry->Image = images.back().get();
+            entry->Image = images.back();
             list.Add(std::move(entry));
         }
         Open();

@@ -82,7 +82,7 @@ struct Job {
     std::string pdf = folder.File("sheet.pdf");
     std::unique_ptr<QPrinter> printer = MakePdfPrinter(pdf);
     TPrinterGeometry geometry = GeometryOf(*printer);
-    std::vector<std::unique_ptr<TDIBImage>> images;
+    std::vector<std::shared_ptr<TDIBImage>> images;
     TPrintList list;
     TProgramConfiguration config = PrintConfiguration();
 
@@ -90,8 +90,8 @@ struct Job {
     TPrintedImage& Add(std::unique_ptr<TDIBImage> image, const char* title, int left, int top) {
         auto entry = std::make_unique<TPrintedImage>();
         entry->Name = title;
-        entry->Image = image.get();
         images.push_back(std::move(image));
+        entry->Image = images.back();
         TPrintedImage& e = *list.Add(std::move(entry));
         e.Left = left;
         e.Top = top;

@@ -1,0 +1,123 @@
+#pragma once
+#include "base/Rect.h"
+#include "image/DIBImage.h"
+#include "regions/RefRegionList.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+// A copy of an image: header, colour table, pixels, white and black points and the Corrected
+// flag. Null when memory is short.
+std::unique_ptr<TDIBImage> CopyImage(const TDIBImage& image);
+
+// One open image: the pixels (shared, so a job that spans event-loop turns can keep them by
+// taking a snapshot), the regions, areas and cut rectangle drawn on it, its file name, whether
+// it is saved, its window number and its undo history.
+//
+// The pixels of an image that a snapshot or the history holds are never written again: an
+// in-place change works on a private copy (see TChange), so a snapshot keeps the exact pixels
+// it was taken with.
+class TImageDocument {
+  public:
+    TImageDocument(std::unique_ptr<TDIBImage> image, std::string fileName);
+    TImageDocument(const TImageDocument&) = delete;
+    TImageDocument& operator=(const TImageDocument&) = delete;
+
+    const TDIBImage& Image() const { return *image_; }
+    // The image for changes that need no history (white and black points, reading tools).
+    TDIBImage& Image() { return *image_; }
+    // The current pixels, kept alive for as long as the caller holds them.
+    std::shared_ptr<const TDIBImage> Snapshot() const { return image_; }
+
+    std::string FileName;
+    int WindowNumber = 0;
+    TRect CutRect{};
+    TRefRegionList Regions;
+    TRefRegionList Areas;
+
+    // False while the document differs from what was last saved or opened.
+    bool Saved() const { return saved_; }
+    // The document was written to fileName (or is taken as it stands): it becomes the saved state.
+    void MarkSaved(const std::string& fileName);
+    void MarkSaved() { MarkSaved(FileName); }
+    // The document counts as changed without a step in the history.
+    void MarkChanged();
+
+    // An in-place change of the image, recorded as the step `name` ("Rotate 90°"). While it
+    // lives, Image() is a private copy (the previous pixels stay in the history); Commit() makes
+    // the change a step, and a change that is not committed gives the previous image back.
+    class TChange {
+      public:
+        TChange(TChange&& other) noexcept;
+        TChange& operator=(TChange&&) = delete;
+        ~TChange();
+        // False when there was no memory for the copy; the image is then unchanged and the
+        // command should not go on.
+        explicit operator bool() const { return document_ != nullptr; }
+        TDIBImage& Image() { return document_->Image(); }
+        void Commit();
+
+      private:
+        friend class TImageDocument;
+        TChange(TImageDocument* document, std::shared_ptr<TDIBImage> previous, bool kept,
+                std::string name);
+        TImageDocument* document_;
+        std::string name_;
+        std::shared_ptr<TDIBImage> previous_;
+        bool kept_;
+    };
+    TChange BeginChange(const std::string& name);
+
+    // The document takes a new image and name (a geometry result put in place of the old one);
+    // the regions, areas and cut rectangle go, and the step `name` can bring the old image back.
+    void Replace(std::unique_ptr<TDIBImage> image, const std::string& fileName,
+                 const std::string& name);
+
+    bool CanUndo() const { return !undo_.empty(); }
+    bool CanRedo() const { return !redo_.empty(); }
+    // The step an Undo or Redo would take back or do again; empty when there is none.
+    std::string UndoName() const { return undo_.empty() ? std::string() : undo_.back().Name; }
+    std::string RedoName() const { return redo_.empty() ? std::string() : redo_.back().Name; }
+    void Undo();
+    void Redo();
+    int UndoSteps() const { return int(undo_.size()); }
+    int RedoSteps() const { return int(redo_.size()); }
+
+    // The bytes the history may hold, counted in pixel blocks of the images it keeps; the oldest
+    // steps go first. Negative (the default) means twice the largest pixel block the document
+    // has held, so that a step that made the image smaller can still be undone.
+    void SetHistoryBudget(int64_t bytes);
+    int64_t HistoryBudget() const;
+    int64_t HistoryBytes() const;
+
+    // Called after every change of the image, its name or its saved state (the view repaints).
+    std::function<void()> OnChanged;
+    // Tells the view that the regions, areas or cut rectangle changed.
+    void Refresh() { Changed(); }
+
+  private:
+    struct TStep {
+        std::string Name;
+        std::shared_ptr<TDIBImage> Image;
+        std::string FileName;
+        uint64_t State = 0; // which state of the document this image is
+    };
+    void PushUndo(TStep step);
+    void Trim();
+    void Changed();
+    // Swaps the current image and name with the step's; the step then holds the other state.
+    void Exchange(TStep& step);
+
+    std::shared_ptr<TDIBImage> image_;
+    bool saved_ = false;
+    uint64_t state_ = 0;      // counts the states the document has been in
+    uint64_t savedState_ = 0; // the state that was last saved
+    uint64_t nextState_ = 1;
+    int64_t budget_ = -1;
+    int64_t largestBlock_ = 0;
+    std::deque<TStep> undo_; // oldest first
+    std::deque<TStep> redo_; // the next Redo last
+};

@@ -1,0 +1,191 @@
+#include "document/ImageDocument.h"
+#include "document/Workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A width x height picture whose bytes all differ from one seed to the next.
+std::unique_ptr<TDIBImage> Picture(int width, int height, uint8_t seed) {
+    auto image = std::make_unique<TDIBImage>();
+    TBitmapInfoHeader h;
+    h.biWidth = width;
+    h.biHeight = height;
+    EXPECT_TRUE(image->Allocate(h));
+    for (int64_t i = 0; i < image->ImageSize(); ++i)
+        image->Bits[i] = uint8_t(seed + i * 7);
+    return image;
+}
+
+std::vector<uint8_t> Bytes(const TDIBImage& image) {
+    return {image.Bits, image.Bits + image.ImageSize()};
+}
+
+void Invert(TDIBImage& image) {
+    for (int64_t i = 0; i < image.ImageSize(); ++i)
+        image.Bits[i] = uint8_t(~image.Bits[i]);
+}
+
+// Changes the document's pixels in place as a named step.
+void InvertStep(TImageDocument& d, const char* name = "Invert") {
+    TImageDocument::TChange change = d.BeginChange(name);
+    ASSERT_TRUE(change);
+    Invert(change.Image());
+    change.Commit();
+}
+
+} // namespace
+
+TEST(ImageDocument, UndoGivesThePixelsBackAndRedoTheResult) {
+    TImageDocument d(Picture(5, 3, 1), "a.bmp");
+    const std::vector<uint8_t> before = Bytes(d.Image());
+    InvertStep(d, "Correct image");
+    const std::vector<uint8_t> after = Bytes(d.Image());
+    ASSERT_NE(before, after);
+    EXPECT_EQ(d.UndoName(), "Correct image");
+
+    d.Undo();
+    EXPECT_EQ(Bytes(d.Image()), before);
+    EXPECT_FALSE(d.CanUndo());
+    EXPECT_EQ(d.RedoName(), "Correct image");
+    d.Redo();
+    EXPECT_EQ(Bytes(d.Image()), after);
+
+    // A new change empties Redo.
+    d.Undo();
+    InvertStep(d, "Second");
+    EXPECT_FALSE(d.CanRedo());
+    EXPECT_EQ(d.UndoSteps(), 1);
+}
+
+TEST(ImageDocument, ReplaceIsUndoneWithTheOldNameAndSize) {
+    TImageDocument d(Picture(5, 3, 1), "a.bmp");
+    const std::vector<uint8_t> before = Bytes(d.Image());
+    d.Areas.Add(std::make_unique<TRefRegion>());
+    d.SetHistoryBudget(1 << 20);
+    d.Replace(Picture(3, 5, 9), "New 1", "Rotate 90°");
+    EXPECT_EQ(d.FileName, "New 1");
+    EXPECT_TRUE(d.Areas.Empty());
+    d.Undo();
+    EXPECT_EQ(d.FileName, "a.bmp");
+    EXPECT_EQ(d.Image().Width(), 5);
+    EXPECT_EQ(Bytes(d.Image()), before);
+    d.Redo();
+    EXPECT_EQ(d.FileName, "New 1");
+    EXPECT_EQ(d.Image().Width(), 3);
+}
+
+TEST(ImageDocument, TheBudgetDropsTheOldestStepFirst) {
+    // 4x4 pixels: 48 bytes a block.
+    TImageDocument d(Picture(4, 4, 1), "a.bmp");
+    const std::vector<uint8_t> first = Bytes(d.Image());
+    EXPECT_EQ(d.HistoryBudget(), 96); // twice the pixel block unless set
+    InvertStep(d, "One");
+    const std::vector<uint8_t> second = Bytes(d.Image());
+    InvertStep(d, "Two");
+    InvertStep(d, "Three");
+    EXPECT_EQ(d.UndoSteps(), 2);
+    d.Undo();
+    d.Undo();
+    EXPECT_FALSE(d.CanUndo());
+    EXPECT_EQ(Bytes(d.Image()), second) << "the step back to the first state went first";
+    EXPECT_NE(Bytes(d.Image()), first);
+
+    // A budget below one block keeps no history; the change still happens.
+    d.SetHistoryBudget(47);
+    EXPECT_EQ(d.HistoryBytes(), 0);
+    InvertStep(d);
+    EXPECT_FALSE(d.CanUndo());
+    EXPECT_EQ(Bytes(d.Image()), first);
+    d.SetHistoryBudget(1000);
+    InvertStep(d);
+    InvertStep(d);
+    EXPECT_EQ(d.UndoSteps(), 2);
+}
+
+TEST(ImageDocument, SavedFollowsUndoAndRedo) {
+    TImageDocument d(Picture(4, 2, 1), "a.bmp");
+    EXPECT_FALSE(d.Saved()) << "a new document was never saved";
+    d.MarkSaved();
+    InvertStep(d);
+    EXPECT_FALSE(d.Saved());
+    d.Undo();
+    EXPECT_TRUE(d.Saved()) << "back at the state that was saved";
+    d.Redo();
+    d.MarkSaved("b.bmp");
+    EXPECT_EQ(d.FileName, "b.bmp");
+    d.Undo();
+    EXPECT_FALSE(d.Saved()) << "undo after a save is a change again";
+    d.Redo();
+    EXPECT_TRUE(d.Saved());
+    d.MarkChanged();
+    EXPECT_FALSE(d.Saved());
+}
+
+TEST(ImageDocument, ASnapshotKeepsItsPixelsThroughChangesAndReplacement) {
+    // Even with no history the pixels a snapshot holds are never written again.
+    for (int64_t budget : {int64_t(-1), int64_t(0)}) {
+        SCOPED_TRACE(budget);
+        TImageDocument d(Picture(6, 4, 3), "a.bmp");
+        d.SetHistoryBudget(budget);
+        const std::vector<uint8_t> before = Bytes(d.Image());
+        std::shared_ptr<const TDIBImage> snapshot = d.Snapshot();
+        InvertStep(d);
+        EXPECT_EQ(Bytes(*snapshot), before);
+        d.Replace(Picture(2, 2, 0), "New 1", "Resize");
+        EXPECT_EQ(Bytes(*snapshot), before);
+        EXPECT_EQ(snapshot->Width(), 6);
+    }
+}
+
+TEST(ImageDocument, AChangeNotCommittedGivesThePreviousPixelsBack) {
+    TImageDocument d(Picture(5, 5, 2), "a.bmp");
+    d.MarkSaved();
+    const std::vector<uint8_t> before = Bytes(d.Image());
+    int changed = 0;
+    d.OnChanged = [&] { ++changed; };
+    {
+        TImageDocument::TChange change = d.BeginChange("Cancelled");
+        Invert(change.Image());
+    }
+    EXPECT_EQ(Bytes(d.Image()), before);
+    EXPECT_TRUE(d.Saved());
+    EXPECT_FALSE(d.CanUndo());
+    EXPECT_EQ(changed, 0);
+}
+
+namespace {
+class CountingWorkspace : public TWorkspace {
+  public:
+    std::vector<bool> changes;
+    std::shared_ptr<TImageDocument> ActiveDocument() override { return nullptr; }
+    std::vector<std::shared_ptr<TImageDocument>> Documents() override { return {}; }
+    std::shared_ptr<TImageDocument> OpenNewDocument(std::unique_ptr<TDIBImage>) override {
+        return nullptr;
+    }
+    std::string NextNewImageName() override { return "New 1"; }
+    TProgramConfiguration& Configuration() override { std::abort(); }
+    QWidget* DialogParent() override { return nullptr; }
+    void ShowHelp(int) override {}
+
+  protected:
+    void BusyChanged(bool busy) override { changes.push_back(busy); }
+};
+} // namespace
+
+TEST(Workspace, BusyScopesNestAndTheOutermostOneEndsTheBusyState) {
+    CountingWorkspace w;
+    {
+        TWorkspace::TBusyScope outer = w.Busy();
+        {
+            TWorkspace::TBusyScope inner = w.Busy();
+            EXPECT_TRUE(w.IsBusy());
+        }
+        EXPECT_TRUE(w.IsBusy());
+    }
+    EXPECT_FALSE(w.IsBusy());
+    EXPECT_EQ(w.changes, (std::vector<bool>{true, false}));
+}
