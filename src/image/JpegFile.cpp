@@ -4,6 +4,7 @@
 
 #include "base/Progress.h"
 #include "base/UserDialogs.h"
+#include "image/ReadFailure.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -112,6 +113,7 @@ struct TDecodeJob {
     size_t size;
     int64_t maxImageBytes;
     TDIBImage* image;
+    bool tooLarge; // refused for its size before anything was allocated
 };
 
 // Gray, YCbCr and RGB files come out as blue, green, red through libjpeg-turbo's conversion;
@@ -192,8 +194,10 @@ TJpegStatus RunDecode(TDecodeJob& job) {
         for (int c = 0; c < cinfo->num_components; ++c)
             coefficientBytes += int64_t(cinfo->comp_info[c].width_in_blocks) *
                                 cinfo->comp_info[c].height_in_blocks * int64_t(sizeof(JBLOCK));
-    if (imageBytes <= 0 || imageBytes > budget || coefficientBytes > budget - imageBytes)
+    if (imageBytes <= 0 || imageBytes > budget || coefficientBytes > budget - imageBytes) {
+        job.tooLarge = true;
         return TJpegStatus::jsOutOfMemory;
+    }
     // libjpeg keeps within what is left; beyond it the decode ends with "Out of memory.".
     cinfo->mem->max_memory_to_use = long(std::max<int64_t>(budget - imageBytes, 1 << 20));
     if (!job.image->Allocate(header)) return TJpegStatus::jsOutOfMemory;
@@ -231,7 +235,8 @@ TJpegStatus RunDecode(TDecodeJob& job) {
 }
 
 TJpegStatus Decode(FILE* file, const uint8_t* data, size_t size, int64_t maxImageBytes,
-                   std::unique_ptr<TDIBImage>& image, bool* damaged = nullptr) {
+                   std::unique_ptr<TDIBImage>& image, bool* damaged = nullptr,
+                   std::string* tooLarge = nullptr) {
     image.reset();
     auto result = std::make_unique<TDIBImage>();
     TDecodeJob job{};
@@ -241,6 +246,8 @@ TJpegStatus Decode(FILE* file, const uint8_t* data, size_t size, int64_t maxImag
     job.maxImageBytes = maxImageBytes;
     job.image = result.get();
     TJpegStatus status = RunDecode(job);
+    if (tooLarge && job.tooLarge)
+        *tooLarge = TooLargeReason(job.cinfo.image_width, job.cinfo.image_height);
     jpeg_destroy_decompress(&job.cinfo);
     if (damaged) *damaged = job.errors.damaged;
     if (status == TJpegStatus::jsOk) image = std::move(result);
@@ -391,7 +398,8 @@ bool LoadJpeg(const std::string& fileName, std::unique_ptr<TDIBImage>& image, bo
     }
     BeginProgress(WithName("Reading %s", name), true);
     bool incomplete = false;
-    TJpegStatus status = Decode(file, nullptr, 0, kMaxImageBytes, image, &incomplete);
+    std::string tooLarge;
+    TJpegStatus status = Decode(file, nullptr, 0, kMaxImageBytes, image, &incomplete, &tooLarge);
     EndProgress();
     std::fclose(file);
     if (status == TJpegStatus::jsOk) {
@@ -403,8 +411,13 @@ bool LoadJpeg(const std::string& fileName, std::unique_ptr<TDIBImage>& image, bo
         if (damaged) *damaged = incomplete;
         return true;
     }
-    ShowError(status == TJpegStatus::jsOutOfMemory ? std::string("Out of memory.")
-                                                   : WithName("File %s read error", name));
+    // A picture beyond what the program can hold says so with its size; "Out of memory." is for
+    // memory that really ran out.
+    if (!tooLarge.empty())
+        ShowError(CannotOpenMessage(fileName, tooLarge));
+    else
+        ShowError(status == TJpegStatus::jsOutOfMemory ? std::string("Out of memory.")
+                                                       : WithName("File %s read error", name));
     return false;
 }
 

@@ -27,8 +27,12 @@ class TPageFilling : public TMyList<TFilledArea> {
 
     // Reads the file without any message: a missing or unreadable file gives an empty list, a
     // file cut short (or whose count promises more than it holds) the whole records before its
-    // end. Memory grows only with the records actually read.
-    void Load(const std::string& fileName);
+    // end. Memory grows only with the records actually read. Areas wholly off a paper of the given
+    // size (printer pixels), inside out or on no sheet 0..3 are dropped.
+    void Load(const std::string& fileName, int32_t paperWidth = INT32_MAX,
+              int32_t paperHeight = INT32_MAX);
+    // The same from a stream.
+    void Read(ByteReader& in, int32_t paperWidth, int32_t paperHeight);
     // Creates or replaces the file through the safe writer; false on failure (callers ignore it).
     bool Save(const std::string& fileName) const { return SaveToFile(fileName); }
 

@@ -1,6 +1,7 @@
 #include "print/PrintLayout.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -30,12 +31,21 @@ TPreviewGeometry ComputePreview(const TPrinterGeometry& printer, int panelWidth,
     return p;
 }
 
-TBox PreviewBox(const TPrinterGeometry& printer, const TPreviewGeometry& preview, int left, int top,
-                int width, int height) {
-    return {int(std::trunc((left - printer.OffsetX) * preview.PreviewKX)),
-            int(std::trunc((top - printer.OffsetY) * preview.PreviewKY)),
-            int(std::trunc(width * preview.PreviewKX)),
-            int(std::trunc(height * preview.PreviewKY))};
+namespace {
+// trunc(value) held within the int range (a quarter of it, so that sums of two stay in range).
+int TruncatedToInt(long double value) {
+    constexpr long double kLimit = INT_MAX / 4;
+    if (!std::isfinite(value)) return 0;
+    return int(std::clamp(std::trunc(value), -kLimit, kLimit));
+}
+} // namespace
+
+TBox PreviewBox(const TPrinterGeometry& printer, const TPreviewGeometry& preview, int64_t left,
+                int64_t top, int64_t width, int64_t height) {
+    return {TruncatedToInt((long double)(left - printer.OffsetX) * preview.PreviewKX),
+            TruncatedToInt((long double)(top - printer.OffsetY) * preview.PreviewKY),
+            TruncatedToInt((long double)width * preview.PreviewKX),
+            TruncatedToInt((long double)height * preview.PreviewKY)};
 }
 
 long double PixelsToUnit(long double pixels, int dpi, int units) {

@@ -70,7 +70,8 @@ struct TBox {
     int Width = 0;
     int Height = 0;
     bool Contains(int x, int y) const {
-        return x >= Left && x < Left + Width && y >= Top && y < Top + Height;
+        return x >= Left && int64_t(x) < int64_t(Left) + Width && y >= Top &&
+               int64_t(y) < int64_t(Top) + Height;
     }
     friend bool operator==(const TBox&, const TBox&) = default;
 };
@@ -80,8 +81,9 @@ enum TPrintUnits { puMillimetres = 0, puInches = 1 };
 // The paper and printable-area boxes for a panel of the given client size (pixels).
 TPreviewGeometry ComputePreview(const TPrinterGeometry& printer, int panelWidth, int panelHeight);
 // The preview rectangle of a place on the paper (printer pixels), inside the printable-area box.
-TBox PreviewBox(const TPrinterGeometry& printer, const TPreviewGeometry& preview, int left, int top,
-                int width, int height);
+// Any 64-bit place (from a damaged file) gives a box within the int range.
+TBox PreviewBox(const TPrinterGeometry& printer, const TPreviewGeometry& preview, int64_t left,
+                int64_t top, int64_t width, int64_t height);
 
 // Printer pixels to millimetres (pixels * 25.4 / dpi) or inches (pixels / dpi); 0 for no dpi.
 long double PixelsToUnit(long double pixels, int dpi, int units);

@@ -3,6 +3,7 @@
 #include "image/DIBImage.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 TPrintLayout::TPrintLayout(TPrintList& list, const TPrinterGeometry& printer, int units)
@@ -16,12 +17,14 @@ void TPrintLayout::SetPrinter(const TPrinterGeometry& printer) {
 void TPrintLayout::OwnSize(const TPrintedImage& entry, int32_t& width, int32_t& height) const {
     const int w = entry.Image ? entry.Image->Width() : 0;
     const int h = entry.Image ? entry.Image->Height() : 0;
-    width = entry.ResolutionX > 0
-                ? int32_t(std::trunc(printer_.PrinterDpiX * w / entry.ResolutionX))
-                : w;
-    height = entry.ResolutionY > 0
-                 ? int32_t(std::trunc(printer_.PrinterDpiY * h / entry.ResolutionY))
-                 : h;
+    // In long double and held within int32: a wide image at 1 pixel per metre would be
+    // billions of printer dots.
+    auto dots = [](int dpi, int pixels, long double resolution) {
+        const long double exact = std::trunc((long double)dpi * pixels / resolution);
+        return int32_t(std::clamp<long double>(exact, 0, INT32_MAX));
+    };
+    width = entry.ResolutionX > 0 ? dots(printer_.PrinterDpiX, w, entry.ResolutionX) : w;
+    height = entry.ResolutionY > 0 ? dots(printer_.PrinterDpiY, h, entry.ResolutionY) : h;
 }
 
 void TPrintLayout::SetImages() {

@@ -447,7 +447,8 @@ TEST_F(JpegFile, HugeHeaderIsRefusedBeforeAllocating) {
     ScriptedDialogs dialogs;
     std::unique_ptr<TDIBImage> image;
     EXPECT_FALSE(LoadJpeg((dir / "huge.jpg").string(), image));
-    EXPECT_EQ(dialogs.OnlyMessage(), "Out of memory.");
+    EXPECT_EQ(dialogs.OnlyMessage(),
+              "The file huge.jpg cannot be opened: the picture is too large: 65500 × 65500 pixels.");
 
     Bytes small = ReadAll(dir / "small.jpg");
     EXPECT_EQ(DecodeJpeg(small.data(), small.size(), image, 77 * 3 * 45),
@@ -467,7 +468,8 @@ TEST_F(JpegFile, ProgressiveFileMustFitWithItsCoefficients) {
     ScriptedDialogs dialogs;
     std::unique_ptr<TDIBImage> image;
     EXPECT_FALSE(LoadJpeg((dir / "huge.jpg").string(), image));
-    EXPECT_EQ(dialogs.OnlyMessage(), "Out of memory.");
+    EXPECT_EQ(dialogs.OnlyMessage(),
+              "The file huge.jpg cannot be opened: the picture is too large: 45000 × 45000 pixels.");
 
     // 77 x 45 pixels: a block of 232 x 45 bytes, and 10 x 6 blocks of 128 bytes per component
     // buffered by libjpeg.

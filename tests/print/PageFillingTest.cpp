@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 std::vector<uint8_t> Record(int32_t l, int32_t t, int32_t r, int32_t b, int32_t sheet) {
@@ -66,6 +68,30 @@ TEST(PageFilling, ReadsWhatAFileHoldsAndNoMore) {
     EXPECT_TRUE(missing.Empty());
     // A folder that cannot be written fails quietly.
     EXPECT_FALSE(missing.Save(folder.File("no/such/folder/Tintwise.prn")));
+}
+
+// Areas wholly off the paper, inside out or on no sheet are damage and dropped when read; an
+// area reaching over the edge stays.
+TEST(PageFilling, AreasOffThePaperAreDropped) {
+    TempFolder folder;
+    const std::string name = folder.File("Tintwise.prn");
+    WriteWholeFile(name, FileOf(7, {Record(100, 100, 200, 200, 0),
+                                    Record(-50, 4900, 100, 7100, 1),
+                                    Record(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0),
+                                    Record(5000, 100, 6000, 200, 0),
+                                    Record(100, 100, 50, 200, 0),
+                                    Record(-300, -300, -10, -10, 2),
+                                    Record(100, 100, 200, 200, 4)}));
+    TPageFilling areas;
+    areas.Load(name, 4960, 7016);
+    ASSERT_EQ(areas.Count(), 3);
+    EXPECT_EQ(areas.Items(0)->Right, 200);
+    EXPECT_EQ(areas.Items(1)->Left, -50);
+    EXPECT_EQ(areas.Items(2)->Left, INT32_MIN);
+
+    // An area added at the far end of the range keeps its right edge in range.
+    areas.AddArea(0, INT32_MAX - 10, 0, 100, 100);
+    EXPECT_EQ(areas.Items(3)->Right, INT32_MAX);
 }
 
 TEST(PageFilling, ClearingASheetKeepsTheOthers) {

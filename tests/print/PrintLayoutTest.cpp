@@ -3,6 +3,7 @@
 
 #include "PrintTestImages.h"
 
+#include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -46,6 +47,8 @@ TEST(PrintLayout, SetImagesGivesEachImageItsOwnPhysicalSizeAndStaggersThem) {
         {1200, 900, 0, 600, 1200, 900},      // no resolution: a pixel per dot
         {640, 480, 3780, 300, 1999, 1499},   // 96.012 dpi: 1999.75 x 1499.8 dots
         {100, 50, 11811, 1200, 400, 200},
+        // 1 pixel per metre: 2.36 billion dots wide, which the layout holds to the paper.
+        {100000, 1, 1, 600, 4748, 6803},
     };
     for (const Case& c : cases) {
         TPrinterGeometry g = A4At600();
@@ -290,6 +293,17 @@ TEST(PrintLayout, PreviewGeometry) {
     }
     // No printer geometry: nothing to draw, and no division by zero.
     EXPECT_EQ(ComputePreview(TPrinterGeometry{}, 300, 300).PaperBoxWidth, 0);
+
+    // Places from a damaged layout file at the ends of the int32 range give boxes in range
+    // (the extents as the print dialog computes them, Right - Left, reach 2^32).
+    const TPreviewGeometry p = ComputePreview(A4At600(), 300, 320);
+    const TBox far = PreviewBox(A4At600(), p, INT32_MIN, INT32_MIN,
+                                int64_t(INT32_MAX) - INT32_MIN, int64_t(INT32_MAX) - INT32_MIN);
+    EXPECT_LT(far.Left, 0);
+    EXPECT_GT(far.Width, 0);
+    EXPECT_LT(int64_t(far.Left) + far.Width, int64_t(INT32_MAX));
+    EXPECT_FALSE(far.Contains(INT32_MAX, INT32_MAX));
+    EXPECT_TRUE(far.Contains(0, 0));
 }
 
 TEST(PrintJob, PlacesAreMeasuredFromThePrintableArea) {

@@ -101,7 +101,7 @@ TPrintForm::TPrintForm(QPrinter& printer, TProgramConfiguration& config,
     udCopies->SetPosition(edtCopies->text().toInt());
     ApplyUnits(config_.PrintUnits == puInches ? puInches : puMillimetres);
     // The used areas, without any message.
-    filling_.Load(fillingFile_);
+    filling_.Load(fillingFile_, layout_->Printer().PaperWidth, layout_->Printer().PaperHeight);
 }
 
 TPrintForm::~TPrintForm() = default;
@@ -428,8 +428,9 @@ void TPrintForm::PaintPrintedPage(QWidget& box) {
     p.setBrush(Qt::NoBrush);
     for (const auto& area : filling_) {
         if (!area || area->Sheet != SelectedSheet()) continue;
-        const TBox b = PreviewBox(g, preview_, area->Left, area->Top, area->Right - area->Left,
-                                  area->Bottom - area->Top);
+        const TBox b = PreviewBox(g, preview_, area->Left, area->Top,
+                                  int64_t(area->Right) - area->Left,
+                                  int64_t(area->Bottom) - area->Top);
         p.drawRect(QRect(b.Left, b.Top, b.Width, b.Height).adjusted(0, 0, -1, -1));
     }
     pbx_PrintedPage->PaintDrag(p);
