@@ -51,6 +51,8 @@ std::string LowerExtension(const std::string& fileName) {
 // Whether a type of the program's table reads (or writes) files with this name's extension.
 bool Handled(const std::string& fileName, bool forSaving) {
     const std::string ext = LowerExtension(fileName);
+    // The batch writes PNG itself, with the source's colour profile, also with no window.
+    if (forSaving && ext == ".png") return true;
     for (const TImageFileType& t : ImageFileTypes())
         if ((forSaving ? t.Save != nullptr : t.Load != nullptr) &&
             std::find(t.Extensions.begin(), t.Extensions.end(), ext) != t.Extensions.end())

@@ -7,7 +7,10 @@
 #include "image/JpegFile.h"
 #include "image/JpegMarkers.h"
 #include "image/LoadNotes.h"
+#include "image/PngFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <new>
@@ -172,7 +175,12 @@ TBatchFileResult CorrectBatchFile(const std::string& source, const std::string& 
         std::vector<TJpegMarker> markers;
         if (FormatOfFileName(source) == TImageFormat::Jpeg)
             ReadJpegMetadataMarkersFromFile(source, markers);
-        const std::vector<std::string> kinds = MetadataKinds(markers);
+        std::vector<std::string> kinds = MetadataKinds(markers);
+        std::string extension = std::filesystem::path(output).extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        const bool pngOut = extension == ".png";
+        const std::vector<uint8_t> icc = IccProfileOf(markers);
         bool written;
         if (jpegOut) {
             // The readers give the picture as it is stored, not turned as its EXIF orientation
@@ -182,6 +190,18 @@ TBatchFileResult CorrectBatchFile(const std::string& source, const std::string& 
             const int error = errno; // the system's reason, when the write or the rename failed
             written = status == TJpegStatus::jsOk;
             if (!written) dialogs.ShowError(WriteFailureMessage(output, error));
+        } else if (pngOut && image->Header->biBitCount == 24) {
+            // A PNG carries the source's colour profile; EXIF and XMP have no place in it here.
+            std::string reason;
+            written = WritePngFile(output, *image, icc, reason);
+            // A profile libpng finds inconsistent is left out rather than failing the picture.
+            const bool profileRefused = !written && !icc.empty();
+            if (profileRefused) written = WritePngFile(output, *image, {}, reason);
+            if (!written)
+                dialogs.ShowError("The file " + output + " could not be written: " + reason + ".");
+            if (written && !icc.empty() && !profileRefused)
+                kinds.erase(std::remove(kinds.begin(), kinds.end(), "the ICC profile"),
+                            kinds.end());
         } else {
             written = SaveImageFileAs(output, *image, config);
         }

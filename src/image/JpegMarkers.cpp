@@ -117,6 +117,28 @@ bool HasIccProfile(const std::vector<TJpegMarker>& markers) {
     return false;
 }
 
+std::vector<uint8_t> IccProfileOf(const std::vector<TJpegMarker>& markers) {
+    // Each chunk: "ICC_PROFILE\0", its number (1..count), the count, then its part of the profile.
+    std::vector<const TJpegMarker*> chunks;
+    size_t count = 0;
+    for (const TJpegMarker& m : markers) {
+        if (m.Code != kApp2 || m.Data.size() < 14 || !StartsWith(m.Data, "ICC_PROFILE\0", 12))
+            continue;
+        const size_t number = m.Data[12], total = m.Data[13];
+        if (total == 0 || number == 0 || number > total || (count && total != count)) return {};
+        count = total;
+        if (chunks.size() < count) chunks.resize(count, nullptr);
+        if (chunks[number - 1]) return {};
+        chunks[number - 1] = &m;
+    }
+    std::vector<uint8_t> profile;
+    for (const TJpegMarker* m : chunks) {
+        if (!m) return {};
+        profile.insert(profile.end(), m->Data.begin() + 14, m->Data.end());
+    }
+    return profile;
+}
+
 int ExifOrientation(const TJpegMarker& marker) {
     if (!IsExif(marker)) return 0;
     TExifView v{const_cast<uint8_t*>(marker.Data.data()) + kExifIdSize,

@@ -25,6 +25,9 @@ bool ReadJpegMetadataMarkersFromFile(const std::string& fileName,
 // What the markers hold, for the notes of a batch: "EXIF", "XMP", "ICC profile" and so on.
 bool HasExif(const std::vector<TJpegMarker>& markers);
 bool HasIccProfile(const std::vector<TJpegMarker>& markers);
+// The ICC profile that the APP2 chunks carry, put together in their sequence order; empty when
+// there is none or its chunks are not all there (a missing, repeated or out-of-range number).
+std::vector<uint8_t> IccProfileOf(const std::vector<TJpegMarker>& markers);
 
 // The EXIF orientation (1..8) of an APP1 EXIF segment; 0 when the segment holds none or is not
 // EXIF.

@@ -1,5 +1,6 @@
 #include "image/PngFile.h"
 
+#include "base/SafeFileWriter.h"
 #include "base/UserDialogs.h"
 #include "image/ImageSignature.h"
 #include "image/LoadNotes.h"
@@ -8,6 +9,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -174,4 +176,84 @@ bool LoadPng(const std::string& fileName, std::unique_ptr<TDIBImage>& image) {
     if (!read.Ok) ShowError(CannotOpenMessage(fileName, read.Reason));
     if (read.Converted) NoteImageConverted(fileName);
     return read.Ok;
+}
+
+namespace {
+
+// The write's state, outside the frame that calls setjmp.
+struct TPngWriteJob {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    SafeFileWriter* out = nullptr;
+    std::vector<uint8_t> row;
+    std::string reason;
+};
+
+void WritePngData(png_structp png, png_bytep data, png_size_t size) {
+    auto* job = static_cast<TPngWriteJob*>(png_get_io_ptr(png));
+    if (!job->out->Write(data, size)) png_error(png, "write failed");
+}
+
+void FlushPngData(png_structp) {}
+
+void PngWriteError(png_structp png, png_const_charp message) {
+    auto* job = static_cast<TPngWriteJob*>(png_get_error_ptr(png));
+    if (job->reason.empty()) job->reason = message;
+    png_longjmp(png, 1);
+}
+
+void PngWriteWarning(png_structp, png_const_charp) {}
+
+// Runs libpng's write; false with job.reason when it gave up.
+bool EncodePng(TPngWriteJob& job, const TDIBImage& image, const std::vector<uint8_t>& icc) {
+    if (setjmp(png_jmpbuf(job.png))) return false;
+    png_set_write_fn(job.png, &job, WritePngData, FlushPngData);
+    const int width = image.Width(), height = image.Height();
+    png_set_IHDR(job.png, job.info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    const int32_t xppm = image.Header->biXPelsPerMeter, yppm = image.Header->biYPelsPerMeter;
+    if (xppm > 0 && yppm > 0)
+        png_set_pHYs(job.png, job.info, png_uint_32(xppm), png_uint_32(yppm), PNG_RESOLUTION_METER);
+    if (!icc.empty())
+        png_set_iCCP(job.png, job.info, "ICC profile", PNG_COMPRESSION_TYPE_BASE, icc.data(),
+                     png_uint_32(icc.size()));
+    png_write_info(job.png, job.info);
+    // Our rows are blue, green, red; a PNG's are red, green, blue.
+    png_set_bgr(job.png);
+    for (int y = 0; y < height; ++y)
+        png_write_row(job.png, const_cast<png_bytep>(image.TopRow(y)));
+    png_write_end(job.png, job.info);
+    return true;
+}
+
+} // namespace
+
+bool WritePngFile(const std::string& fileName, const TDIBImage& image,
+                  const std::vector<uint8_t>& iccProfile, std::string& reason) {
+    if (!image.Header || !image.Bits || image.Header->biBitCount != 24) {
+        reason = "only 24-bit pictures are written as PNG here";
+        return false;
+    }
+    SafeFileWriter out(fileName);
+    if (!out.IsOpen()) {
+        reason = std::strerror(out.Error() ? out.Error() : EACCES);
+        return false;
+    }
+    TPngWriteJob job;
+    job.out = &out;
+    job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, PngWriteError, PngWriteWarning);
+    if (job.png) job.info = png_create_info_struct(job.png);
+    bool ok = job.png && job.info && EncodePng(job, image, iccProfile);
+    png_destroy_write_struct(job.png ? &job.png : nullptr, job.info ? &job.info : nullptr);
+    if (ok && !out.Commit()) ok = false;
+    if (!ok) {
+        if (out.Error())
+            reason = std::strerror(out.Error());
+        else if (job.reason.empty())
+            reason = "the PNG could not be written";
+        else
+            reason = job.reason;
+        out.Abandon();
+    }
+    return ok;
 }

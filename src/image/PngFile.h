@@ -2,8 +2,10 @@
 #include "base/ByteStream.h"
 #include "image/DIBImage.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // PNG files through libpng, decoded row by row straight into a 24-bit image: 1 to 16 bits, gray,
 // palette, transparency (laid over white) and interlacing, the resolution kept. 16-bit samples
@@ -22,3 +24,9 @@ TPngRead ReadPng(ByteReader& in, std::unique_ptr<TDIBImage>& image,
 
 // The program's entry: the image, or one message naming the file and false.
 bool LoadPng(const std::string& fileName, std::unique_ptr<TDIBImage>& image);
+
+// Writes the image as an 8-bit RGB PNG with its resolution, and with `iccProfile` as its colour
+// profile when that is not empty. The file is replaced only when every byte was written; false
+// with the reason in words otherwise. Shows nothing.
+bool WritePngFile(const std::string& fileName, const TDIBImage& image,
+                  const std::vector<uint8_t>& iccProfile, std::string& reason);

@@ -15,6 +15,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <unistd.h>
@@ -344,6 +346,42 @@ TEST_F(Batch, JpegToJpegKeepsTheMetadataOtherFormatsSayWhatTheyDrop) {
     EXPECT_NE(r.Files[0].Notes.find("EXIF and the ICC profile of the source not kept"),
               std::string::npos)
         << r.Files[0].Notes;
+}
+
+TEST_F(Batch, PngCarriesTheColourProfileOfTheSource) {
+    // A real sRGB profile, made by Pillow's colour management.
+    const std::string iccFile = in.File("srgb.icc");
+    Output("/usr/bin/python3 -c \"from PIL import ImageCms; open('" + iccFile +
+           "', 'wb').write(ImageCms.ImageCmsProfile(ImageCms.createProfile('sRGB')).tobytes())\"");
+    std::ifstream iccIn(iccFile, std::ios::binary);
+    const std::vector<uint8_t> profile((std::istreambuf_iterator<char>(iccIn)),
+                                       std::istreambuf_iterator<char>());
+    ASSERT_GT(profile.size(), 128u);
+    ASSERT_EQ(WriteJpegFile(in.File("p.jpg"), *Picture(40, 30, 4), 95,
+                            {ExifWithOrientation(1), IccSegment(profile)}),
+              TJpegStatus::jsOk);
+    MakeSources();
+    TBatchSettings s = Settings({"p.jpg", "a.jpg"});
+    s.Format = TBatchFormat::Png;
+    const TBatchSummary r = RunBatch(s);
+    ASSERT_EQ(r.Done, 2) << r.Files[0].Reason << r.Files[1].Reason;
+    EXPECT_NE(r.Files[0].Notes.find("EXIF of the source not kept"), std::string::npos)
+        << r.Files[0].Notes;
+    // Pillow, reading the file on its own, finds the very profile.
+    EXPECT_EQ(Output("/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" +
+                     out.File("p.png") + "'); print(im.info['icc_profile'] == open('" + iccFile +
+                     "', 'rb').read(), im.mode, im.size)\""),
+              "True RGB (40, 30)\n");
+    // A profile that does not hold together is left out, and the note says so.
+    EXPECT_NE(r.Files[1].Notes.find("EXIF and the ICC profile of the source not kept"),
+              std::string::npos)
+        << r.Files[1].Notes;
+    // Chunks out of order are put together in their numbered order; a missing one gives none.
+    TJpegMarker first = IccSegment({1, 2}), second = IccSegment({3});
+    first.Data[13] = second.Data[13] = 2;
+    second.Data[12] = 2;
+    EXPECT_EQ(IccProfileOf({second, first}), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(IccProfileOf({second}).empty());
 }
 
 TEST(BatchNames, OutputNamesFollowFolderSuffixAndFormat) {
