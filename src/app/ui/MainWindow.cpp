@@ -122,6 +122,10 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
 TfrmMDIParent::~TfrmMDIParent() {
     // Closing windows while the frame is torn down must not update its (half-gone) commands.
     destroying_ = true;
+    // The image windows go while the frame is still itself: their last signals (the active window
+    // changing) reach its members, which the base class's teardown would leave half destroyed.
+    delete mdiArea_;
+    mdiArea_ = nullptr;
     SetProgressSink(previousSink_);
     SetUserDialogs(previousDialogs_);
 }

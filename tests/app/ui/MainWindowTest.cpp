@@ -281,6 +281,9 @@ class AddressSpaceLimit {
 };
 
 TEST_F(MainWindowTest, CommandRunningOutOfMemoryEndsWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address space limit cannot work beside the sanitizer's shadow memory";
+#endif
     // 120 MB of pixels; copying them needs as much again, more than the process may have.
     window->OpenNewImage(MakeImage(8000, 5000));
     QAction* copy = window->findChild<QAction*>("mnCopyImage");
