@@ -41,13 +41,6 @@ bool Exists(const std::string& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
-std::string LowerExtension(const std::string& fileName) {
-    std::string e = fs::path(fileName).extension().string();
-    std::transform(e.begin(), e.end(), e.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return e;
-}
-
 // Whether a type of the program's table reads (or writes) files with this name's extension.
 bool Handled(const std::string& fileName, bool forSaving) {
     const std::string ext = LowerExtension(fileName);

@@ -10,7 +10,6 @@
 #include "image/PngFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <new>
@@ -176,10 +175,7 @@ TBatchFileResult CorrectBatchFile(const std::string& source, const std::string& 
         if (FormatOfFileName(source) == TImageFormat::Jpeg)
             ReadJpegMetadataMarkersFromFile(source, markers);
         std::vector<std::string> kinds = MetadataKinds(markers);
-        std::string extension = std::filesystem::path(output).extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return char(std::tolower(c)); });
-        const bool pngOut = extension == ".png";
+        const bool pngOut = LowerExtension(output) == ".png";
         const std::vector<uint8_t> icc = IccProfileOf(markers);
         bool written;
         if (jpegOut) {

@@ -9,14 +9,14 @@
 #include <algorithm>
 #include <filesystem>
 
-namespace {
-
 std::string LowerExtension(const std::string& fileName) {
     std::string ext = std::filesystem::path(fileName).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return ext;
 }
+
+namespace {
 
 const TImageFileType* TypeOfFileName(const std::string& fileName) {
     const std::string ext = LowerExtension(fileName);

@@ -41,6 +41,8 @@ const std::vector<TImageFileType>& ImageFileTypes();
 // start); a type with the same ShortName replaces the earlier one.
 void AddImageFileType(TImageFileType type);
 
+// A name's extension with its dot, in lower case (".jpg"); empty when it has none.
+std::string LowerExtension(const std::string& fileName);
 // ".bmp"/".dib", ".jpg"/".jpeg"/".jpe" and ".tif"/".tiff" in any letter case; else Unknown.
 TImageFormat FormatOfFileName(const std::string& fileName);
 
