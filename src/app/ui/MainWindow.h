@@ -8,13 +8,17 @@
 
 #include <QHash>
 #include <QMainWindow>
-#include <QSet>
 #include <memory>
 #include <string>
 
 class QAbstractButton;
 class QAction;
 class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QRadioButton;
+class QSpinBox;
+class TCommandTable;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -95,7 +99,16 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     // Asks every image window, the active one first, each brought to the front; closes none.
     // False at the first refusal.
     bool MayCloseAllImages();
+    // Sets every command's enabled state by its rule.
     void UpdateCommands();
+    // The commands of the menus, tool bar and lower panel; other parts of the program may add
+    // their own (TCommandTable::Add).
+    TCommandTable& Commands() const { return *commands_; }
+    // The control example commands anchor on by its code (9..43); null for other codes.
+    QWidget* AnchorControl(int code) const;
+    // An example is being recorded (or edited): the commands that must not be recorded stop.
+    void SetRecording(bool recording);
+    bool Recording() const { return recording_; }
     // Ends a command that ran out of memory: leaves the progress run and says "Out of memory.".
     void OutOfMemory();
     // Undo and Redo of the active document.
@@ -121,9 +134,13 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     void BusyChanged(bool busy) override;
 
   private:
-    void CreateActions();
-    void CreateMenus();
+    // The menus, every command row and the tool bar (MainWindowCommands.cpp).
+    void CreateCommands();
+    QMenu* AddMenu(const QString& title, const char* name, unsigned needs = 0,
+                   QMenu* parent = nullptr);
+    void CreateWindowList();
     void CreateToolBar();
+    QString StepCaption(const QString& verb, bool undo);
     void CreateLowerPanel();
     void CreateStatusBar();
     void ApplyConfiguration();
@@ -132,33 +149,13 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     void WireCommands();
     // The File menu's correction files and batch (MainWindowCorrectionFiles.cpp).
     void WireCorrectionFiles();
-    QAction* Action(const char* name, const QString& text, void (TfrmMDIParent::*slot)() = nullptr);
-    // Routes the action and the tool-bar button called name to handler and enables them; the
-    // enabled state is then UpdateCommands' to set.
-    template <class Handler> void Route(const char* name, const QObject* context, Handler handler);
-    QAbstractButton* ToolButton(QToolBar* bar, const char* name, const QString& hint);
     void ReleaseGroup(QButtonGroup* group);
     bool AskToClose(TfrmMDIChild* window);
     void CheckClipboard();
-    void SetEnabled(const char* name, bool enabled);
 
-    void AddItem(QMenu* menu, const char* name); // "" adds a separator
-    void mnExitClick() { close(); }
-    void mnCloseAllClick() { CloseAllImages(); }
     void mnTileClick();
     void mnCascadeClick();
-    void btNextWindowClick();
     void mnCloseImageClick();
-    void mnZoomInStepClick();
-    void mnZoomOutStepClick();
-    void tbZoom1to1Click();
-    void mnAdjustWindowSizeClick();
-    void mnZoomToFitWindowClick();
-    void btDeleteAreasClick();
-    void mnContentsClick();
-    void mnYourFirstStepClick();
-    void mnNewDevelopmentsClick();
-    void mnTechnicalSupportClick();
 
   private:
     std::string configFile_;
@@ -170,10 +167,19 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     QLabel* statusHint_ = nullptr;
     QButtonGroup* toolBarTools_ = nullptr;
     QButtonGroup* panelTools_ = nullptr;
-    QHash<QString, QAction*> actions_;
-    QHash<QString, QAbstractButton*> buttons_;
-    QSet<QString> available_; // the commands that need nothing but the frame being idle
-    QMenu* windowMenu_ = nullptr;
+    TCommandTable* commands_ = nullptr;
+    QList<QAction*> windowList_; // the Window menu's list of image windows
+    // The lower panel's settings controls, which the configuration is shown in.
+    struct TPanelControls {
+        QComboBox* Operation = nullptr;
+        QCheckBox* Auto = nullptr;
+        QRadioButton* Color = nullptr;
+        QRadioButton* ColorBrightness = nullptr;
+        QSpinBox* LayerRange = nullptr;
+        QSpinBox* FilterRange = nullptr;
+        QSpinBox* FilterPasses = nullptr;
+        QCheckBox* CreateNewWindow = nullptr;
+    } panel_;
     std::unique_ptr<TProgressForm> progressForm_;
     std::unique_ptr<TBusyScope> progressBusy_; // while the progress window runs
     TFileCommands* fileCommands_ = nullptr;
@@ -192,4 +198,5 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     bool destroying_ = false;
     bool closing_ = false;        // the shutdown's questions are open
     bool clipboardImage_ = false; // the clipboard holds a picture to paste
+    bool recording_ = false;      // an example is being recorded
 };

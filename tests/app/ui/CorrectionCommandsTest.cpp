@@ -75,8 +75,11 @@ void Type(QLineEdit* edit, const char* text) {
 } // namespace
 
 TEST_F(CorrectionCommandsTest, StartWithoutAWindowDoesNothing) {
-    Click("btStart");
-    Click("btRepeat");
+    // The buttons wait for an image; the commands themselves do nothing without one.
+    EXPECT_FALSE(Find<QPushButton>("btStart")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>("btRepeat")->isEnabled());
+    window->CorrectionCommands().btStartClick();
+    window->CorrectionCommands().btRepeatClick();
     EXPECT_TRUE(window->ImageWindows().isEmpty());
     EXPECT_TRUE(dialogs->messages.empty());
     EXPECT_FALSE(window->IsBusy());

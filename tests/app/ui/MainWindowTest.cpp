@@ -1,7 +1,9 @@
 #include "app/ui/MainWindow.h"
+#include "app/ui/CommandTable.h"
 #include "app/ui/FileCommands.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/ProgressForm.h"
+#include "geometry/ui/GeometryCommands.h"
 #include "correction/ui/ColCorParam.h"
 #include "correction/ui/CollectionCommands.h"
 #include "image/BmpFile.h"
@@ -20,6 +22,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <cstring>
 #include <filesystem>
@@ -394,3 +398,133 @@ TEST_F(MainWindowTest, ParametersButtonShowsAndHidesTheParametersWindow) {
 }
 
 } // namespace
+
+// The enabled commands among a choice of them, in each state a user can bring the frame into.
+TEST_F(MainWindowTest, CommandsFollowTheirEnablingRules) {
+    const char* const watched[] = {"tbOpen",   "mnSaveAs", "tbSaveAs",     "mnCopyImage",
+                                   "btStart",  "btRepeat", "btNextWindow", "btDeleteAreas",
+                                   "mnUndo",   "mnRedo",   "mnRotate90",   "btParameters",
+                                   "mnExit",   "mnTile"};
+    auto image = [this] { window->OpenNewImage(MakeImage(20, 10)); };
+    const std::string all = "tbOpen mnSaveAs tbSaveAs mnCopyImage btStart btRepeat mnRotate90 "
+                            "btParameters mnExit mnTile";
+    const struct {
+        const char* state;
+        std::function<void()> enter;
+        std::string enabled; // the watched commands that are enabled, in the order above
+    } cases[] = {
+        {"no image", [] {}, "tbOpen btParameters mnExit"},
+        {"one image", image, all},
+        {"two images",
+         [&] {
+             image();
+             image();
+         },
+         "tbOpen mnSaveAs tbSaveAs mnCopyImage btStart btRepeat btNextWindow mnRotate90 "
+         "btParameters mnExit mnTile"},
+        {"recording",
+         [&] {
+             image();
+             window->SetRecording(true);
+         },
+         "tbOpen mnCopyImage btStart btRepeat mnRotate90 btParameters mnExit mnTile"},
+        {"cut tool",
+         [&] {
+             image();
+             window->SelectTool(tkCutFragment);
+         },
+         "tbOpen mnSaveAs tbSaveAs mnCopyImage btStart mnRotate90 btParameters mnExit mnTile"},
+        {"areas",
+         [&] {
+             image();
+             window->ActiveImageWindow()->Document().Areas.Add(std::make_unique<TRefRegion>());
+             window->UpdateCommands();
+         },
+         "tbOpen mnSaveAs tbSaveAs mnCopyImage btStart btRepeat btDeleteAreas mnRotate90 "
+         "btParameters mnExit mnTile"},
+        {"rotated",
+         [&] {
+             image();
+             window->GeometryCommands().mnRotate90Click();
+         },
+         "tbOpen mnSaveAs tbSaveAs mnCopyImage btStart btRepeat mnUndo mnRotate90 btParameters "
+         "mnExit mnTile"},
+        {"undone",
+         [&] {
+             image();
+             window->GeometryCommands().mnRotate90Click();
+             window->mnUndoClick();
+         },
+         "tbOpen mnSaveAs tbSaveAs mnCopyImage btStart btRepeat mnRedo mnRotate90 btParameters "
+         "mnExit mnTile"},
+    };
+    window->Config.CreateNewWindow = 0; // rotations in place
+    for (const auto& c : cases) {
+        window->Config.PromptToSave = 0;
+        window->CloseAllImages();
+        window->SetRecording(false);
+        window->SelectTool(tkNone);
+        c.enter();
+        QApplication::processEvents();
+        std::string enabled;
+        for (const char* name : watched) {
+            QAction* item = window->Commands().Action(name);
+            QAbstractButton* button = window->Commands().Button(name);
+            ASSERT_TRUE(item || button) << name;
+            if (item ? item->isEnabled() : button->isEnabled())
+                enabled += (enabled.empty() ? "" : " ") + std::string(name);
+        }
+        EXPECT_EQ(enabled, c.enabled) << c.state;
+        // While a command runs, none other starts.
+        const TWorkspace::TBusyScope busy(*window);
+        for (const char* name : watched) {
+            QAction* item = window->Commands().Action(name);
+            EXPECT_FALSE(item ? item->isEnabled() : Button(name)->isEnabled())
+                << c.state << " busy: " << name;
+        }
+    }
+}
+
+TEST(CommandRules, EachNeedAgainstTheStates) {
+    TCommandState none, one, two;
+    one.ActiveImage = two.ActiveImage = true;
+    one.Windows = 1;
+    two.Windows = 2;
+    TCommandState clipboard = none;
+    clipboard.ClipboardImage = true;
+    const struct {
+        unsigned needs;
+        TCommandState state;
+        bool enabled;
+    } cases[] = {
+        {kNeedsNoImage, none, true},      {kNeedsNoImage, one, false},
+        {kNeedsTwoWindows, one, false},   {kNeedsTwoWindows, two, true},
+        {kNeedsClipboard, none, false},   {kNeedsClipboard, clipboard, true},
+        {kNeedsImage | kNeedsUndo, one, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CommandEnabled(c.needs, c.state), c.enabled)
+            << c.needs << " with " << c.state.Windows << " windows";
+}
+
+// Example commands find the controls they act on by these codes.
+TEST_F(MainWindowTest, AnchorCodesNameTheirControls) {
+    const char* const controls[] = {
+        "tbOpen",           "tbSaveAs",        "tbPrint",           "tbPrintAll",
+        "tbZoomIn",         "tbZoom1to1",      "tbZoomOut",         "tbAdjustWindowSize",
+        "tbZoomToFitWindow", "tbEyedropper",   "tbCutFragment",     "tbInternalArea",
+        "tbExternalArea",   "btDeleteAreas",   "btStart",           "btRepeat",
+        "btNextWindow",     "btTile",          "btCloseAll",        "tbInformation",
+        "tbMakeExample",    "cmbCreateNewImage", "btFromImage",     "cmbImageOperation",
+        "btSelectRegions",  "btWhite",         "btGray",            "btBlack",
+        "cbAuto",           "page_Image",      "page_Layer",        "grboxGamma",
+        "grboxLayerRange",  "grboxLayerPasses", "btParameters"};
+    for (int code = 9; code <= 43; ++code) {
+        QWidget* control = window->AnchorControl(code);
+        ASSERT_NE(control, nullptr) << code;
+        EXPECT_EQ(control->objectName(), controls[code - 9]) << code;
+        EXPECT_EQ(control->window(), window.get()) << code; // laid out in the frame
+    }
+    EXPECT_EQ(window->AnchorControl(8), nullptr);
+    EXPECT_EQ(window->AnchorControl(44), nullptr);
+}
