@@ -2,7 +2,6 @@
 
 #include "app/WindowArrangement.h"
 #include "app/ui/Artwork.h"
-#include "app/ui/CorrectionHostAdapter.h"
 #include "app/ui/FileCommands.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/ImageWindow.h"
@@ -39,23 +38,6 @@
 #include <filesystem>
 #include <new>
 
-namespace {
-
-// What the collection commands need of the frame.
-class FrameCollectionHost : public TCollectionHost {
-  public:
-    explicit FrameCollectionHost(TfrmMDIParent& frame) : frame_(frame) {}
-    TProgramConfiguration& Configuration() override { return frame_.Config; }
-    QWidget* DialogParent() override { return &frame_; }
-    void PressSelectRegions() override { frame_.SelectTool(tkColorRegion); }
-    std::string CollectionFolder() override { return DataFolder() + "Collection"; }
-
-  private:
-    TfrmMDIParent& frame_;
-};
-
-} // namespace
-
 TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     : configFile_(configFile.empty() ? ConfigurationFilePath() : configFile), dialogs_(this) {
     setObjectName("frmMDIParent");
@@ -84,7 +66,7 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
 
     ApplyConfiguration();
     SelectTool(tkNone);
-    correctionCommands_->ConnectPanel();
+    correctionCommands_->ConnectPanel(panel_.Correction);
     counters_.RestartNames();
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { UpdateCommands(); });
     // Whether the clipboard holds a picture is first asked once the window shows: the question
@@ -128,12 +110,11 @@ void TfrmMDIParent::WireCommands() {
     geometryCommands_->setObjectName("GeometryCommands");
 
     // Start runs the image operation, or with the cut-fragment tool current cuts the fragment.
-    correctionHost_ = std::make_unique<TCorrectionHostAdapter>(*this);
-    correctionCommands_ = new TCorrectionCommands(Config, *correctionHost_);
-    correctionCommands_->setParent(this);
+    correctionCommands_ = new TCorrectionCommands(*this, this);
+    correctionCommands_->OnCutFragment = [this] { geometryCommands_->CutFragmentCommand(); };
 
-    collectionCommands_ = new TCollectionCommands(std::make_unique<FrameCollectionHost>(*this),
-                                                  *collectionPanel_, this);
+    collectionCommands_ = new TCollectionCommands(*this, *collectionPanel_,
+                                                  DataFolder() + "Collection", this);
 
     colCorParam_ = new TColCorParam(Config, this);
     colCorParam_->OnPhoto = [this] { correctionCommands_->ResetGamma(); };
@@ -204,7 +185,7 @@ void TfrmMDIParent::ReleaseGroup(QButtonGroup* group) {
 }
 
 void TfrmMDIParent::SelectTool(int kind) {
-    CurrentTool = kind;
+    tool_ = kind;
     ReleaseGroup(IsLowerPanelTool(kind) ? toolBarTools_ : panelTools_);
     QButtonGroup* own = IsLowerPanelTool(kind) ? panelTools_ : toolBarTools_;
     if (QAbstractButton* b = own->button(kind)) b->setChecked(true);
@@ -258,7 +239,7 @@ TfrmMDIChild* TfrmMDIParent::OpenDocumentWindow(std::shared_ptr<TImageDocument> 
         if (keepNames) counters_.NextNewImageName();
     }
     const int offset = counters_.NextCascadeOffset();
-    auto* child = new TfrmMDIChild(CurrentTool, Config, std::move(document));
+    auto* child = new TfrmMDIChild(tool_, Config, std::move(document));
     child->OnPixelInfo = [this](int x, int y, int b, int g, int r) {
         ShowPixelInfo(x, y, b, g, r);
     };
@@ -273,8 +254,8 @@ TfrmMDIChild* TfrmMDIParent::OpenDocumentWindow(std::shared_ptr<TImageDocument> 
             [this] { QTimer::singleShot(0, this, [this] { UpdateCommands(); }); });
     child->Place(sub, offset, offset);
     mdiArea_->setActiveSubWindow(sub);
-    child->SetToolCursor(ToolCursor(CurrentTool));
-    if (ImageWindows().size() == 1) SelectTool(CurrentTool);
+    child->SetToolCursor(ToolCursor(tool_));
+    if (ImageWindows().size() == 1) SelectTool(tool_);
     UpdateCommands();
     return child;
 }

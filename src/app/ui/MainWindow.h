@@ -4,6 +4,7 @@
 #include "base/Configuration.h"
 #include "base/Progress.h"
 #include "base/ToolKind.h"
+#include "correction/ui/CorrectionCommands.h"
 #include "document/Workspace.h"
 
 #include <QHash>
@@ -31,7 +32,6 @@ class TDIBImage;
 class TCorrectionCommands;
 class TCorrectionFileCommands;
 class TGeometryCommands;
-class TCorrectionHostAdapter;
 class TFileCommands;
 class TPanoramaCommands;
 class TPrintCommands;
@@ -55,9 +55,6 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     void OpenFiles(const QStringList& fileNames);
 
     TProgramConfiguration& Config = ProgramConfiguration(); // the process-wide settings
-    int CurrentTool = tkNone;
-
-    void SelectTool(int kind);
     // A colour taken from an image with tool 7 (red in bits 0-7, green 8-15, blue 16-23); kept
     // here until the collection takes it.
     void ColorFromImage(uint32_t color);
@@ -72,6 +69,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     TProgramConfiguration& Configuration() override { return Config; }
     QWidget* DialogParent() override { return this; }
     void ShowHelp(int topic) override;
+    int CurrentTool() override { return tool_; }
+    void SelectTool(int kind) override;
 
     // Opens a window for an image it takes over; returns it.
     TfrmMDIChild* OpenImageWindow(std::unique_ptr<TDIBImage> image, const std::string& name);
@@ -179,12 +178,12 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
         QSpinBox* FilterRange = nullptr;
         QSpinBox* FilterPasses = nullptr;
         QCheckBox* CreateNewWindow = nullptr;
+        TCorrectionCommands::TPanel Correction; // what the correction shows and hides
     } panel_;
     std::unique_ptr<TProgressForm> progressForm_;
     std::unique_ptr<TBusyScope> progressBusy_; // while the progress window runs
     TFileCommands* fileCommands_ = nullptr;
     TPanoramaCommands* panoramaCommands_ = nullptr;
-    std::unique_ptr<TCorrectionHostAdapter> correctionHost_;
     TCorrectionCommands* correctionCommands_ = nullptr;
     TCorrectionFileCommands* correctionFileCommands_ = nullptr;
     TGeometryCommands* geometryCommands_ = nullptr;
@@ -192,6 +191,7 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     TCollectionCommands* collectionCommands_ = nullptr; // owns the collection
     TColCorParam* colCorParam_ = nullptr;
     TPrintCommands* printCommands_ = nullptr;
+    int tool_ = tkNone; // the current mouse tool; the image windows read it
     TWindowCounters counters_;
     std::string lastNewName_; // the name OpenNewImage just drew
     bool lowColorDisplay_ = false;

@@ -312,7 +312,7 @@ void TfrmMDIParent::UpdateCommands() {
         state.CanUndo = active->Document().CanUndo();
         state.CanRedo = active->Document().CanRedo();
     }
-    state.Cutting = CurrentTool == tkCutFragment;
+    state.Cutting = tool_ == tkCutFragment;
     commands_->Update(state);
     // The read-out belongs to a window; with none left it is cleared.
     if (!state.Busy && state.Windows == 0) statusPixel_->clear();

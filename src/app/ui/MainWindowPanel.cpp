@@ -148,6 +148,18 @@ void TfrmMDIParent::CreateLowerPanel() {
         {39, pageLayer}, {40, gammaBox},          {41, rangeBox}, {42, passesBox}};
     for (const auto& [code, control] : anchors)
         commands_->SetAnchorControl(code, control);
+    TCorrectionCommands::TPanel& correction = panel_.Correction;
+    correction = {.Operation = cmbImageOperation,
+                  .Gamma = gamma,
+                  .GammaUpDown = udGamma,
+                  .ReferenceButtons = {commands_->Button("btWhite"), commands_->Button("btBlack"),
+                                       commands_->Button("btGray")},
+                  .Auto = cbAuto,
+                  .FromReferenceColor = pageImage,
+                  .LayerRange = pageLayer,
+                  .GammaGroup = gammaBox,
+                  .FilterRange = rangeBox,
+                  .FilterPasses = passesBox};
 
     // On a narrow screen the panel scrolls sideways instead of widening the main window, so
     // every control stays reachable at 1024 pixels.
