@@ -6,7 +6,7 @@
 #include "correction/ui/CollectionPanel.h"
 #include "correction/ui/ColorDialog.h"
 #include "correction/ui/ColorStrip.h"
-#include "correction/ui/UpDown.h"
+#include "base/ui/UpDown.h"
 
 #include <QAction>
 #include <QLabel>

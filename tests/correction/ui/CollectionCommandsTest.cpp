@@ -2,7 +2,7 @@
 #include "base/ToolKind.h"
 #include "correction/ui/CollectionPanel.h"
 #include "correction/ui/ColorStrip.h"
-#include "correction/ui/UpDown.h"
+#include "base/ui/UpDown.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 #include "support/TestWorkspace.h"
