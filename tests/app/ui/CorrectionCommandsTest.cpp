@@ -5,6 +5,7 @@
 #include "app/ui/MainWindow.h"
 #include "correction/PixelRoutines.h"
 #include "correction/ui/ColCorParam.h"
+#include "support/FrameFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 
@@ -38,24 +39,9 @@ std::unique_ptr<TDIBImage> DullImage() {
     return image;
 }
 
-class CorrectionCommandsTest : public testing::Test {
+class CorrectionCommandsTest : public FrameFixture {
   protected:
-    TempFolder folder;
-    std::unique_ptr<TfrmMDIParent> window;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-
-    void SetUp() override {
-        window = std::make_unique<TfrmMDIParent>(folder.File("Tintwise.cfg"));
-        window->resize(1100, 760);
-        window->show();
-        QApplication::processEvents();
-        dialogs = std::make_unique<ScriptedDialogs>();
-    }
-    void TearDown() override {
-        window->Config.PromptToSave = 0;
-        dialogs.reset();
-        window.reset();
-    }
+    CorrectionCommandsTest() { size = QSize(1100, 760); }
     template <class T> T* Find(const char* name) { return window->findChild<T*>(name); }
     void Click(const char* name) {
         auto* b = Find<QPushButton>(name);

@@ -7,8 +7,7 @@
 #include "correction/ui/ColCorParam.h"
 #include "correction/ui/CollectionCommands.h"
 #include "image/BmpFile.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempFolder.h"
+#include "support/FrameFixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -33,17 +32,6 @@
 
 namespace {
 
-std::unique_ptr<TDIBImage> MakeImage(int width, int height, uint8_t seed = 0) {
-    TBitmapInfoHeader h;
-    h.biWidth = width;
-    h.biHeight = height;
-    auto image = std::make_unique<TDIBImage>();
-    EXPECT_TRUE(image->Allocate(h));
-    for (int64_t i = 0; i < image->ImageSize(); ++i)
-        image->Bits[i] = uint8_t(i * 7 + seed);
-    return image;
-}
-
 bool SamePixels(const TDIBImage& a, const TDIBImage& b) {
     if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
     for (int y = 0; y < a.Height(); ++y)
@@ -51,24 +39,8 @@ bool SamePixels(const TDIBImage& a, const TDIBImage& b) {
     return true;
 }
 
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public FrameFixture {
   protected:
-    TempFolder folder;
-    std::unique_ptr<TfrmMDIParent> window;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-
-    void SetUp() override {
-        window = std::make_unique<TfrmMDIParent>(folder.File("Tintwise.cfg"));
-        window->resize(1000, 800);
-        window->show();
-        QApplication::processEvents();
-        dialogs = std::make_unique<ScriptedDialogs>(); // after the window, so it answers
-    }
-    void TearDown() override {
-        window->Config.PromptToSave = 0;
-        dialogs.reset();
-        window.reset();
-    }
     std::string Hint() const { return window->StatusHint()->text().toStdString(); }
     QAbstractButton* Button(const char* name) const {
         return window->findChild<QAbstractButton*>(name);
