@@ -7,7 +7,6 @@
 #include "correction/ui/CorrectionCommands.h"
 #include "document/Workspace.h"
 
-#include <QHash>
 #include <QMainWindow>
 #include <memory>
 #include <string>

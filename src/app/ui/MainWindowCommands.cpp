@@ -247,27 +247,6 @@ QString TfrmMDIParent::StepCaption(const QString& verb, bool undo) {
     return verb + " " + QString::fromStdString(undo ? document.UndoName() : document.RedoName());
 }
 
-void TfrmMDIParent::CreateWindowList() {
-    // The Window menu ends with the frame's window list, made anew each time it opens.
-    QMenu* windows = commands_->Menu("mmnWindows");
-    connect(windows, &QMenu::aboutToShow, this, [this, windows] {
-        for (QAction* item : std::as_const(windowList_))
-            windows->removeAction(item);
-        qDeleteAll(windowList_);
-        windowList_.clear();
-        const QList<QMdiSubWindow*> subs = mdiArea_->subWindowList();
-        if (!subs.isEmpty()) windowList_ << windows->addSeparator();
-        for (int i = 0; i < subs.size(); ++i) {
-            QMdiSubWindow* w = subs[i];
-            QAction* item = windows->addAction(QString("&%1 %2").arg(i + 1).arg(w->windowTitle()));
-            item->setCheckable(true);
-            item->setChecked(w == mdiArea_->activeSubWindow());
-            connect(item, &QAction::triggered, this, [this, w] { mdiArea_->setActiveSubWindow(w); });
-            windowList_ << item;
-        }
-    });
-}
-
 void TfrmMDIParent::CreateToolBar() {
     QToolBar* bar = addToolBar("Tools");
     bar->setObjectName("ToolBar");
