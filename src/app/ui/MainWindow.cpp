@@ -6,6 +6,7 @@
 #include "app/ui/ImageWindow.h"
 #include "app/ui/ProgressForm.h"
 #include "base/ProgramFolder.h"
+#include "document/HistorySetting.h"
 #include "correction/ui/ColCorParam.h"
 #include "correction/ui/CollectionCommands.h"
 #include "geometry/ui/GeometryCommands.h"
@@ -50,6 +51,7 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     QApplication::setApplicationName("Tintwise 3.86");
     QApplication::setWindowIcon(ProgramIcon());
     LoadConfigurationFile(configFile_, Config);
+    historyBlocks_ = LoadHistoryBlocks(SettingsPathBeside(configFile_));
     std::error_code ignored;
     std::filesystem::create_directories(DataFolder() + "Collection", ignored);
     setWindowTitle("Tintwise 3.86");
@@ -245,6 +247,7 @@ TfrmMDIChild* TfrmMDIParent::OpenDocumentWindow(std::shared_ptr<TImageDocument> 
     child->OnDocumentChanged = [this] { UpdateCommands(); };
     child->IsBusy = [this] { return IsBusy(); };
     child->Document().WindowNumber = counters_.NextWindowNumber();
+    child->Document().SetHistoryBlocks(historyBlocks_);
     QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
     connect(sub, &QObject::destroyed, this,
             [this] { QTimer::singleShot(0, this, [this] { UpdateCommands(); }); });
@@ -278,6 +281,15 @@ std::vector<std::shared_ptr<TImageDocument>> TfrmMDIParent::Documents() {
 
 std::shared_ptr<TImageDocument> TfrmMDIParent::OpenNewDocument(std::unique_ptr<TDIBImage> image) {
     return OpenNewImage(std::move(image))->SharedDocument();
+}
+
+void TfrmMDIParent::SetHistoryBlocks(int blocks) {
+    historyBlocks_ = std::clamp(blocks, 0, kMaxHistoryBlocks);
+    for (const std::shared_ptr<TImageDocument>& document : Documents())
+        document->SetHistoryBlocks(historyBlocks_);
+    UpdateCommands(); // a smaller history may have dropped the step Undo named
+    const std::string file = SettingsPathBeside(configFile_);
+    if (!SaveHistoryBlocks(file, historyBlocks_)) ShowError("Cannot write " + file + ".");
 }
 
 void TfrmMDIParent::mnUndoClick() {

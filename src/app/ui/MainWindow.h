@@ -109,6 +109,10 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     bool Recording() const { return recording_; }
     // Ends a command that ran out of memory: leaves the progress run and says "Out of memory.".
     void OutOfMemory();
+    // How much undo history each document keeps, in copies of its image (0..20); a change is
+    // applied to the open documents and written beside the configuration file at once.
+    int HistoryBlocks() const { return historyBlocks_; }
+    void SetHistoryBlocks(int blocks);
     // Undo and Redo of the active document.
     void mnUndoClick();
     void mnRedoClick();
@@ -139,6 +143,7 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     void CreateWindowList();
     void CreateToolBar();
     QString StepCaption(const QString& verb, bool undo);
+    void mnHistorySizeClick();
     void CreateLowerPanel();
     void CreateStatusBar();
     void ApplyConfiguration();
@@ -198,4 +203,5 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     bool closing_ = false;        // the shutdown's questions are open
     bool clipboardImage_ = false; // the clipboard holds a picture to paste
     bool recording_ = false;      // an example is being recorded
+    int historyBlocks_ = 2;       // the undo history's size setting
 };

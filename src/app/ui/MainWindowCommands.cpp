@@ -8,12 +8,14 @@
 #include "correction/ui/ColCorParam.h"
 #include "correction/ui/CollectionCommands.h"
 #include "correction/ui/CorrectionCommands.h"
+#include "document/HistorySetting.h"
 #include "geometry/ui/GeometryCommands.h"
 #include "panorama/ui/PanoramaCommands.h"
 #include "print/ui/PrintCommands.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -126,6 +128,8 @@ void TfrmMDIParent::CreateCommands() {
          .Keys = {Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), Keys(Qt::CTRL | Qt::Key_Y)},
          .Needs = kNeedsRedo, .Handler = [this] { mnRedoClick(); },
          .DynamicCaption = [this] { return StepCaption("&Redo", false); }},
+        {.Item = "mnHistorySize", .Menu = "mmnEdit", .Caption = "History &size...",
+         .Handler = [this] { mnHistorySizeClick(); }, .SeparatorBefore = true},
 
         {.Item = "mnRotate90", .Menu = "mnRotate", .Caption = "&90°", .Needs = kNeedsImage,
          .Handler = [this] { geometryCommands_->mnRotate90Click(); }},
@@ -237,6 +241,14 @@ void TfrmMDIParent::CreateCommands() {
                             commands_->Action("mmnOptions"));
     CreateWindowList();
     CreateToolBar();
+}
+
+void TfrmMDIParent::mnHistorySizeClick() {
+    bool ok = false;
+    const int blocks = QInputDialog::getInt(
+        this, "History size", "Undo keeps up to this many copies of an image's pixels:",
+        historyBlocks_, 0, kMaxHistoryBlocks, 1, &ok);
+    if (ok) SetHistoryBlocks(blocks);
 }
 
 QString TfrmMDIParent::StepCaption(const QString& verb, bool undo) {

@@ -500,3 +500,19 @@ TEST_F(MainWindowTest, AnchorCodesNameTheirControls) {
     EXPECT_EQ(window->AnchorControl(8), nullptr);
     EXPECT_EQ(window->AnchorControl(44), nullptr);
 }
+
+TEST_F(MainWindowTest, HistorySizeIsASettingBesideTheConfiguration) {
+    TfrmMDIChild* open = window->OpenNewImage(MakeImage(20, 10)); // 600 bytes a block
+    EXPECT_EQ(window->HistoryBlocks(), 2);
+    EXPECT_EQ(open->Document().HistoryBudget(), 1200);
+    window->SetHistoryBlocks(5);
+    EXPECT_EQ(open->Document().HistoryBudget(), 3000); // the open documents follow at once
+    EXPECT_TRUE(std::filesystem::exists(folder.File("Tintwise.ini")));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("Tintwise.cfg"))); // its layout is fixed
+
+    // The next start reads it, and its documents keep that much.
+    TfrmMDIParent next(folder.File("Tintwise.cfg"));
+    EXPECT_EQ(next.HistoryBlocks(), 5);
+    EXPECT_EQ(next.OpenNewImage(MakeImage(20, 10))->Document().HistoryBudget(), 3000);
+    next.Config.PromptToSave = 0;
+}
