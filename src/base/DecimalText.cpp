@@ -27,8 +27,8 @@ bool ParseDecimal(std::string_view text, long double& value) {
     }
     if (!digits) return false;
     long double parsed = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed,
-                                              std::chars_format::fixed);
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), parsed, std::chars_format::fixed);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed))
         return false;
     value = negative ? -parsed : parsed;

@@ -15,12 +15,12 @@ TEST(DecimalText, PointNumbersAndNothingElse) {
     };
     const std::string huge(5000, '9'); // beyond any finite value
     const Case cases[] = {
-        {"12.5", true, 12.5L},  {"-3", true, -3},      {"+4", true, 4},     {".5", true, 0.5L},
-        {"5.", true, 5},        {" 2.5 ", true, 2.5L}, {"\t7\t", true, 7},  {"-.25", true, -0.25L},
-        {"0.3", true, 0.3L},    {"1.30", true, 1.3L},  {"12,5", false, 0},  {"", false, 0},
-        {" ", false, 0},        {".", false, 0},       {"-", false, 0},     {"1e3", false, 0},
-        {"nan", false, 0},      {"inf", false, 0},     {"+-3", false, 0},   {"--3", false, 0},
-        {"1.2.3", false, 0},    {"0x1A", false, 0},    {"1 2", false, 0},   {"abc", false, 0},
+        {"12.5", true, 12.5L},    {"-3", true, -3},      {"+4", true, 4},    {".5", true, 0.5L},
+        {"5.", true, 5},          {" 2.5 ", true, 2.5L}, {"\t7\t", true, 7}, {"-.25", true, -0.25L},
+        {"0.3", true, 0.3L},      {"1.30", true, 1.3L},  {"12,5", false, 0}, {"", false, 0},
+        {" ", false, 0},          {".", false, 0},       {"-", false, 0},    {"1e3", false, 0},
+        {"nan", false, 0},        {"inf", false, 0},     {"+-3", false, 0},  {"--3", false, 0},
+        {"1.2.3", false, 0},      {"0x1A", false, 0},    {"1 2", false, 0},  {"abc", false, 0},
         {huge.c_str(), false, 0},
     };
     for (const Case& c : cases) {

@@ -34,10 +34,14 @@ TEST(HistorySetting, ReadBackAndEveryBadValueGivesTheDefault) {
         const char* text;
         int blocks;
     } cases[] = {
-        {"UndoHistoryImages=5\n", 5},  {"UndoHistoryImages=0\n", 0},
-        {"UndoHistoryImages=999\n", kMaxHistoryBlocks}, {"UndoHistoryImages=-3\n", 0},
-        {"UndoHistoryImages=\n", kDefaultHistoryBlocks}, {"UndoHistoryImages=4x\n", kDefaultHistoryBlocks},
-        {"UndoHistoryImages=7\r\n", 7}, {"Other=1\n", kDefaultHistoryBlocks},
+        {"UndoHistoryImages=5\n", 5},
+        {"UndoHistoryImages=0\n", 0},
+        {"UndoHistoryImages=999\n", kMaxHistoryBlocks},
+        {"UndoHistoryImages=-3\n", 0},
+        {"UndoHistoryImages=\n", kDefaultHistoryBlocks},
+        {"UndoHistoryImages=4x\n", kDefaultHistoryBlocks},
+        {"UndoHistoryImages=7\r\n", 7},
+        {"Other=1\n", kDefaultHistoryBlocks},
     };
     for (const auto& c : cases) {
         Write(file, c.text);

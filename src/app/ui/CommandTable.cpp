@@ -111,8 +111,7 @@ void TCommandTable::Update(const TCommandState& state) {
             action->setEnabled(enabled);
             if (command.DynamicCaption) action->setText(command.DynamicCaption());
         }
-        if (QAbstractButton* button = Button(command.Button))
-            button->setEnabled(enabled);
+        if (QAbstractButton* button = Button(command.Button)) button->setEnabled(enabled);
     }
     // A menu follows its own rule; one that needs an enabled item is decided after its items.
     for (const TMenuEntry& entry : menus_) {

@@ -9,7 +9,6 @@
 #include <functional>
 #include <vector>
 
-
 class QAction;
 class QMenu;
 class QWidget;
@@ -48,13 +47,13 @@ bool CommandEnabled(unsigned needs, const TCommandState& state);
 
 // One command: the menu item and/or the button that run it, and when they may.
 struct TCommand {
-    QString Item;     // the menu item's control name; empty for none
-    QString Menu;     // the control name of the menu it is listed in
-    QString Caption;  // the menu item's text with its mnemonic
-    QString Button;   // the button's control name; empty for none
-    QString Hint;     // the button's tool tip
-    QString ButtonText; // a push button's text; empty for a picture button
-    QList<QKeySequence> Keys;     // shortcuts of the menu item, the first shown
+    QString Item;             // the menu item's control name; empty for none
+    QString Menu;             // the control name of the menu it is listed in
+    QString Caption;          // the menu item's text with its mnemonic
+    QString Button;           // the button's control name; empty for none
+    QString Hint;             // the button's tool tip
+    QString ButtonText;       // a push button's text; empty for a picture button
+    QList<QKeySequence> Keys; // shortcuts of the menu item, the first shown
     unsigned Needs = kNeedsIdle;
     int Anchor = 0; // the button's code for example commands (9..43), 0 for none
     int Tool = -1;  // the mouse tool the button selects (a checkable button), -1 for none

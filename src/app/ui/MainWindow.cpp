@@ -6,9 +6,9 @@
 #include "app/ui/ImageWindow.h"
 #include "app/ui/ProgressForm.h"
 #include "base/ProgramFolder.h"
-#include "document/HistorySetting.h"
 #include "correction/ui/ColCorParam.h"
 #include "correction/ui/CollectionCommands.h"
+#include "document/HistorySetting.h"
 #include "geometry/ui/GeometryCommands.h"
 #include "image/DIBImage.h"
 #include "panorama/ui/PanoramaCommands.h"
@@ -111,8 +111,8 @@ void TfrmMDIParent::WireCommands() {
     correctionCommands_ = new TCorrectionCommands(*this, this);
     correctionCommands_->OnCutFragment = [this] { geometryCommands_->CutFragmentCommand(); };
 
-    collectionCommands_ = new TCollectionCommands(*this, *collectionPanel_,
-                                                  DataFolder() + "Collection", this);
+    collectionCommands_ =
+        new TCollectionCommands(*this, *collectionPanel_, DataFolder() + "Collection", this);
 
     colCorParam_ = new TColCorParam(Config, this);
     colCorParam_->OnPhoto = [this] { correctionCommands_->ResetGamma(); };

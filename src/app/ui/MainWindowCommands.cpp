@@ -48,12 +48,14 @@ const char* const kExampleTitles[] = {
     "16."};
 
 // The tool bar from left to right; "" is a separator.
+// clang-format off
 const char* const kToolBarLayout[] = {
     "tbOpen",        "tbSaveAs",       "tbPrint",           "tbPrintAll",    "",
     "tbZoomIn",      "tbZoom1to1",     "tbZoomOut",         "tbAdjustWindowSize",
     "tbZoomToFitWindow", "",           "tbEyedropper",      "tbCutFragment", "tbInternalArea",
     "tbExternalArea", "btDeleteAreas", "",                  "btNextWindow",  "btTile",
     "btCloseAll",    "",               "tbInformation",     "tbMakeExample"};
+// clang-format on
 
 } // namespace
 
@@ -84,6 +86,8 @@ void TfrmMDIParent::CreateCommands() {
     };
     auto help = [this](int topic) { return [this, topic] { ShowHelp(topic); }; };
     auto tool = [this](int kind) { return [this, kind] { SelectTool(kind); }; };
+    // One row a command, a few lines each.
+    // clang-format off
     const TCommand rows[] = {
         {.Item = "mnOpen", .Menu = "mmnFile", .Caption = "&Open image...", .Button = "tbOpen",
          .Hint = "Open image", .Keys = {QKeySequence::Open}, .Anchor = 9,
@@ -226,16 +230,24 @@ void TfrmMDIParent::CreateCommands() {
          .ButtonText = "Parameters", .Anchor = 43,
          .Handler = [this] { colCorParam_->setVisible(!colCorParam_->isVisible()); }},
     };
+    // clang-format on
     for (const TCommand& row : rows)
         commands_->Add(row);
     // The Examples menu: the examples beside the program, then the player and the maker.
     for (int i = 0; i < 16; ++i) {
-        commands_->Add({.Item = QString("mnExample%1").arg(i + 1), .Menu = "mnExamples",
-                        .Caption = kExampleTitles[i], .Hidden = i >= 15});
+        commands_->Add({.Item = QString("mnExample%1").arg(i + 1),
+                        .Menu = "mnExamples",
+                        .Caption = kExampleTitles[i],
+                        .Hidden = i >= 15});
     }
-    commands_->Add({.Item = "mnShowPlayer", .Menu = "mnExamples", .Caption = "&Play Example...",
-                    .Needs = kNeedsNoImage, .SeparatorBefore = true});
-    commands_->Add({.Item = "mnShowMaker", .Menu = "mnExamples", .Caption = "&Make Example...",
+    commands_->Add({.Item = "mnShowPlayer",
+                    .Menu = "mnExamples",
+                    .Caption = "&Play Example...",
+                    .Needs = kNeedsNoImage,
+                    .SeparatorBefore = true});
+    commands_->Add({.Item = "mnShowMaker",
+                    .Menu = "mnExamples",
+                    .Caption = "&Make Example...",
                     .Needs = kNeedsNoImage});
     menuBar()->insertAction(commands_->Menu("mmnWindows")->menuAction(),
                             commands_->Action("mmnOptions"));
@@ -246,8 +258,9 @@ void TfrmMDIParent::CreateCommands() {
 void TfrmMDIParent::mnHistorySizeClick() {
     bool ok = false;
     const int blocks = QInputDialog::getInt(
-        this, "History size", "Undo keeps up to this many copies of an image's pixels:",
-        historyBlocks_, 0, kMaxHistoryBlocks, 1, &ok);
+        this, "History size",
+        "Undo keeps up to this many copies of an image's pixels:", historyBlocks_, 0,
+        kMaxHistoryBlocks, 1, &ok);
     if (ok) SetHistoryBlocks(blocks);
 }
 

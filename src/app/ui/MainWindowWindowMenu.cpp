@@ -25,7 +25,8 @@ void TfrmMDIParent::CreateWindowList() {
             QAction* item = windows->addAction(QString("&%1 %2").arg(i + 1).arg(w->windowTitle()));
             item->setCheckable(true);
             item->setChecked(w == mdiArea_->activeSubWindow());
-            connect(item, &QAction::triggered, this, [this, w] { mdiArea_->setActiveSubWindow(w); });
+            connect(item, &QAction::triggered, this,
+                    [this, w] { mdiArea_->setActiveSubWindow(w); });
             windowList_ << item;
         }
     });

@@ -2,11 +2,11 @@
 
 #include "base/ToolKind.h"
 #include "base/UserDialogs.h"
+#include "base/ui/UpDown.h"
 #include "correction/CommentText.h"
 #include "correction/ui/CollectionPanel.h"
 #include "correction/ui/ColorDialog.h"
 #include "correction/ui/ColorStrip.h"
-#include "base/ui/UpDown.h"
 
 #include <QAction>
 #include <QLabel>
@@ -194,8 +194,7 @@ void TCollectionCommands::mnOpenCollectionClick() {
 
 bool TCollectionCommands::mnSaveCollectionClick() {
     std::string fileName;
-    return AskCollectionName(true, collectionFolder_, fileName) &&
-           SaveCollectionFile(fileName);
+    return AskCollectionName(true, collectionFolder_, fileName) && SaveCollectionFile(fileName);
 }
 
 void TCollectionCommands::LoadConfiguredCollection() {

@@ -3,9 +3,9 @@
 #include "app/ui/FileCommands.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/ProgressForm.h"
-#include "geometry/ui/GeometryCommands.h"
 #include "correction/ui/ColCorParam.h"
 #include "correction/ui/CollectionCommands.h"
+#include "geometry/ui/GeometryCommands.h"
 #include "image/BmpFile.h"
 #include "support/FrameFixture.h"
 
@@ -373,10 +373,10 @@ TEST_F(MainWindowTest, ParametersButtonShowsAndHidesTheParametersWindow) {
 
 // The enabled commands among a choice of them, in each state a user can bring the frame into.
 TEST_F(MainWindowTest, CommandsFollowTheirEnablingRules) {
-    const char* const watched[] = {"tbOpen",   "mnSaveAs", "tbSaveAs",     "mnCopyImage",
-                                   "btStart",  "btRepeat", "btNextWindow", "btDeleteAreas",
-                                   "mnUndo",   "mnRedo",   "mnRotate90",   "btParameters",
-                                   "mnExit",   "mnTile"};
+    const char* const watched[] = {"tbOpen",  "mnSaveAs", "tbSaveAs",     "mnCopyImage",
+                                   "btStart", "btRepeat", "btNextWindow", "btDeleteAreas",
+                                   "mnUndo",  "mnRedo",   "mnRotate90",   "btParameters",
+                                   "mnExit",  "mnTile"};
     auto image = [this] { window->OpenNewImage(MakeImage(20, 10)); };
     const std::string all = "tbOpen mnSaveAs tbSaveAs mnCopyImage btStart btRepeat mnRotate90 "
                             "btParameters mnExit mnTile";
@@ -469,9 +469,12 @@ TEST(CommandRules, EachNeedAgainstTheStates) {
         TCommandState state;
         bool enabled;
     } cases[] = {
-        {kNeedsNoImage, none, true},      {kNeedsNoImage, one, false},
-        {kNeedsTwoWindows, one, false},   {kNeedsTwoWindows, two, true},
-        {kNeedsClipboard, none, false},   {kNeedsClipboard, clipboard, true},
+        {kNeedsNoImage, none, true},
+        {kNeedsNoImage, one, false},
+        {kNeedsTwoWindows, one, false},
+        {kNeedsTwoWindows, two, true},
+        {kNeedsClipboard, none, false},
+        {kNeedsClipboard, clipboard, true},
         {kNeedsImage | kNeedsUndo, one, false},
     };
     for (const auto& c : cases)
@@ -481,16 +484,41 @@ TEST(CommandRules, EachNeedAgainstTheStates) {
 
 // Example commands find the controls they act on by these codes.
 TEST_F(MainWindowTest, AnchorCodesNameTheirControls) {
-    const char* const controls[] = {
-        "tbOpen",           "tbSaveAs",        "tbPrint",           "tbPrintAll",
-        "tbZoomIn",         "tbZoom1to1",      "tbZoomOut",         "tbAdjustWindowSize",
-        "tbZoomToFitWindow", "tbEyedropper",   "tbCutFragment",     "tbInternalArea",
-        "tbExternalArea",   "btDeleteAreas",   "btStart",           "btRepeat",
-        "btNextWindow",     "btTile",          "btCloseAll",        "tbInformation",
-        "tbMakeExample",    "cmbCreateNewImage", "btFromImage",     "cmbImageOperation",
-        "btSelectRegions",  "btWhite",         "btGray",            "btBlack",
-        "cbAuto",           "page_Image",      "page_Layer",        "grboxGamma",
-        "grboxLayerRange",  "grboxLayerPasses", "btParameters"};
+    const char* const controls[] = {"tbOpen",
+                                    "tbSaveAs",
+                                    "tbPrint",
+                                    "tbPrintAll",
+                                    "tbZoomIn",
+                                    "tbZoom1to1",
+                                    "tbZoomOut",
+                                    "tbAdjustWindowSize",
+                                    "tbZoomToFitWindow",
+                                    "tbEyedropper",
+                                    "tbCutFragment",
+                                    "tbInternalArea",
+                                    "tbExternalArea",
+                                    "btDeleteAreas",
+                                    "btStart",
+                                    "btRepeat",
+                                    "btNextWindow",
+                                    "btTile",
+                                    "btCloseAll",
+                                    "tbInformation",
+                                    "tbMakeExample",
+                                    "cmbCreateNewImage",
+                                    "btFromImage",
+                                    "cmbImageOperation",
+                                    "btSelectRegions",
+                                    "btWhite",
+                                    "btGray",
+                                    "btBlack",
+                                    "cbAuto",
+                                    "page_Image",
+                                    "page_Layer",
+                                    "grboxGamma",
+                                    "grboxLayerRange",
+                                    "grboxLayerPasses",
+                                    "btParameters"};
     for (int code = 9; code <= 43; ++code) {
         QWidget* control = window->AnchorControl(code);
         ASSERT_NE(control, nullptr) << code;
