@@ -18,7 +18,6 @@ class QCheckBox;
 class QComboBox;
 class QRadioButton;
 class QSpinBox;
-class TCommandTable;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -30,6 +29,7 @@ class TColCorParam;
 class TDIBImage;
 class TCorrectionCommands;
 class TCorrectionFileCommands;
+class TCommandTable;
 class TGeometryCommands;
 class TFileCommands;
 class TPanoramaCommands;
@@ -200,8 +200,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     std::string lastNewName_; // the name OpenNewImage just drew
     bool lowColorDisplay_ = false;
     bool destroying_ = false;
-    bool closing_ = false;        // the shutdown's questions are open
-    bool clipboardImage_ = false; // the clipboard holds a picture to paste
-    bool recording_ = false;      // an example is being recorded
-    int historyBlocks_ = 2;       // the undo history's size setting
+    bool closing_ = false;                      // the shutdown's questions are open
+    bool clipboardImage_ = false;               // the clipboard holds a picture to paste
+    bool recording_ = false;                    // an example is being recorded
+    int historyBlocks_ = kDefaultHistoryBlocks; // the undo history's size setting
 };

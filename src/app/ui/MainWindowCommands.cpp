@@ -14,6 +14,7 @@
 #include "print/ui/PrintCommands.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QButtonGroup>
 #include <QInputDialog>
 #include <QLabel>
@@ -22,6 +23,9 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
+
+// A command row names only the fields it uses; the others keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace {
 
@@ -318,6 +322,11 @@ void TfrmMDIParent::UpdateCommands() {
     }
     state.Cutting = tool_ == tkCutFragment;
     commands_->Update(state);
+    // "Auto" is no command but follows a rule of its own: an image that is no correction's
+    // result and whose regions do not already fix both black and white.
+    const TRefRegionList* regions = active ? &active->Document().Regions : nullptr;
+    panel_.Auto->setEnabled(!state.Busy && active && !active->Document().Image().Corrected &&
+                            !(regions->FindKind(rkRefBlack) && regions->FindKind(rkRefWhite)));
     // The read-out belongs to a window; with none left it is cleared.
     if (!state.Busy && state.Windows == 0) statusPixel_->clear();
 }

@@ -9,6 +9,9 @@
 #include <QSpinBox>
 #include <new>
 
+// A command row names only the fields it uses; the others keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 // The three File menu items of saved corrections, after the collection's. What Repeat remembers
 // is the correction commands' remembered results with the operation of the panel.
 void TfrmMDIParent::WireCorrectionFiles() {

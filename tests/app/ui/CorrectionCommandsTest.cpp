@@ -129,7 +129,9 @@ TEST_F(CorrectionCommandsTest, ThePanelShowsTheGroupsOfEachOperation) {
         EXPECT_EQ(Find<QGroupBox>("page_Layer")->isVisible(), op >= 1 && op <= 4) << op;
         EXPECT_EQ(Find<QGroupBox>("grboxLayerPasses")->isVisible(), op == 5) << op;
         EXPECT_EQ(combo->toolTip(), combo->itemText(op));
-        if (op >= 1) EXPECT_EQ(window->CurrentTool(), 6);
+        if (op >= 1) {
+            EXPECT_EQ(window->CurrentTool(), 6);
+        }
         if (shots) window->grab().save(QString("%1/panel-%2.png").arg(shots).arg(op));
     }
 }

@@ -544,3 +544,25 @@ TEST_F(MainWindowTest, HistorySizeIsASettingBesideTheConfiguration) {
     EXPECT_EQ(next.OpenNewImage(MakeImage(20, 10))->Document().HistoryBudget(), 3000);
     next.Config.PromptToSave = 0;
 }
+
+TEST_F(MainWindowTest, AutoWaitsForAnImageThatItCanStillCorrect) {
+    QWidget* automatic = window->AnchorControl(37); // "Auto"
+    EXPECT_FALSE(automatic->isEnabled());
+    TfrmMDIChild* child = window->OpenNewImage(MakeImage(20, 10));
+    EXPECT_TRUE(automatic->isEnabled());
+    // Reference black and white together fix the correction themselves.
+    for (uint8_t kind : {rkRefBlack, rkRefWhite}) {
+        auto region = std::make_unique<TRefRegion>();
+        region->Kind = kind;
+        child->Document().Regions.Add(std::move(region));
+    }
+    window->UpdateCommands();
+    EXPECT_FALSE(automatic->isEnabled());
+    child->Document().Regions.Clear();
+    child->Document().Image().Corrected = true; // a correction's result
+    window->UpdateCommands();
+    EXPECT_FALSE(automatic->isEnabled());
+    child->Document().Image().Corrected = false;
+    window->UpdateCommands();
+    EXPECT_TRUE(automatic->isEnabled());
+}
