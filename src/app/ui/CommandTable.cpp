@@ -44,7 +44,10 @@ QMenu* TCommandTable::Menu(const QString& name) const {
     return nullptr;
 }
 
-void TCommandTable::Run(const std::function<void()>& handler) const {
+void TCommandTable::Run(size_t index) const {
+    // A copy: the handler may add commands, which moves the rows.
+    const std::function<void()> handler = commands_[index].Handler;
+    if (!handler) return;
     try {
         handler();
     } catch (const std::bad_alloc&) {
@@ -52,8 +55,17 @@ void TCommandTable::Run(const std::function<void()>& handler) const {
     }
 }
 
+bool TCommandTable::SetHandler(const QString& name, std::function<void()> handler) {
+    for (TCommand& command : commands_)
+        if (!name.isEmpty() && (command.Item == name || command.Button == name)) {
+            command.Handler = std::move(handler);
+            return true;
+        }
+    return false;
+}
+
 void TCommandTable::Add(TCommand command) {
-    const std::function<void()> handler = command.Handler;
+    const size_t index = commands_.size();
     if (!command.Item.isEmpty()) {
         auto* action = new QAction(command.Caption, this);
         action->setObjectName(command.Item);
@@ -63,7 +75,7 @@ void TCommandTable::Add(TCommand command) {
         }
         action->setVisible(!command.Hidden);
         action->setEnabled(false); // until the first update
-        if (handler) connect(action, &QAction::triggered, this, [this, handler] { Run(handler); });
+        connect(action, &QAction::triggered, this, [this, index] { Run(index); });
         actions_.insert(command.Item, action);
         if (QMenu* menu = Menu(command.Menu)) {
             // Before an item that opens a group: the new one joins the group in front of it.
@@ -88,8 +100,7 @@ void TCommandTable::Add(TCommand command) {
         button->setToolTip(command.Hint);
         button->setCheckable(command.Tool >= 0);
         button->setEnabled(false);
-        if (handler)
-            connect(button, &QAbstractButton::clicked, this, [this, handler] { Run(handler); });
+        connect(button, &QAbstractButton::clicked, this, [this, index] { Run(index); });
         buttons_.insert(command.Button, button);
         if (command.Anchor) SetAnchorControl(command.Anchor, button);
     }

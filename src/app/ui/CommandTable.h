@@ -83,6 +83,10 @@ class TCommandTable : public QObject {
     // Adds the command: creates its menu item (listed in its menu when that is registered) and
     // its button (parentless until laid out), connects the handler to both.
     void Add(TCommand command);
+    // Gives a command its handler, in place of the one it had: a row listed before its feature
+    // arrived (the examples' items) comes to life at the next Update. False when no row has the
+    // control name.
+    bool SetHandler(const QString& name, std::function<void()> handler);
     // The menu item or the button by its control name; null when the table has none.
     QAction* Action(const QString& item) const { return actions_.value(item); }
     QAbstractButton* Button(const QString& button) const { return buttons_.value(button); }
@@ -99,7 +103,8 @@ class TCommandTable : public QObject {
     std::function<void()> OutOfMemory;
 
   private:
-    void Run(const std::function<void()>& handler) const;
+    // Runs the handler of the row at index, if it has one by now.
+    void Run(size_t index) const;
 
     std::vector<TCommand> commands_;
     QHash<QString, QAction*> actions_;

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPainter>
@@ -565,4 +566,38 @@ TEST_F(MainWindowTest, AutoWaitsForAnImageThatItCanStillCorrect) {
     child->Document().Image().Corrected = false;
     window->UpdateCommands();
     EXPECT_TRUE(automatic->isEnabled());
+}
+
+// Other parts of the program add their commands, or bring a listed one to life, from outside.
+TEST_F(MainWindowTest, CommandsAddedFromOutsideFollowTheRulesToo) {
+    int made = 0, played = 0;
+    ASSERT_TRUE(window->Commands().SetHandler("mnShowMaker", [&] { ++made; }));
+    EXPECT_FALSE(window->Commands().SetHandler("mnNoSuchItem", [] {}));
+    TCommand row;
+    row.Item = "mnPlayNow";
+    row.Menu = "mnExamples";
+    row.Caption = "Play &now";
+    row.Needs = kNeedsNoImage;
+    row.Handler = [&] { ++played; };
+    row.Before = "mnShowPlayer";
+    window->Commands().Add(row);
+    window->UpdateCommands();
+    QAction* maker = window->Commands().Action("mnShowMaker");
+    QAction* play = window->Commands().Action("mnPlayNow");
+    ASSERT_TRUE(maker->isEnabled());
+    ASSERT_TRUE(play->isEnabled());
+    maker->trigger();
+    play->trigger();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(played, 1);
+    // Listed in its group, in front of the separator that opens the player's.
+    const QList<QAction*> items = window->Commands().Menu("mnExamples")->actions();
+    const qsizetype at = items.indexOf(play);
+    ASSERT_GT(at, 0);
+    EXPECT_TRUE(items[at + 1]->isSeparator());
+    EXPECT_EQ(items[at + 2], window->Commands().Action("mnShowPlayer"));
+    // An image window is open: both wait, as the rule says.
+    window->OpenNewImage(MakeImage(20, 10));
+    EXPECT_FALSE(maker->isEnabled());
+    EXPECT_FALSE(play->isEnabled());
 }
