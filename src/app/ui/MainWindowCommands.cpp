@@ -14,8 +14,8 @@
 #include "print/ui/PrintCommands.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMdiArea>
