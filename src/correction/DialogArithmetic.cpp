@@ -21,18 +21,6 @@ int Hundredths(long double level) {
 }
 } // namespace
 
-bool ParseDecimal(std::string_view text, long double& value) {
-    text = Trim(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    long double parsed = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed))
-        return false;
-    value = parsed;
-    return true;
-}
-
 std::string FormatTwoDecimals(long double value) {
     char buffer[64];
     const auto [end, error] =

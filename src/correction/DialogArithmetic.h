@@ -1,4 +1,6 @@
 #pragma once
+#include "base/DecimalText.h" // the edits read their numbers with ParseDecimal
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -6,9 +8,6 @@
 // The edit arithmetic of the background and colour dialogs. Decimal text uses a point whatever
 // the locale.
 
-// Reads a real number (surrounding blanks allowed, a point as decimal separator); false for text
-// that is not a finite number.
-bool ParseDecimal(std::string_view text, long double& value);
 // Two decimals with a point: 1.0 gives "1.00".
 std::string FormatTwoDecimals(long double value);
 

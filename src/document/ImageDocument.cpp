@@ -142,8 +142,13 @@ void TImageDocument::SetHistoryBudget(int64_t bytes) {
     Trim();
 }
 
+void TImageDocument::SetHistoryBlocks(int blocks) {
+    historyBlocks_ = std::max(blocks, 0);
+    Trim();
+}
+
 int64_t TImageDocument::HistoryBudget() const {
-    return budget_ >= 0 ? budget_ : 2 * largestBlock_;
+    return budget_ >= 0 ? budget_ : historyBlocks_ * largestBlock_;
 }
 
 int64_t TImageDocument::HistoryBytes() const {

@@ -9,6 +9,9 @@
 #include <memory>
 #include <string>
 
+// The undo history keeps this many of an image's pixel blocks unless the user says otherwise.
+constexpr int kDefaultHistoryBlocks = 2;
+
 // A copy of an image: header, colour table, pixels, white and black points and the Corrected
 // flag. Null when memory is short.
 std::unique_ptr<TDIBImage> CopyImage(const TDIBImage& image);
@@ -87,9 +90,12 @@ class TImageDocument {
     int RedoSteps() const { return int(redo_.size()); }
 
     // The bytes the history may hold, counted in pixel blocks of the images it keeps; the oldest
-    // steps go first. Negative (the default) means twice the largest pixel block the document
-    // has held, so that a step that made the image smaller can still be undone.
+    // steps go first. Negative (the default) means a number of the largest pixel block the
+    // document has held (SetHistoryBlocks, two unless set), so that a step that made the image
+    // smaller can still be undone.
     void SetHistoryBudget(int64_t bytes);
+    // The budget as a number of the largest pixel block (0: no history); the user's setting.
+    void SetHistoryBlocks(int blocks);
     int64_t HistoryBudget() const;
     int64_t HistoryBytes() const;
 
@@ -117,6 +123,7 @@ class TImageDocument {
     uint64_t savedState_ = 0; // the state that was last saved
     uint64_t nextState_ = 1;
     int64_t budget_ = -1;
+    int historyBlocks_ = kDefaultHistoryBlocks;
     int64_t largestBlock_ = 0;
     std::deque<TStep> undo_; // oldest first
     std::deque<TStep> redo_; // the next Redo last

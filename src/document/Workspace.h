@@ -41,6 +41,10 @@ class TWorkspace {
     virtual QWidget* DialogParent() = 0;
     // The help page of a topic number.
     virtual void ShowHelp(int topic) = 0;
+    // The mouse tool of every image window (a TToolKind), and making one current: its buttons
+    // show it pressed and the windows take its cursor.
+    virtual int CurrentTool() = 0;
+    virtual void SelectTool(int kind) = 0;
 
     [[nodiscard]] TBusyScope Busy() { return TBusyScope(*this); }
     bool IsBusy() const { return busyDepth_ > 0; }

@@ -67,26 +67,6 @@ long double MmToUnit(long double millimetres, int units) {
     return units == puInches ? millimetres / 25.4L : millimetres;
 }
 
-bool ParseLayoutDecimal(std::string_view text, long double& value) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    long double result = 0;
-    bool digits = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, digits = true)
-        result = result * 10 + (text[i] - '0');
-    if (i < text.size() && text[i] == '.') {
-        long double scale = 0.1L;
-        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, digits = true) {
-            result += (text[i] - '0') * scale;
-            scale /= 10;
-        }
-    }
-    if (!digits || i != text.size() || !std::isfinite(result)) return false;
-    value = negative ? -result : result;
-    return true;
-}
-
 std::string FormatDecimal(long double value, int decimals) {
     char buffer[64];
     // The C locale's printf always writes a point; the program never changes LC_NUMERIC.

@@ -93,8 +93,5 @@ int32_t UnitToPixels(long double value, int dpi, int units);
 // Whole millimetres in the unit.
 long double MmToUnit(long double millimetres, int units);
 
-// A decimal number with a point as separator, whatever the locale ("12.5", "-3", ".5"); false
-// for anything else ("12,5", "", "1e3", "abc").
-bool ParseLayoutDecimal(std::string_view text, long double& value);
 // The value with the given number of decimals and a point ("12.50").
 std::string FormatDecimal(long double value, int decimals);

@@ -1,5 +1,6 @@
 #include "print/PrintLayoutModel.h"
 
+#include "base/DecimalText.h"
 #include "image/DIBImage.h"
 
 #include <algorithm>
@@ -97,7 +98,7 @@ int TPrintLayout::UpDownPosition(TLayoutField field) const {
 
 bool TPrintLayout::Type(TLayoutField field, std::string_view text) {
     long double value = 0;
-    if (!ParseLayoutDecimal(text, value)) return false;
+    if (!ParseDecimal(text, value)) return false;
     values_[field] = Clamped(field, value);
     return true;
 }

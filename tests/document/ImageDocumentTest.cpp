@@ -170,6 +170,8 @@ class CountingWorkspace : public TWorkspace {
     TProgramConfiguration& Configuration() override { std::abort(); }
     QWidget* DialogParent() override { return nullptr; }
     void ShowHelp(int) override {}
+    int CurrentTool() override { return 0; }
+    void SelectTool(int) override {}
 
   protected:
     void BusyChanged(bool busy) override { changes.push_back(busy); }

@@ -313,6 +313,7 @@ void TfrmMDIChild::DeleteActiveRegion() {
     if (deleted.RepaintFrom >= 0)
         for (int i = deleted.RepaintFrom; i < document_->Regions.Count(); ++i)
             InvalidateRegion(*document_->Regions.Items(i));
+    if (OnAreasChanged) OnAreasChanged();
 }
 
 void TfrmMDIChild::DeleteAllRegions() {
@@ -462,6 +463,7 @@ void TfrmMDIChild::FinishRegion(int tool, bool ctrl, const QRect& band) {
     }
     if (TRefRegion* previous = document_->Regions.SetActive(added)) InvalidateRegion(*previous);
     InvalidateRegion(*added);
+    if (OnAreasChanged) OnAreasChanged();
 }
 
 void TfrmMDIChild::FinishArea(int tool, bool ctrl, const QRect& band) {

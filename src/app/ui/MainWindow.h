@@ -4,17 +4,20 @@
 #include "base/Configuration.h"
 #include "base/Progress.h"
 #include "base/ToolKind.h"
+#include "correction/ui/CorrectionCommands.h"
 #include "document/Workspace.h"
 
-#include <QHash>
 #include <QMainWindow>
-#include <QSet>
 #include <memory>
 #include <string>
 
 class QAbstractButton;
 class QAction;
 class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QRadioButton;
+class QSpinBox;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -26,8 +29,8 @@ class TColCorParam;
 class TDIBImage;
 class TCorrectionCommands;
 class TCorrectionFileCommands;
+class TCommandTable;
 class TGeometryCommands;
-class TCorrectionHostAdapter;
 class TFileCommands;
 class TPanoramaCommands;
 class TPrintCommands;
@@ -51,9 +54,6 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     void OpenFiles(const QStringList& fileNames);
 
     TProgramConfiguration& Config = ProgramConfiguration(); // the process-wide settings
-    int CurrentTool = tkNone;
-
-    void SelectTool(int kind);
     // A colour taken from an image with tool 7 (red in bits 0-7, green 8-15, blue 16-23); kept
     // here until the collection takes it.
     void ColorFromImage(uint32_t color);
@@ -68,6 +68,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     TProgramConfiguration& Configuration() override { return Config; }
     QWidget* DialogParent() override { return this; }
     void ShowHelp(int topic) override;
+    int CurrentTool() override { return tool_; }
+    void SelectTool(int kind) override;
 
     // Opens a window for an image it takes over; returns it.
     TfrmMDIChild* OpenImageWindow(std::unique_ptr<TDIBImage> image, const std::string& name);
@@ -95,9 +97,22 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     // Asks every image window, the active one first, each brought to the front; closes none.
     // False at the first refusal.
     bool MayCloseAllImages();
+    // Sets every command's enabled state by its rule.
     void UpdateCommands();
+    // The commands of the menus, tool bar and lower panel; other parts of the program may add
+    // their own (TCommandTable::Add).
+    TCommandTable& Commands() const { return *commands_; }
+    // The control example commands anchor on by its code (9..43); null for other codes.
+    QWidget* AnchorControl(int code) const;
+    // An example is being recorded (or edited): the commands that must not be recorded stop.
+    void SetRecording(bool recording);
+    bool Recording() const { return recording_; }
     // Ends a command that ran out of memory: leaves the progress run and says "Out of memory.".
     void OutOfMemory();
+    // How much undo history each document keeps, in copies of its image (0..20); a change is
+    // applied to the open documents and written beside the configuration file at once.
+    int HistoryBlocks() const { return historyBlocks_; }
+    void SetHistoryBlocks(int blocks);
     // Undo and Redo of the active document.
     void mnUndoClick();
     void mnRedoClick();
@@ -121,9 +136,14 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     void BusyChanged(bool busy) override;
 
   private:
-    void CreateActions();
-    void CreateMenus();
+    // The menus, every command row and the tool bar (MainWindowCommands.cpp).
+    void CreateCommands();
+    QMenu* AddMenu(const QString& title, const char* name, unsigned needs = 0,
+                   QMenu* parent = nullptr);
+    void CreateWindowList();
     void CreateToolBar();
+    QString StepCaption(const QString& verb, bool undo);
+    void mnHistorySizeClick();
     void CreateLowerPanel();
     void CreateStatusBar();
     void ApplyConfiguration();
@@ -132,33 +152,13 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     void WireCommands();
     // The File menu's correction files and batch (MainWindowCorrectionFiles.cpp).
     void WireCorrectionFiles();
-    QAction* Action(const char* name, const QString& text, void (TfrmMDIParent::*slot)() = nullptr);
-    // Routes the action and the tool-bar button called name to handler and enables them; the
-    // enabled state is then UpdateCommands' to set.
-    template <class Handler> void Route(const char* name, const QObject* context, Handler handler);
-    QAbstractButton* ToolButton(QToolBar* bar, const char* name, const QString& hint);
     void ReleaseGroup(QButtonGroup* group);
     bool AskToClose(TfrmMDIChild* window);
     void CheckClipboard();
-    void SetEnabled(const char* name, bool enabled);
 
-    void AddItem(QMenu* menu, const char* name); // "" adds a separator
-    void mnExitClick() { close(); }
-    void mnCloseAllClick() { CloseAllImages(); }
     void mnTileClick();
     void mnCascadeClick();
-    void btNextWindowClick();
     void mnCloseImageClick();
-    void mnZoomInStepClick();
-    void mnZoomOutStepClick();
-    void tbZoom1to1Click();
-    void mnAdjustWindowSizeClick();
-    void mnZoomToFitWindowClick();
-    void btDeleteAreasClick();
-    void mnContentsClick();
-    void mnYourFirstStepClick();
-    void mnNewDevelopmentsClick();
-    void mnTechnicalSupportClick();
 
   private:
     std::string configFile_;
@@ -170,15 +170,24 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     QLabel* statusHint_ = nullptr;
     QButtonGroup* toolBarTools_ = nullptr;
     QButtonGroup* panelTools_ = nullptr;
-    QHash<QString, QAction*> actions_;
-    QHash<QString, QAbstractButton*> buttons_;
-    QSet<QString> available_; // the commands that need nothing but the frame being idle
-    QMenu* windowMenu_ = nullptr;
+    TCommandTable* commands_ = nullptr;
+    QList<QAction*> windowList_; // the Window menu's list of image windows
+    // The lower panel's settings controls, which the configuration is shown in.
+    struct TPanelControls {
+        QComboBox* Operation = nullptr;
+        QCheckBox* Auto = nullptr;
+        QRadioButton* Color = nullptr;
+        QRadioButton* ColorBrightness = nullptr;
+        QSpinBox* LayerRange = nullptr;
+        QSpinBox* FilterRange = nullptr;
+        QSpinBox* FilterPasses = nullptr;
+        QCheckBox* CreateNewWindow = nullptr;
+        TCorrectionCommands::TPanel Correction; // what the correction shows and hides
+    } panel_;
     std::unique_ptr<TProgressForm> progressForm_;
     std::unique_ptr<TBusyScope> progressBusy_; // while the progress window runs
     TFileCommands* fileCommands_ = nullptr;
     TPanoramaCommands* panoramaCommands_ = nullptr;
-    std::unique_ptr<TCorrectionHostAdapter> correctionHost_;
     TCorrectionCommands* correctionCommands_ = nullptr;
     TCorrectionFileCommands* correctionFileCommands_ = nullptr;
     TGeometryCommands* geometryCommands_ = nullptr;
@@ -186,10 +195,13 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     TCollectionCommands* collectionCommands_ = nullptr; // owns the collection
     TColCorParam* colCorParam_ = nullptr;
     TPrintCommands* printCommands_ = nullptr;
+    int tool_ = tkNone; // the current mouse tool; the image windows read it
     TWindowCounters counters_;
     std::string lastNewName_; // the name OpenNewImage just drew
     bool lowColorDisplay_ = false;
     bool destroying_ = false;
-    bool closing_ = false;        // the shutdown's questions are open
-    bool clipboardImage_ = false; // the clipboard holds a picture to paste
+    bool closing_ = false;                      // the shutdown's questions are open
+    bool clipboardImage_ = false;               // the clipboard holds a picture to paste
+    bool recording_ = false;                    // an example is being recorded
+    int historyBlocks_ = kDefaultHistoryBlocks; // the undo history's size setting
 };

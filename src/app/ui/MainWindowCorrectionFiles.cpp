@@ -1,3 +1,4 @@
+#include "app/ui/CommandTable.h"
 #include "app/ui/MainWindow.h"
 #include "batch/ui/CorrectionFileCommands.h"
 #include "correction/ui/CorrectionCommands.h"
@@ -7,6 +8,9 @@
 #include <QMenuBar>
 #include <QSpinBox>
 #include <new>
+
+// A command row names only the fields it uses; the others keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 // The three File menu items of saved corrections, after the collection's. What Repeat remembers
 // is the correction commands' remembered results with the operation of the panel.
@@ -24,18 +28,14 @@ void TfrmMDIParent::WireCorrectionFiles() {
         Config.ImageOperation = uint8_t(c.Operation);
         Config.FilterPasses = uint16_t(c.FilterPasses);
         // The panel shows the operation and passes that Repeat now runs.
-        if (auto* combo = findChild<QComboBox*>("cmbImageOperation"))
-            combo->setCurrentIndex(c.Operation);
-        if (auto* passes = findChild<QSpinBox*>("edtFilterPasses"))
-            passes->setValue(c.FilterPasses);
+        panel_.Operation->setCurrentIndex(c.Operation);
+        panel_.FilterPasses->setValue(c.FilterPasses);
     };
     host.JpegQuality = [this] { return int(Config.JpegQuality); };
     host.Parent = this;
     correctionFileCommands_ = new TCorrectionFileCommands(std::move(host), this);
     TCorrectionFileCommands* commands = correctionFileCommands_;
 
-    QMenu* file = menuBar()->findChild<QMenu*>("mmnFile");
-    QAction* before = actions_.value("mnSelectSource");
     const struct {
         const char* Name;
         const char* Caption;
@@ -45,17 +45,13 @@ void TfrmMDIParent::WireCorrectionFiles() {
         {"mnLoadCorrection", "Load correction...", &TCorrectionFileCommands::mnLoadCorrectionClick},
         {"mnCorrectManyFiles", "Correct many files...",
          &TCorrectionFileCommands::mnCorrectManyFilesClick}};
+    bool first = true;
     for (const auto& item : items) {
-        QAction* action = Action(item.Name, item.Caption);
-        action->setEnabled(true);
-        connect(action, &QAction::triggered, commands, [this, commands, handler = item.Handler] {
-            try {
-                (commands->*handler)();
-            } catch (const std::bad_alloc&) {
-                OutOfMemory();
-            }
-        });
-        if (file) file->insertAction(before, action);
+        commands_->Add({.Item = item.Name,
+                        .Menu = "mmnFile",
+                        .Caption = item.Caption,
+                        .Handler = [commands, handler = item.Handler] { (commands->*handler)(); },
+                        .SeparatorBefore = std::exchange(first, false),
+                        .Before = "mnSelectSource"});
     }
-    if (file) file->insertSeparator(before);
 }

@@ -1,6 +1,6 @@
 // The main window's lower panel: reference tools, the colour strip and the image operation's
 // settings, and how the configuration is pushed into them.
-#include "app/ui/Artwork.h"
+#include "app/ui/CommandTable.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/MainWindow.h"
 #include "correction/ui/ColCorParam.h"
@@ -45,28 +45,22 @@ void TfrmMDIParent::CreateLowerPanel() {
     auto* refs = new QGridLayout;
     refs->setSpacing(2);
     panelTools_ = new QButtonGroup(this);
-    struct Ref {
-        const char* name;
-        const char* hint;
-        int kind;
-        int r, c;
-    };
-    for (Ref ref : {Ref{"btWhite", "Reference White", tkRefWhite, 0, 0},
-                    Ref{"btBlack", "Reference Black", tkRefBlack, 0, 1},
-                    Ref{"btGray", "Reference Gray", tkRefGray, 0, 2},
-                    Ref{"btFromImage", "Extract new color from image", tkFromImage, 1, 0},
-                    Ref{"btSelectRegions", "Select regions", tkColorRegion, 1, 1}}) {
-        auto* b = new QToolButton;
-        b->setObjectName(ref.name);
-        b->setToolTip(ref.hint);
-        b->setIcon(ButtonIcon(ref.name));
+    const struct {
+        const char* Name;
+        int Row, Column;
+    } places[] = {{"btWhite", 0, 0},
+                  {"btBlack", 0, 1},
+                  {"btGray", 0, 2},
+                  {"btFromImage", 1, 0},
+                  {"btSelectRegions", 1, 1}};
+    for (const auto& place : places) {
+        QAbstractButton* b = commands_->Button(place.Name);
         b->setIconSize(QSize(24, 24));
-        b->setCheckable(true);
-        panelTools_->addButton(b, ref.kind);
-        buttons_.insert(ref.name, b);
-        refs->addWidget(b, ref.r, ref.c);
+        refs->addWidget(b, place.Row, place.Column);
     }
-    connect(panelTools_, &QButtonGroup::idClicked, this, &TfrmMDIParent::SelectTool);
+    for (const TCommand& command : commands_->Commands())
+        if (command.Tool >= 0 && IsLowerPanelTool(command.Tool))
+            panelTools_->addButton(commands_->Button(command.Button), command.Tool);
     row->addLayout(refs);
 
     // The collection's colour strip with its scroll bar, "Move color" and labels.
@@ -75,7 +69,7 @@ void TfrmMDIParent::CreateLowerPanel() {
 
     // The image operation and its settings.
     auto* operation = new QVBoxLayout;
-    auto* cmbImageOperation = new QComboBox;
+    auto* cmbImageOperation = panel_.Operation = new QComboBox;
     cmbImageOperation->setObjectName("cmbImageOperation");
     for (const char* text : kImageOperations)
         cmbImageOperation->addItem(text);
@@ -83,7 +77,7 @@ void TfrmMDIParent::CreateLowerPanel() {
             [this](int i) { Config.ImageOperation = uint8_t(std::max(i, 0)); });
     SetHelpContext(cmbImageOperation, 6);
     operation->addWidget(cmbImageOperation);
-    auto* cbAuto = new QCheckBox("Auto");
+    auto* cbAuto = panel_.Auto = new QCheckBox("Auto");
     cbAuto->setObjectName("cbAuto");
     connect(cbAuto, &QCheckBox::toggled, this, [this](bool on) { Config.AutoCorrection = on; });
     operation->addWidget(cbAuto);
@@ -92,9 +86,9 @@ void TfrmMDIParent::CreateLowerPanel() {
     auto* pageImage = new QGroupBox("From reference color");
     pageImage->setObjectName("page_Image");
     auto* pageImageLayout = new QVBoxLayout(pageImage);
-    auto* rbColor = new QRadioButton("color");
+    auto* rbColor = panel_.Color = new QRadioButton("color");
     rbColor->setObjectName("rbColor");
-    auto* rbColorBrightness = new QRadioButton("color && brightness");
+    auto* rbColorBrightness = panel_.ColorBrightness = new QRadioButton("color && brightness");
     rbColorBrightness->setObjectName("rbColorBrightness");
     pageImageLayout->addWidget(rbColor);
     pageImageLayout->addWidget(rbColorBrightness);
@@ -112,10 +106,12 @@ void TfrmMDIParent::CreateLowerPanel() {
         (new QVBoxLayout(box))->addWidget(spin);
         connect(spin, &QSpinBox::valueChanged, this, store);
         row->addWidget(box);
-        return spin;
+        return std::pair{box, spin};
     };
-    spinGroup("page_Layer", "Layer range, %", "edtLayerRange", -99, 100,
-              [this](int v) { Config.LayerRange = v; });
+    QGroupBox* pageLayer;
+    std::tie(pageLayer, panel_.LayerRange) =
+        spinGroup("page_Layer", "Layer range, %", "edtLayerRange", -99, 100,
+                  [this](int v) { Config.LayerRange = v; });
     auto* gammaBox = new QGroupBox("Gamma");
     gammaBox->setObjectName("grboxGamma");
     auto* gammaRow = new QHBoxLayout(gammaBox);
@@ -128,31 +124,42 @@ void TfrmMDIParent::CreateLowerPanel() {
     gammaRow->addWidget(gamma);
     gammaRow->addWidget(udGamma);
     row->addWidget(gammaBox);
-    spinGroup("grboxLayerRange", "Range, %", "edtFilterRange", -99, 100,
-              [this](int v) { Config.FilterRange = v; });
-    spinGroup("grboxLayerPasses", "Passes", "edtFilterPasses", 1, 10,
-              [this](int v) { Config.FilterPasses = uint16_t(v); });
+    QGroupBox *rangeBox, *passesBox;
+    std::tie(rangeBox, panel_.FilterRange) =
+        spinGroup("grboxLayerRange", "Range, %", "edtFilterRange", -99, 100,
+                  [this](int v) { Config.FilterRange = v; });
+    std::tie(passesBox, panel_.FilterPasses) =
+        spinGroup("grboxLayerPasses", "Passes", "edtFilterPasses", 1, 10,
+                  [this](int v) { Config.FilterPasses = uint16_t(v); });
 
     auto* actions = new QGridLayout;
-    auto* createNew = new QCheckBox("Create a new window");
+    auto* createNew = panel_.CreateNewWindow = new QCheckBox("Create a new window");
     createNew->setObjectName("cmbCreateNewImage");
     connect(createNew, &QCheckBox::toggled, this, [this](bool on) { Config.CreateNewWindow = on; });
     actions->addWidget(createNew, 0, 0, 1, 2);
-    auto* btStart = new QPushButton("Start");
-    btStart->setObjectName("btStart");
-    auto* btRepeat = new QPushButton("Repeat");
-    btRepeat->setObjectName("btRepeat");
-    auto* btParameters = new QPushButton("Parameters");
-    btParameters->setObjectName("btParameters");
-    btParameters->setToolTip("Show/hide color correction parameters");
-    actions->addWidget(btStart, 1, 0);
-    actions->addWidget(btRepeat, 1, 1);
-    actions->addWidget(btParameters, 2, 0, 1, 2);
-    for (QPushButton* b : {btStart, btRepeat, btParameters}) {
-        buttons_.insert(b->objectName(), b);
-        b->setEnabled(false); // enabled when a command is routed to it
-    }
+    actions->addWidget(commands_->Button("btStart"), 1, 0);
+    actions->addWidget(commands_->Button("btRepeat"), 1, 1);
+    actions->addWidget(commands_->Button("btParameters"), 2, 0, 1, 2);
     row->addLayout(actions);
+
+    // The controls that are no commands but anchor example commands.
+    const std::pair<int, QWidget*> anchors[] = {
+        {30, createNew}, {32, cmbImageOperation}, {37, cbAuto},   {38, pageImage},
+        {39, pageLayer}, {40, gammaBox},          {41, rangeBox}, {42, passesBox}};
+    for (const auto& [code, control] : anchors)
+        commands_->SetAnchorControl(code, control);
+    TCorrectionCommands::TPanel& correction = panel_.Correction;
+    correction = {.Operation = cmbImageOperation,
+                  .Gamma = gamma,
+                  .GammaUpDown = udGamma,
+                  .ReferenceButtons = {commands_->Button("btWhite"), commands_->Button("btBlack"),
+                                       commands_->Button("btGray")},
+                  .Auto = cbAuto,
+                  .FromReferenceColor = pageImage,
+                  .LayerRange = pageLayer,
+                  .GammaGroup = gammaBox,
+                  .FilterRange = rangeBox,
+                  .FilterPasses = passesBox};
 
     // On a narrow screen the panel scrolls sideways instead of widening the main window, so
     // every control stays reachable at 1024 pixels.
@@ -171,26 +178,14 @@ void TfrmMDIParent::CreateLowerPanel() {
 }
 
 void TfrmMDIParent::ApplyConfiguration() {
-    auto set = [this](const char* name, auto apply) {
-        if (auto* w = findChild<QWidget*>(name)) apply(w);
-    };
     collectionCommands_->LoadConfiguredCollection();
-    set("rbColor",
-        [&](QWidget* w) { static_cast<QRadioButton*>(w)->setChecked(Config.RefColorMode == 0); });
-    set("rbColorBrightness",
-        [&](QWidget* w) { static_cast<QRadioButton*>(w)->setChecked(Config.RefColorMode == 1); });
-    set("cmbImageOperation", [&](QWidget* w) {
-        static_cast<QComboBox*>(w)->setCurrentIndex(std::min<int>(Config.ImageOperation, 5));
-    });
-    set("edtLayerRange",
-        [&](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(Config.LayerRange); });
-    set("cbAuto",
-        [&](QWidget* w) { static_cast<QCheckBox*>(w)->setChecked(Config.AutoCorrection); });
-    set("edtFilterRange",
-        [&](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(Config.FilterRange); });
-    set("edtFilterPasses",
-        [&](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(Config.FilterPasses); });
-    set("cmbCreateNewImage",
-        [&](QWidget* w) { static_cast<QCheckBox*>(w)->setChecked(Config.CreateNewWindow); });
+    panel_.Color->setChecked(Config.RefColorMode == 0);
+    panel_.ColorBrightness->setChecked(Config.RefColorMode == 1);
+    panel_.Operation->setCurrentIndex(std::min<int>(Config.ImageOperation, 5));
+    panel_.LayerRange->setValue(Config.LayerRange);
+    panel_.Auto->setChecked(Config.AutoCorrection);
+    panel_.FilterRange->setValue(Config.FilterRange);
+    panel_.FilterPasses->setValue(Config.FilterPasses);
+    panel_.CreateNewWindow->setChecked(Config.CreateNewWindow);
     colCorParam_->PlaceAsConfigured();
 }

@@ -2,7 +2,7 @@
 
 #include "app/Techniques.h"
 #include "base/Configuration.h"
-#include "correction/ui/UpDown.h"
+#include "base/ui/UpDown.h"
 #include "geometry/ui/Beep.h"
 
 #include <QCheckBox>

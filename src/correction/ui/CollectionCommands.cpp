@@ -1,11 +1,12 @@
 #include "correction/ui/CollectionCommands.h"
 
+#include "base/ToolKind.h"
 #include "base/UserDialogs.h"
+#include "base/ui/UpDown.h"
 #include "correction/CommentText.h"
 #include "correction/ui/CollectionPanel.h"
 #include "correction/ui/ColorDialog.h"
 #include "correction/ui/ColorStrip.h"
-#include "correction/ui/UpDown.h"
 
 #include <QAction>
 #include <QLabel>
@@ -13,9 +14,10 @@
 
 #include <filesystem>
 
-TCollectionCommands::TCollectionCommands(std::unique_ptr<TCollectionHost> host,
-                                         TCollectionPanel& panel, QObject* parent)
-    : QObject(parent), host_(std::move(host)), panel_(panel), strip_(panel.Strip()) {
+TCollectionCommands::TCollectionCommands(TWorkspace& workspace, TCollectionPanel& panel,
+                                         std::string collectionFolder, QObject* parent)
+    : QObject(parent), workspace_(workspace), collectionFolder_(std::move(collectionFolder)),
+      panel_(panel), strip_(panel.Strip()) {
     // The panel was made before the collection existed; it draws this one.
     panel_.Strip()->Bind(&collection_);
     connect(panel_.Strip(), &TColorStrip::CellPressed, this,
@@ -53,7 +55,7 @@ void TCollectionCommands::ShowFileHint() {
 
 void TCollectionCommands::ShowSelectedColor() {
     if (const TRefColor* color = collection_.Selected()) {
-        collection_.MirrorSelection(host_->Configuration());
+        collection_.MirrorSelection(workspace_.Configuration());
         panel_.ColorLabel()->setText(
             QString::asprintf("R:%d, G:%d, B:%d", color->Red, color->Green, color->Blue));
         panel_.CommentLabel()->setText(QString::fromStdString(CommentLabel(color->Comment)));
@@ -105,7 +107,7 @@ void TCollectionCommands::pbPaletteMouseDown(int index) {
     if (!collection_.Select(index)) return;
     panel_.Strip()->update();
     ShowSelectedColor();
-    host_->PressSelectRegions();
+    workspace_.SelectTool(tkColorRegion);
 }
 
 void TCollectionCommands::pbPaletteDblClick() {
@@ -133,7 +135,7 @@ void TCollectionCommands::AddCollectionColor(uint8_t red, uint8_t green, uint8_t
 
 bool TCollectionCommands::RunColorDialog(const char* caption, uint8_t& red, uint8_t& green,
                                          uint8_t& blue, std::string& comment) {
-    TfrmColor dialog(host_->DialogParent(), comment, blue, green, red, caption);
+    TfrmColor dialog(workspace_.DialogParent(), comment, blue, green, red, caption);
     if (dialog.exec() != QDialog::Accepted) return false;
     red = dialog.Red, green = dialog.Green, blue = dialog.Blue;
     comment = dialog.CommentText();
@@ -141,7 +143,7 @@ bool TCollectionCommands::RunColorDialog(const char* caption, uint8_t& red, uint
 }
 
 void TCollectionCommands::mnAddCollectionClick() {
-    const TProgramConfiguration& config = host_->Configuration();
+    const TProgramConfiguration& config = workspace_.Configuration();
     uint8_t red = config.RefColorR, green = config.RefColorG, blue = config.RefColorB;
     std::string comment;
     if (RunColorDialog("Add color", red, green, blue, comment))
@@ -187,19 +189,18 @@ void TCollectionCommands::mnOpenCollectionClick() {
     if (collection_.Modified && AskYesNo("Collection was modified. Save it?"))
         mnSaveCollectionClick();
     std::string fileName;
-    if (AskCollectionName(false, host_->CollectionFolder(), fileName)) LoadCollectionFile(fileName);
+    if (AskCollectionName(false, collectionFolder_, fileName)) LoadCollectionFile(fileName);
 }
 
 bool TCollectionCommands::mnSaveCollectionClick() {
     std::string fileName;
-    return AskCollectionName(true, host_->CollectionFolder(), fileName) &&
-           SaveCollectionFile(fileName);
+    return AskCollectionName(true, collectionFolder_, fileName) && SaveCollectionFile(fileName);
 }
 
 void TCollectionCommands::LoadConfiguredCollection() {
-    LoadCollectionFile(host_->Configuration().CollectionFile);
+    LoadCollectionFile(workspace_.Configuration().CollectionFile);
 }
 
 void TCollectionCommands::CloseCollection() {
-    collection_.Close(host_->Configuration(), [this] { mnSaveCollectionClick(); });
+    collection_.Close(workspace_.Configuration(), [this] { mnSaveCollectionClick(); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "base/Configuration.h"
 #include "correction/ColorCollection.h"
+#include "document/Workspace.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,27 +12,15 @@ class QWidget;
 class TCollectionPanel;
 class TColorStrip;
 
-// What the collection commands need of the main window.
-class TCollectionHost {
-  public:
-    virtual ~TCollectionHost() = default;
-    virtual TProgramConfiguration& Configuration() = 0;
-    // The owner of the colour dialog.
-    virtual QWidget* DialogParent() = 0;
-    // Presses "Select regions" (the colour-region tool), as a click on a colour cell does.
-    virtual void PressSelectRegions() = 0;
-    // The "Collection" folder, where the open and save dialogs start.
-    virtual std::string CollectionFolder() = 0;
-};
-
 // The reference colour collection of the main window and its commands: the strip's clicks,
 // scrolling and moving, "Add", "Edit", "Delete", colours taken from the image, "Open
 // &collection..." and "Save collection &as...", and loading at start-up and saving at the end.
 // The selected colour is mirrored into RefColorR, RefColorG, RefColorB.
 class TCollectionCommands : public QObject {
   public:
-    TCollectionCommands(std::unique_ptr<TCollectionHost> host, TCollectionPanel& panel,
-                        QObject* parent = nullptr);
+    // collectionFolder: where the open and save dialogs start.
+    TCollectionCommands(TWorkspace& workspace, TCollectionPanel& panel,
+                        std::string collectionFolder, QObject* parent = nullptr);
     ~TCollectionCommands() override;
 
     TColorCollection& Collection() { return collection_; }
@@ -69,7 +58,8 @@ class TCollectionCommands : public QObject {
     void ScrollTo(int position);
     void ShowFileHint();
 
-    std::unique_ptr<TCollectionHost> host_;
+    TWorkspace& workspace_;
+    std::string collectionFolder_;
     TCollectionPanel& panel_;
     QPointer<TColorStrip> strip_;
     TColorCollection collection_;

@@ -1,6 +1,7 @@
 #include "correction/ui/CorrectionCommands.h"
 
 #include "base/ToolKind.h"
+#include "base/UserDialogs.h"
 #include "correction/OperationPanel.h"
 #include "image/DIBImage.h"
 #include "regions/RefRegionList.h"
@@ -17,31 +18,71 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
-TBackgroundChoice TCorrectionHost::AskBackground(int) {
-    QMessageBox box(QMessageBox::Question, "Tintwise",
-                    "Image has a great background.\nIt is recommended to realize special color "
-                    "correction ",
-                    QMessageBox::NoButton, PanelRoot());
-    QPushButton* special = box.addButton("Special color correction", QMessageBox::YesRole);
-    box.addButton("Usual color correction", QMessageBox::NoRole);
-    box.addButton(QMessageBox::Cancel);
-    box.exec();
-    if (box.clickedButton() == special) return TBackgroundChoice::Special;
-    if (box.buttonRole(box.clickedButton()) == QMessageBox::NoRole) return TBackgroundChoice::Usual;
-    return TBackgroundChoice::Cancel;
-}
+TCorrectionCommands::TCorrectionCommands(TWorkspace& workspace, QObject* parent)
+    : QObject(parent), workspace_(workspace), config_(workspace.Configuration()),
+      operations_(config_, *this) {}
 
-TCorrectionCommands::TCorrectionCommands(TProgramConfiguration& config, TCorrectionHost& host)
-    : config_(config), host_(host), operations_(config, *this) {}
+TCorrectionCommands::~TCorrectionCommands() = default;
 
-template <class T> T* TCorrectionCommands::Control(const char* name) const {
-    return host_.PanelRoot() ? host_.PanelRoot()->findChild<T*>(name) : nullptr;
+TDIBImage* TCorrectionCommands::ActiveImage() {
+    if (change_) return &change_->Image();
+    std::shared_ptr<TImageDocument> document = workspace_.ActiveDocument();
+    if (!document) return nullptr;
+    if (config_.CreateNewWindow) return &document->Image();
+    // In place: the operation writes a copy, and the pixels it replaces become the undo step.
+    TImageDocument::TChange change =
+        document->BeginChange(ImageOperationName(config_.ImageOperation));
+    if (!change) {
+        ShowError("Out of memory.");
+        return nullptr;
+    }
+    document_ = std::move(document);
+    change_.emplace(std::move(change));
+    return &change_->Image();
 }
 
 TReferenceInput TCorrectionCommands::ActiveReferences() {
-    TDIBImage* image = host_.ActiveImage();
-    if (!image) return {};
-    return ReferenceInputOf(*image, host_.ActiveRegions(), host_.ActiveAreas());
+    TDIBImage* image = ActiveImage();
+    const std::shared_ptr<TImageDocument> document =
+        document_ ? document_ : workspace_.ActiveDocument();
+    if (!image || !document) return {};
+    return ReferenceInputOf(*image, &document->Regions, &document->Areas);
+}
+
+void TCorrectionCommands::OpenNewImage(std::unique_ptr<TDIBImage> image) {
+    workspace_.OpenNewDocument(std::move(image));
+}
+
+void TCorrectionCommands::ImageChangedInPlace() {
+    if (change_) {
+        change_->Commit();
+        change_.reset();
+        document_.reset();
+    } else if (std::shared_ptr<TImageDocument> document = workspace_.ActiveDocument()) {
+        document->MarkChanged();
+    }
+}
+
+void TCorrectionCommands::SetBusy(bool busy) {
+    if (busy) {
+        if (!busy_) busy_ = std::make_unique<TWorkspace::TBusyScope>(workspace_);
+        return;
+    }
+    // An operation that did not finish leaves the image as it was.
+    change_.reset();
+    document_.reset();
+    busy_.reset();
+}
+
+TBackgroundChoice TCorrectionCommands::AskBackground(int) {
+    switch (::AskBackground(config_)) {
+    case TAnswer::Yes:
+        return TBackgroundChoice::Special;
+    case TAnswer::No:
+        return TBackgroundChoice::Usual;
+    default:
+        return TBackgroundChoice::Cancel;
+    }
 }
 
 void TCorrectionCommands::SetWaitCursor(bool on) {
@@ -62,11 +103,11 @@ void TCorrectionCommands::ResetGamma() {
 }
 
 void TCorrectionCommands::ShowGamma() {
-    if (auto* edit = Control<QLineEdit>("edt_Gamma")) {
+    if (QLineEdit* edit = panel_.Gamma) {
         QSignalBlocker block(edit);
         edit->setText(QString::fromStdString(GammaText(config_.Gamma)));
     }
-    if (auto* ud = Control<QSpinBox>("ud_Gamma")) {
+    if (QSpinBox* ud = panel_.GammaUpDown) {
         QSignalBlocker block(ud);
         ud->setValue(GammaUpDownPosition(config_.Gamma));
     }
@@ -74,31 +115,31 @@ void TCorrectionCommands::ShowGamma() {
 
 void TCorrectionCommands::ArrangePanel(int operation) {
     const TPanelArrangement a = PanelArrangement(operation);
-    auto show = [this](const char* name, bool visible) {
-        if (auto* w = Control<QWidget>(name)) w->setVisible(visible);
+    auto show = [](QWidget* w, bool visible) {
+        if (w) w->setVisible(visible);
     };
-    for (const char* name : {"btWhite", "btBlack", "btGray"})
-        show(name, a.ReferenceButtons);
-    show("cbAuto", a.Auto);
-    show("page_Image", a.FromReferenceColor);
-    show("page_Layer", a.LayerRange);
-    show("grboxGamma", a.Gamma);
-    show("grboxLayerRange", a.Filter);
-    show("grboxLayerPasses", a.Filter);
-    if (auto* combo = Control<QComboBox>("cmbImageOperation"))
-        combo->setToolTip(ImageOperationName(operation));
-    if (a.SelectRegionsTool) host_.SelectTool(tkColorRegion);
+    for (QWidget* button : panel_.ReferenceButtons)
+        show(button, a.ReferenceButtons);
+    show(panel_.Auto, a.Auto);
+    show(panel_.FromReferenceColor, a.FromReferenceColor);
+    show(panel_.LayerRange, a.LayerRange);
+    show(panel_.GammaGroup, a.Gamma);
+    show(panel_.FilterRange, a.Filter);
+    show(panel_.FilterPasses, a.Filter);
+    if (panel_.Operation) panel_.Operation->setToolTip(ImageOperationName(operation));
+    if (a.SelectRegionsTool) workspace_.SelectTool(tkColorRegion);
 }
 
-void TCorrectionCommands::ConnectPanel() {
-    if (auto* combo = Control<QComboBox>("cmbImageOperation"))
+void TCorrectionCommands::ConnectPanel(const TPanel& panel) {
+    panel_ = panel;
+    if (QComboBox* combo = panel_.Operation)
         connect(combo, &QComboBox::currentIndexChanged, this, [this](int i) {
             if (i < 0) return;
             config_.ImageOperation = uint8_t(i);
             ArrangePanel(i);
         });
-    auto* edit = Control<QLineEdit>("edt_Gamma");
-    auto* ud = Control<QSpinBox>("ud_Gamma");
+    QLineEdit* edit = panel_.Gamma;
+    QSpinBox* ud = panel_.GammaUpDown;
     if (edit && ud) {
         edit->setMaxLength(4);
         ud->setRange(0, 99);

@@ -1,42 +1,43 @@
 #pragma once
 #include "correction/CorrectionOperations.h"
+#include "document/Workspace.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
+#include <optional>
 
+class QComboBox;
+class QLineEdit;
+class QSpinBox;
 class QWidget;
-class TRefRegionList;
-
-// What the correction commands need of the main window and its active image window.
-class TCorrectionHost {
-  public:
-    virtual ~TCorrectionHost() = default;
-    // The active image window's image, regions and areas; null when no image window is active.
-    virtual TDIBImage* ActiveImage() = 0;
-    virtual TRefRegionList* ActiveRegions() = 0;
-    virtual TRefRegionList* ActiveAreas() = 0;
-    virtual void OpenNewImage(std::unique_ptr<TDIBImage> image) = 0;
-    // Marks the active window's image as modified and repaints it.
-    virtual void ImageChangedInPlace() = 0;
-    virtual void SetBusy(bool busy) = 0;
-    virtual int CurrentTool() = 0;
-    virtual void SelectTool(int kind) = 0;
-    // The window the panel's controls live in (found by their names), parent of the dialogs.
-    virtual QWidget* PanelRoot() = 0;
-    // "Cut fragment" of the active window (Start with the cut tool current).
-    virtual void CutFragment() {}
-    // The background dialog; it may change BackgroundLevel. Until the frame connects one, a
-    // question box with the three buttons stands in.
-    virtual TBackgroundChoice AskBackground(int channel);
-};
 
 // The correction's commands: Start and Repeat with the remembered results, and the operation's
 // part of the lower panel (the groups each operation shows, the integer and gamma edits, "Auto",
-// the colour mode and "Create a new window"). The frame creates one and routes btStart and
-// btRepeat to the Click handlers.
+// the colour mode and "Create a new window"). The frame creates one over its workspace and
+// routes btStart and btRepeat to the Click handlers. An operation in place works on the active
+// document's change: a step of its history when it finishes, the old pixels back when not.
 class TCorrectionCommands : public QObject, private TOperationHost {
   public:
-    TCorrectionCommands(TProgramConfiguration& config, TCorrectionHost& host);
+    // The lower panel's controls the operation's settings are shown in.
+    struct TPanel {
+        QComboBox* Operation = nullptr;
+        QLineEdit* Gamma = nullptr;
+        QSpinBox* GammaUpDown = nullptr;
+        QWidget* ReferenceButtons[3] = {}; // white, black, gray
+        QWidget* Auto = nullptr;
+        QWidget* FromReferenceColor = nullptr; // "From reference color"
+        QWidget* LayerRange = nullptr;
+        QWidget* GammaGroup = nullptr;
+        QWidget* FilterRange = nullptr;
+        QWidget* FilterPasses = nullptr;
+    };
+
+    explicit TCorrectionCommands(TWorkspace& workspace, QObject* parent = nullptr);
+    ~TCorrectionCommands() override;
+
+    // "Cut fragment" of the active window: what Start does while the cut tool is current.
+    std::function<void()> OnCutFragment;
 
     void btStartClick() { operations_.StartProcessing(); }
     void btRepeatClick() { operations_.RepeatProcessing(); }
@@ -47,7 +48,7 @@ class TCorrectionCommands : public QObject, private TOperationHost {
     bool RunOperation(int operation) { return operations_.RunOperation(operation); }
 
     // Connects the panel's controls and shows the configuration in them.
-    void ConnectPanel();
+    void ConnectPanel(const TPanel& panel);
     // Shows the groups of the operation and selects its tool.
     void ArrangePanel(int operation);
 
@@ -57,23 +58,26 @@ class TCorrectionCommands : public QObject, private TOperationHost {
 
   private:
     // TOperationHost
-    void SetBusy(bool busy) override { host_.SetBusy(busy); }
-    TBackgroundChoice AskBackground(int channel) override { return host_.AskBackground(channel); }
-    TDIBImage* ActiveImage() override { return host_.ActiveImage(); }
+    void SetBusy(bool busy) override;
+    TBackgroundChoice AskBackground(int channel) override;
+    TDIBImage* ActiveImage() override;
     TReferenceInput ActiveReferences() override;
-    void OpenNewImage(std::unique_ptr<TDIBImage> image) override {
-        host_.OpenNewImage(std::move(image));
-    }
-    void ImageChangedInPlace() override { host_.ImageChangedInPlace(); }
+    void OpenNewImage(std::unique_ptr<TDIBImage> image) override;
+    void ImageChangedInPlace() override;
     void GammaApplied() override;
     void SetWaitCursor(bool on) override;
-    int CurrentTool() override { return host_.CurrentTool(); }
-    void CutFragment() override { host_.CutFragment(); }
+    int CurrentTool() override { return workspace_.CurrentTool(); }
+    void CutFragment() override {
+        if (OnCutFragment) OnCutFragment();
+    }
 
-    template <class T> T* Control(const char* name) const;
     void ShowGamma();
 
+    TWorkspace& workspace_;
     TProgramConfiguration& config_;
-    TCorrectionHost& host_;
     TCorrectionOperations operations_;
+    TPanel panel_;
+    std::unique_ptr<TWorkspace::TBusyScope> busy_;
+    std::shared_ptr<TImageDocument> document_; // the document the operation works on
+    std::optional<TImageDocument::TChange> change_;
 };

@@ -5,7 +5,7 @@
 #include "print/ui/PrintFont.h"
 #include "print/ui/PrintImages.h"
 #include "print/ui/PrintedPageBox.h"
-#include "print/ui/PrintUpDown.h"
+#include "base/ui/UpDown.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -146,8 +146,9 @@ void TPrintForm::BuildControls() {
         edit->setObjectName(kFieldNames[f][0]);
         edit->setMaximumWidth(80);
         const bool horizontal = field == lfLeft;
-        auto* upDown = new TPrintUpDown(kFieldNames[f][1], horizontal ? Qt::Horizontal : Qt::Vertical,
-                                   field == lfTop, placeBox);
+        auto* upDown = new TUpDown(horizontal ? Qt::Horizontal : Qt::Vertical, placeBox);
+        upDown->setObjectName(kFieldNames[f][1]);
+        upDown->SetCountsDown(field == lfTop);
         placeGrid->addWidget(edit, f, 1);
         placeGrid->addWidget(upDown, f, 2, Qt::AlignLeft);
         edits_[f] = edit;
@@ -155,7 +156,7 @@ void TPrintForm::BuildControls() {
         connect(edit, &QLineEdit::textEdited, this,
                 [this, field](const QString& text) { FieldEdited(field, text); });
         connect(edit, &QLineEdit::editingFinished, this, [this, field] { FieldFinished(field); });
-        connect(upDown, &TPrintUpDown::Clicked, this,
+        connect(upDown, &TUpDown::Clicked, this,
                 [this, field](int position) { UpDownClicked(field, position); });
     }
     rb_Mm = new QRadioButton("mm", placeBox);
@@ -192,7 +193,8 @@ void TPrintForm::BuildControls() {
     edtCopies = new QLineEdit(copiesBox);
     edtCopies->setObjectName("edtCopies");
     edtCopies->setMaximumWidth(80);
-    udCopies = new TPrintUpDown("udCopies", Qt::Vertical, false, copiesBox);
+    udCopies = new TUpDown(Qt::Vertical, copiesBox);
+    udCopies->setObjectName("udCopies");
     udCopies->SetRange(1, 10000);
     copiesRow->addWidget(edtCopies);
     copiesRow->addWidget(udCopies);
@@ -239,7 +241,7 @@ void TPrintForm::BuildControls() {
     });
     connect(btFont, &QPushButton::clicked, this, &TPrintForm::btFontClick);
     connect(edtCopies, &QLineEdit::textEdited, this, &TPrintForm::CopiesEdited);
-    connect(udCopies, &TPrintUpDown::Clicked, this,
+    connect(udCopies, &TUpDown::Clicked, this,
             [this](int position) { edtCopies->setText(QString::number(position)); });
     connect(PageControl, &QTabBar::currentChanged, this, [this] { pbx_PrintedPage->update(); });
     connect(btClear, &QPushButton::clicked, this, &TPrintForm::btClearClick);

@@ -22,7 +22,7 @@ class QRadioButton;
 class QTabBar;
 class QWidget;
 class TDIBImage;
-class TPrintUpDown;
+class TUpDown;
 class TPrintedPageBox;
 struct TProgramConfiguration;
 
@@ -101,14 +101,14 @@ class TPrintForm : public QDialog {
     QLabel* lb_ImageResolution = nullptr;
     QLabel* lb_ImageSize = nullptr;
     std::array<QLineEdit*, 4> edits_{};
-    std::array<TPrintUpDown*, 4> upDowns_{};
+    std::array<TUpDown*, 4> upDowns_{};
     QRadioButton* rb_Mm = nullptr;
     QRadioButton* rb_Inch = nullptr;
     std::array<QCheckBox*, 5> checks_{};
     QLineEdit* edtTitle = nullptr;
     QLabel* lbFont = nullptr;
     QLineEdit* edtCopies = nullptr;
-    TPrintUpDown* udCopies = nullptr;
+    TUpDown* udCopies = nullptr;
     QTabBar* PageControl = nullptr;
     QWidget* pbx_PaperPage = nullptr;
     QWidget* pan_PrintedPage = nullptr;

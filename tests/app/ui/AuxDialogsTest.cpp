@@ -4,7 +4,7 @@
 #include "app/ui/OptionsForm.h"
 #include "app/ui/TipBox.h"
 #include "base/Configuration.h"
-#include "correction/ui/UpDown.h"
+#include "base/ui/UpDown.h"
 #include "geometry/ui/Beep.h"
 
 #include <QCheckBox>

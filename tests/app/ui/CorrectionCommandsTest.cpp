@@ -5,6 +5,7 @@
 #include "app/ui/MainWindow.h"
 #include "correction/PixelRoutines.h"
 #include "correction/ui/ColCorParam.h"
+#include "support/FrameFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 
@@ -38,24 +39,9 @@ std::unique_ptr<TDIBImage> DullImage() {
     return image;
 }
 
-class CorrectionCommandsTest : public testing::Test {
+class CorrectionCommandsTest : public FrameFixture {
   protected:
-    TempFolder folder;
-    std::unique_ptr<TfrmMDIParent> window;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-
-    void SetUp() override {
-        window = std::make_unique<TfrmMDIParent>(folder.File("Tintwise.cfg"));
-        window->resize(1100, 760);
-        window->show();
-        QApplication::processEvents();
-        dialogs = std::make_unique<ScriptedDialogs>();
-    }
-    void TearDown() override {
-        window->Config.PromptToSave = 0;
-        dialogs.reset();
-        window.reset();
-    }
+    CorrectionCommandsTest() { size = QSize(1100, 760); }
     template <class T> T* Find(const char* name) { return window->findChild<T*>(name); }
     void Click(const char* name) {
         auto* b = Find<QPushButton>(name);
@@ -75,8 +61,11 @@ void Type(QLineEdit* edit, const char* text) {
 } // namespace
 
 TEST_F(CorrectionCommandsTest, StartWithoutAWindowDoesNothing) {
-    Click("btStart");
-    Click("btRepeat");
+    // The buttons wait for an image; the commands themselves do nothing without one.
+    EXPECT_FALSE(Find<QPushButton>("btStart")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>("btRepeat")->isEnabled());
+    window->CorrectionCommands().btStartClick();
+    window->CorrectionCommands().btRepeatClick();
     EXPECT_TRUE(window->ImageWindows().isEmpty());
     EXPECT_TRUE(dialogs->messages.empty());
     EXPECT_FALSE(window->IsBusy());
@@ -140,7 +129,9 @@ TEST_F(CorrectionCommandsTest, ThePanelShowsTheGroupsOfEachOperation) {
         EXPECT_EQ(Find<QGroupBox>("page_Layer")->isVisible(), op >= 1 && op <= 4) << op;
         EXPECT_EQ(Find<QGroupBox>("grboxLayerPasses")->isVisible(), op == 5) << op;
         EXPECT_EQ(combo->toolTip(), combo->itemText(op));
-        if (op >= 1) EXPECT_EQ(window->CurrentTool, 6);
+        if (op >= 1) {
+            EXPECT_EQ(window->CurrentTool(), 6);
+        }
         if (shots) window->grab().save(QString("%1/panel-%2.png").arg(shots).arg(op));
     }
 }

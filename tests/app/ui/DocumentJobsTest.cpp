@@ -11,6 +11,7 @@
 #include "print/ui/PrintCommands.h"
 #include "print/ui/PrintForm.h"
 #include "print/ui/PrintImages.h"
+#include "support/FrameFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 
@@ -87,39 +88,31 @@ class MeddlingSink : public ProgressSink {
     ProgressSink* previous_;
 };
 
-class DocumentJobsTest : public testing::Test {
+class DocumentJobsTest : public FrameFixture {
   protected:
-    TempFolder folder;
-    std::unique_ptr<TfrmMDIParent> frame;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-
+    DocumentJobsTest() { show = false; }
     void SetUp() override {
-        frame = std::make_unique<TfrmMDIParent>(folder.File("Tintwise.cfg"));
-        frame->Config.PromptToSave = 0;
-        frame->Config.CreateNewWindow = 0;
-        dialogs = std::make_unique<ScriptedDialogs>();
-    }
-    void TearDown() override {
-        dialogs.reset();
-        frame.reset();
+        FrameFixture::SetUp();
+        window->Config.PromptToSave = 0;
+        window->Config.CreateNewWindow = 0;
     }
     bool Enabled(const char* action) const {
-        return frame->findChild<QAction*>(action)->isEnabled();
+        return window->findChild<QAction*>(action)->isEnabled();
     }
     // What a user may try while a job runs: each must be refused.
     void ExpectClosingRefused() {
-        EXPECT_TRUE(frame->IsBusy());
+        EXPECT_TRUE(window->IsBusy());
         for (const char* name : {"mnCloseImage", "mnCloseAll", "mnExit", "mnRotate90", "mnUndo"})
             EXPECT_FALSE(Enabled(name)) << name;
-        EXPECT_FALSE(frame->close()) << "File > Exit";
-        for (TfrmMDIChild* w : frame->ImageWindows())
+        EXPECT_FALSE(window->close()) << "File > Exit";
+        for (TfrmMDIChild* w : window->ImageWindows())
             EXPECT_FALSE(w->parentWidget()->close()) << "Ctrl+W";
     }
     // The worst case beyond what the user can reach: the active image rotated in place, then
     // every window destroyed outright.
     void RotateAndDestroyEverything() {
-        frame->GeometryCommands().RotateCommand(0);
-        for (TfrmMDIChild* w : frame->ImageWindows())
+        window->GeometryCommands().RotateCommand(0);
+        for (TfrmMDIChild* w : window->ImageWindows())
             delete w->parentWidget();
         QApplication::processEvents();
     }
@@ -128,16 +121,16 @@ class DocumentJobsTest : public testing::Test {
 } // namespace
 
 TEST_F(DocumentJobsTest, PrintingPrintsThePixelsItStartedWithWhateverHappensMeanwhile) {
-    frame->OpenNewImage(Solid(300, 300, 255, 0, 0)); // blue, 1 x 1 inch
-    frame->OpenNewImage(Solid(600, 300, 0, 0, 255)); // red and active, 2 x 1 inches
+    window->OpenNewImage(Solid(300, 300, 255, 0, 0)); // blue, 1 x 1 inch
+    window->OpenNewImage(Solid(600, 300, 0, 0, 255)); // red and active, 2 x 1 inches
     const std::string pdf = folder.File("sheet.pdf");
-    QPrinter& printer = frame->PrintCommands().Printer();
+    QPrinter& printer = window->PrintCommands().Printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setResolution(600);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                       QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter));
     printer.setOutputFileName(QString::fromStdString(pdf));
-    frame->PrintCommands().OnDialogOpen = [](TPrintForm& form) {
+    window->PrintCommands().OnDialogOpen = [](TPrintForm& form) {
         QTimer::singleShot(0, &form, [&form] { form.findChild<QPushButton*>("btStart")->click(); });
     };
     int drawn = 0;
@@ -148,10 +141,10 @@ TEST_F(DocumentJobsTest, PrintingPrintsThePixelsItStartedWithWhateverHappensMean
         ExpectClosingRefused();
         RotateAndDestroyEverything();
     };
-    frame->PrintCommands().JobHooks = &hooks;
-    frame->PrintCommands().mnPrintAllImagesClick();
+    window->PrintCommands().JobHooks = &hooks;
+    window->PrintCommands().mnPrintAllImagesClick();
     EXPECT_EQ(drawn, 2);
-    EXPECT_FALSE(frame->IsBusy());
+    EXPECT_FALSE(window->IsBusy());
     EXPECT_TRUE(Enabled("mnExit"));
 
     // Both images, the red one still as wide as it was before the rotation.
@@ -163,15 +156,15 @@ TEST_F(DocumentJobsTest, PrintingPrintsThePixelsItStartedWithWhateverHappensMean
 }
 
 TEST_F(DocumentJobsTest, ThePanoramaComposesThePixelsItStartedWith) {
-    frame->OpenNewImage(Solid(100, 50, 0, 0, 200));
-    frame->OpenNewImage(Solid(100, 50, 0, 0, 50)); // active: first and on top
-    frame->PanoramaCommands().RunEditor = [&](TPanoramaForm&) {
+    window->OpenNewImage(Solid(100, 50, 0, 0, 200));
+    window->OpenNewImage(Solid(100, 50, 0, 0, 50)); // active: first and on top
+    window->PanoramaCommands().RunEditor = [&](TPanoramaForm&) {
         RotateAndDestroyEverything();
         return true;
     };
-    frame->PanoramaCommands().mnPanoramaClick();
-    ASSERT_EQ(frame->ImageWindows().size(), 1);
-    const TDIBImage& result = frame->ActiveImageWindow()->Image();
+    window->PanoramaCommands().mnPanoramaClick();
+    ASSERT_EQ(window->ImageWindows().size(), 1);
+    const TDIBImage& result = window->ActiveImageWindow()->Image();
     // The active image at (0, 0), the other at (20, 20), as they were when the editor opened.
     EXPECT_EQ(result.Width(), 120);
     EXPECT_EQ(result.Height(), 70);
@@ -180,8 +173,8 @@ TEST_F(DocumentJobsTest, ThePanoramaComposesThePixelsItStartedWith) {
 }
 
 TEST_F(DocumentJobsTest, ASaveWritesThePixelsItStartedWith) {
-    TfrmMDIChild* window = frame->OpenNewImage(Solid(64, 48, 10, 20, 30));
-    std::shared_ptr<TImageDocument> document = window->SharedDocument();
+    TfrmMDIChild* child = window->OpenNewImage(Solid(64, 48, 10, 20, 30));
+    std::shared_ptr<TImageDocument> document = child->SharedDocument();
     const std::string file = folder.File("saved.jpg");
     dialogs->jpegQualityAnswers.push_back(90);
     bool meddled = false;
@@ -190,10 +183,10 @@ TEST_F(DocumentJobsTest, ASaveWritesThePixelsItStartedWith) {
         ExpectClosingRefused();
         RotateAndDestroyEverything();
     });
-    ASSERT_TRUE(frame->FileCommands().SaveImageFile(window, file))
+    ASSERT_TRUE(window->FileCommands().SaveImageFile(child, file))
         << (dialogs->messages.empty() ? "" : dialogs->messages[0].text);
     EXPECT_TRUE(meddled);
-    EXPECT_FALSE(frame->IsBusy());
+    EXPECT_FALSE(window->IsBusy());
     std::unique_ptr<TDIBImage> back;
     ASSERT_TRUE(LoadImageFile(file, back, nullptr));
     EXPECT_EQ(back->Width(), 64);

@@ -6,6 +6,7 @@
 #include "app/ui/QtDialogs.h"
 #include "image/BmpFile.h"
 #include "image/ui/JpegOptionsDialog.h"
+#include "support/FrameFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 
@@ -37,38 +38,13 @@
 
 namespace {
 
-std::unique_ptr<TDIBImage> MakeImage(int width, int height) {
-    TBitmapInfoHeader h;
-    h.biWidth = width;
-    h.biHeight = height;
-    auto image = std::make_unique<TDIBImage>();
-    EXPECT_TRUE(image->Allocate(h));
-    for (int64_t i = 0; i < image->ImageSize(); ++i)
-        image->Bits[i] = uint8_t(i * 7);
-    return image;
-}
-
-class FirstMinutesTest : public testing::Test {
+class FirstMinutesTest : public FrameFixture {
   protected:
-    TempFolder folder;
-    std::unique_ptr<TfrmMDIParent> window;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-
     void SetUp() override {
-        window = std::make_unique<TfrmMDIParent>(folder.File("Tintwise.cfg"));
+        FrameFixture::SetUp();
         window->Config.PromptToSave = 0;
         window->Config.ProgressDelay = 59;
-        window->resize(1000, 800);
-        window->show();
-        QApplication::processEvents();
-        dialogs = std::make_unique<ScriptedDialogs>();
     }
-    void TearDown() override {
-        window->Config.PromptToSave = 0;
-        dialogs.reset();
-        window.reset();
-    }
-    std::string File(const std::string& name) const { return folder.File(name); }
     void WriteBmp(const std::string& name, int width, int height) {
         ASSERT_TRUE(WriteBitmapFile(File(name), MakeImage(width, height)->Header,
                                     MakeImage(width, height)->Bits) == 0);

@@ -4,6 +4,7 @@
 #include "app/ui/MainWindow.h"
 #include "base/Progress.h"
 #include "image/TiffBinding.h"
+#include "support/FrameFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 
@@ -37,24 +38,18 @@ class CancellingSink : public ProgressSink {
     ProgressSink* previous_;
 };
 
-class ImageFileCommandsTest : public testing::Test {
+class ImageFileCommandsTest : public FrameFixture {
   protected:
-    TempFolder folder;
-    std::unique_ptr<TfrmMDIParent> window;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-
+    ImageFileCommandsTest() { show = false; }
     void SetUp() override {
-        window = std::make_unique<TfrmMDIParent>(folder.File("Tintwise.cfg"));
+        FrameFixture::SetUp();
         window->Config.PromptToSave = 0;
         window->Config.ProgressDelay = 59;
-        dialogs = std::make_unique<ScriptedDialogs>();
     }
     void TearDown() override {
         SetTiffLibraryPath("");
-        dialogs.reset();
-        window.reset();
+        FrameFixture::TearDown();
     }
-    std::string File(const std::string& name) const { return folder.File(name); }
 };
 
 TEST_F(ImageFileCommandsTest, OpensATiffWithItsResolution) {

@@ -1,12 +1,13 @@
 #include "app/ui/MainWindow.h"
+#include "app/ui/CommandTable.h"
 #include "app/ui/FileCommands.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/ProgressForm.h"
 #include "correction/ui/ColCorParam.h"
 #include "correction/ui/CollectionCommands.h"
+#include "geometry/ui/GeometryCommands.h"
 #include "image/BmpFile.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempFolder.h"
+#include "support/FrameFixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -15,11 +16,14 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <cstring>
 #include <filesystem>
@@ -29,17 +33,6 @@
 
 namespace {
 
-std::unique_ptr<TDIBImage> MakeImage(int width, int height, uint8_t seed = 0) {
-    TBitmapInfoHeader h;
-    h.biWidth = width;
-    h.biHeight = height;
-    auto image = std::make_unique<TDIBImage>();
-    EXPECT_TRUE(image->Allocate(h));
-    for (int64_t i = 0; i < image->ImageSize(); ++i)
-        image->Bits[i] = uint8_t(i * 7 + seed);
-    return image;
-}
-
 bool SamePixels(const TDIBImage& a, const TDIBImage& b) {
     if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
     for (int y = 0; y < a.Height(); ++y)
@@ -47,24 +40,8 @@ bool SamePixels(const TDIBImage& a, const TDIBImage& b) {
     return true;
 }
 
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public FrameFixture {
   protected:
-    TempFolder folder;
-    std::unique_ptr<TfrmMDIParent> window;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-
-    void SetUp() override {
-        window = std::make_unique<TfrmMDIParent>(folder.File("Tintwise.cfg"));
-        window->resize(1000, 800);
-        window->show();
-        QApplication::processEvents();
-        dialogs = std::make_unique<ScriptedDialogs>(); // after the window, so it answers
-    }
-    void TearDown() override {
-        window->Config.PromptToSave = 0;
-        dialogs.reset();
-        window.reset();
-    }
     std::string Hint() const { return window->StatusHint()->text().toStdString(); }
     QAbstractButton* Button(const char* name) const {
         return window->findChild<QAbstractButton*>(name);
@@ -394,3 +371,233 @@ TEST_F(MainWindowTest, ParametersButtonShowsAndHidesTheParametersWindow) {
 }
 
 } // namespace
+
+// The enabled commands among a choice of them, in each state a user can bring the frame into.
+TEST_F(MainWindowTest, CommandsFollowTheirEnablingRules) {
+    const char* const watched[] = {"tbOpen",  "mnSaveAs", "tbSaveAs",     "mnCopyImage",
+                                   "btStart", "btRepeat", "btNextWindow", "btDeleteAreas",
+                                   "mnUndo",  "mnRedo",   "mnRotate90",   "btParameters",
+                                   "mnExit",  "mnTile"};
+    auto image = [this] { window->OpenNewImage(MakeImage(20, 10)); };
+    const std::string all = "tbOpen mnSaveAs tbSaveAs mnCopyImage btStart btRepeat mnRotate90 "
+                            "btParameters mnExit mnTile";
+    const struct {
+        const char* state;
+        std::function<void()> enter;
+        std::string enabled; // the watched commands that are enabled, in the order above
+    } cases[] = {
+        {"no image", [] {}, "tbOpen btParameters mnExit"},
+        {"one image", image, all},
+        {"two images",
+         [&] {
+             image();
+             image();
+         },
+         "tbOpen mnSaveAs tbSaveAs mnCopyImage btStart btRepeat btNextWindow mnRotate90 "
+         "btParameters mnExit mnTile"},
+        {"recording",
+         [&] {
+             image();
+             window->SetRecording(true);
+         },
+         "tbOpen mnCopyImage btStart btRepeat mnRotate90 btParameters mnExit mnTile"},
+        {"cut tool",
+         [&] {
+             image();
+             window->SelectTool(tkCutFragment);
+         },
+         "tbOpen mnSaveAs tbSaveAs mnCopyImage btStart mnRotate90 btParameters mnExit mnTile"},
+        {"areas",
+         [&] {
+             image();
+             window->ActiveImageWindow()->Document().Areas.Add(std::make_unique<TRefRegion>());
+             window->UpdateCommands();
+         },
+         "tbOpen mnSaveAs tbSaveAs mnCopyImage btStart btRepeat btDeleteAreas mnRotate90 "
+         "btParameters mnExit mnTile"},
+        {"rotated",
+         [&] {
+             image();
+             window->GeometryCommands().mnRotate90Click();
+         },
+         "tbOpen mnSaveAs tbSaveAs mnCopyImage btStart btRepeat mnUndo mnRotate90 btParameters "
+         "mnExit mnTile"},
+        {"undone",
+         [&] {
+             image();
+             window->GeometryCommands().mnRotate90Click();
+             window->mnUndoClick();
+         },
+         "tbOpen mnSaveAs tbSaveAs mnCopyImage btStart btRepeat mnRedo mnRotate90 btParameters "
+         "mnExit mnTile"},
+    };
+    window->Config.CreateNewWindow = 0; // rotations in place
+    for (const auto& c : cases) {
+        window->Config.PromptToSave = 0;
+        window->CloseAllImages();
+        window->SetRecording(false);
+        window->SelectTool(tkNone);
+        c.enter();
+        QApplication::processEvents();
+        std::string enabled;
+        for (const char* name : watched) {
+            QAction* item = window->Commands().Action(name);
+            QAbstractButton* button = window->Commands().Button(name);
+            ASSERT_TRUE(item || button) << name;
+            if (item ? item->isEnabled() : button->isEnabled())
+                enabled += (enabled.empty() ? "" : " ") + std::string(name);
+        }
+        EXPECT_EQ(enabled, c.enabled) << c.state;
+        // While a command runs, none other starts.
+        const TWorkspace::TBusyScope busy(*window);
+        for (const char* name : watched) {
+            QAction* item = window->Commands().Action(name);
+            EXPECT_FALSE(item ? item->isEnabled() : Button(name)->isEnabled())
+                << c.state << " busy: " << name;
+        }
+    }
+}
+
+TEST(CommandRules, EachNeedAgainstTheStates) {
+    TCommandState none, one, two;
+    one.ActiveImage = two.ActiveImage = true;
+    one.Windows = 1;
+    two.Windows = 2;
+    TCommandState clipboard = none;
+    clipboard.ClipboardImage = true;
+    const struct {
+        unsigned needs;
+        TCommandState state;
+        bool enabled;
+    } cases[] = {
+        {kNeedsNoImage, none, true},
+        {kNeedsNoImage, one, false},
+        {kNeedsTwoWindows, one, false},
+        {kNeedsTwoWindows, two, true},
+        {kNeedsClipboard, none, false},
+        {kNeedsClipboard, clipboard, true},
+        {kNeedsImage | kNeedsUndo, one, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CommandEnabled(c.needs, c.state), c.enabled)
+            << c.needs << " with " << c.state.Windows << " windows";
+}
+
+// Example commands find the controls they act on by these codes.
+TEST_F(MainWindowTest, AnchorCodesNameTheirControls) {
+    const char* const controls[] = {"tbOpen",
+                                    "tbSaveAs",
+                                    "tbPrint",
+                                    "tbPrintAll",
+                                    "tbZoomIn",
+                                    "tbZoom1to1",
+                                    "tbZoomOut",
+                                    "tbAdjustWindowSize",
+                                    "tbZoomToFitWindow",
+                                    "tbEyedropper",
+                                    "tbCutFragment",
+                                    "tbInternalArea",
+                                    "tbExternalArea",
+                                    "btDeleteAreas",
+                                    "btStart",
+                                    "btRepeat",
+                                    "btNextWindow",
+                                    "btTile",
+                                    "btCloseAll",
+                                    "tbInformation",
+                                    "tbMakeExample",
+                                    "cmbCreateNewImage",
+                                    "btFromImage",
+                                    "cmbImageOperation",
+                                    "btSelectRegions",
+                                    "btWhite",
+                                    "btGray",
+                                    "btBlack",
+                                    "cbAuto",
+                                    "page_Image",
+                                    "page_Layer",
+                                    "grboxGamma",
+                                    "grboxLayerRange",
+                                    "grboxLayerPasses",
+                                    "btParameters"};
+    for (int code = 9; code <= 43; ++code) {
+        QWidget* control = window->AnchorControl(code);
+        ASSERT_NE(control, nullptr) << code;
+        EXPECT_EQ(control->objectName(), controls[code - 9]) << code;
+        EXPECT_EQ(control->window(), window.get()) << code; // laid out in the frame
+    }
+    EXPECT_EQ(window->AnchorControl(8), nullptr);
+    EXPECT_EQ(window->AnchorControl(44), nullptr);
+}
+
+TEST_F(MainWindowTest, HistorySizeIsASettingBesideTheConfiguration) {
+    TfrmMDIChild* open = window->OpenNewImage(MakeImage(20, 10)); // 600 bytes a block
+    EXPECT_EQ(window->HistoryBlocks(), 2);
+    EXPECT_EQ(open->Document().HistoryBudget(), 1200);
+    window->SetHistoryBlocks(5);
+    EXPECT_EQ(open->Document().HistoryBudget(), 3000); // the open documents follow at once
+    EXPECT_TRUE(std::filesystem::exists(folder.File("Tintwise.ini")));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("Tintwise.cfg"))); // its layout is fixed
+
+    // The next start reads it, and its documents keep that much.
+    TfrmMDIParent next(folder.File("Tintwise.cfg"));
+    EXPECT_EQ(next.HistoryBlocks(), 5);
+    EXPECT_EQ(next.OpenNewImage(MakeImage(20, 10))->Document().HistoryBudget(), 3000);
+    next.Config.PromptToSave = 0;
+}
+
+TEST_F(MainWindowTest, AutoWaitsForAnImageThatItCanStillCorrect) {
+    QWidget* automatic = window->AnchorControl(37); // "Auto"
+    EXPECT_FALSE(automatic->isEnabled());
+    TfrmMDIChild* child = window->OpenNewImage(MakeImage(20, 10));
+    EXPECT_TRUE(automatic->isEnabled());
+    // Reference black and white together fix the correction themselves.
+    for (uint8_t kind : {rkRefBlack, rkRefWhite}) {
+        auto region = std::make_unique<TRefRegion>();
+        region->Kind = kind;
+        child->Document().Regions.Add(std::move(region));
+    }
+    window->UpdateCommands();
+    EXPECT_FALSE(automatic->isEnabled());
+    child->Document().Regions.Clear();
+    child->Document().Image().Corrected = true; // a correction's result
+    window->UpdateCommands();
+    EXPECT_FALSE(automatic->isEnabled());
+    child->Document().Image().Corrected = false;
+    window->UpdateCommands();
+    EXPECT_TRUE(automatic->isEnabled());
+}
+
+// Other parts of the program add their commands, or bring a listed one to life, from outside.
+TEST_F(MainWindowTest, CommandsAddedFromOutsideFollowTheRulesToo) {
+    int made = 0, played = 0;
+    ASSERT_TRUE(window->Commands().SetHandler("mnShowMaker", [&] { ++made; }));
+    EXPECT_FALSE(window->Commands().SetHandler("mnNoSuchItem", [] {}));
+    TCommand row;
+    row.Item = "mnPlayNow";
+    row.Menu = "mnExamples";
+    row.Caption = "Play &now";
+    row.Needs = kNeedsNoImage;
+    row.Handler = [&] { ++played; };
+    row.Before = "mnShowPlayer";
+    window->Commands().Add(row);
+    window->UpdateCommands();
+    QAction* maker = window->Commands().Action("mnShowMaker");
+    QAction* play = window->Commands().Action("mnPlayNow");
+    ASSERT_TRUE(maker->isEnabled());
+    ASSERT_TRUE(play->isEnabled());
+    maker->trigger();
+    play->trigger();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(played, 1);
+    // Listed in its group, in front of the separator that opens the player's.
+    const QList<QAction*> items = window->Commands().Menu("mnExamples")->actions();
+    const qsizetype at = items.indexOf(play);
+    ASSERT_GT(at, 0);
+    EXPECT_TRUE(items[at + 1]->isSeparator());
+    EXPECT_EQ(items[at + 2], window->Commands().Action("mnShowPlayer"));
+    // An image window is open: both wait, as the rule says.
+    window->OpenNewImage(MakeImage(20, 10));
+    EXPECT_FALSE(maker->isEnabled());
+    EXPECT_FALSE(play->isEnabled());
+}

@@ -1,11 +1,15 @@
 #include "correction/ui/CollectionCommands.h"
+#include "base/ToolKind.h"
+#include "base/ui/UpDown.h"
 #include "correction/ui/CollectionPanel.h"
 #include "correction/ui/ColorStrip.h"
-#include "correction/ui/UpDown.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
+#include "support/TestWorkspace.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QAction>
 #include <QApplication>
@@ -33,28 +37,18 @@ void Mouse(QWidget* widget, Qt::MouseButton button, QPoint at, bool doubleClick 
     QApplication::sendEvent(widget, &release);
 }
 
-class TestHost : public TCollectionHost {
-  public:
-    TestHost(TProgramConfiguration& config, std::string folder, int& presses)
-        : config_(config), folder_(std::move(folder)), presses_(presses) {}
-    TProgramConfiguration& Configuration() override { return config_; }
-    QWidget* DialogParent() override { return nullptr; }
-    void PressSelectRegions() override { ++presses_; }
-    std::string CollectionFolder() override { return folder_; }
-
-  private:
-    TProgramConfiguration& config_;
-    std::string folder_;
-    int& presses_;
-};
-
 // A panel at the strip's size with its commands, over a temporary collection folder.
 struct Fixture {
     TempFolder folder;
-    TProgramConfiguration config;
-    int presses = 0;
+    TestWorkspace workspace;
+    TProgramConfiguration& config = workspace.Config;
     TCollectionPanel panel;
-    TCollectionCommands commands{std::make_unique<TestHost>(config, folder.Path(), presses), panel};
+    TCollectionCommands commands{workspace, panel, folder.Path()};
+    // How often "Select regions" was pressed.
+    int Presses() const {
+        return int(std::count(workspace.ToolsSelected.begin(), workspace.ToolsSelected.end(),
+                              int(tkColorRegion)));
+    }
     TColorCollection& collection = commands.Collection();
 
     void AddColors(int count) {
@@ -93,7 +87,7 @@ TEST(CollectionStrip, StripGeometryAndScrollingWithTwelveColors) {
     EXPECT_EQ(f.panel.Strip()->Position(), 2);
     f.Click(3 * 25 + 5); // the fourth visible cell: colour 5
     EXPECT_EQ(f.collection.SelectedIndex(), 5);
-    EXPECT_EQ(f.presses, 1);
+    EXPECT_EQ(f.Presses(), 1);
     EXPECT_EQ((std::tuple(f.config.RefColorR, f.config.RefColorG, f.config.RefColorB)),
               std::tuple(100, 10, 20));
     EXPECT_EQ(f.panel.MoveColor()->Position(), 5);
@@ -114,7 +108,7 @@ TEST(CollectionStrip, ClicksPastTheLastColorDoNothing) {
     f.collection.Modified = false;
     f.Click(3 * 25 + 2);
     EXPECT_EQ(f.collection.SelectedIndex(), 1);
-    EXPECT_EQ(f.presses, 0);
+    EXPECT_EQ(f.Presses(), 0);
     Mouse(f.panel.Strip(), Qt::RightButton, QPoint(2, 12));
     EXPECT_EQ(f.collection.SelectedIndex(), 1);
     f.Click(2);

@@ -1,7 +1,7 @@
 #include "correction/ui/BackgroundForm.h"
 #include "correction/ui/ColCorParam.h"
 #include "correction/ui/ColorDialog.h"
-#include "correction/ui/UpDown.h"
+#include "base/ui/UpDown.h"
 
 #include <QGuiApplication>
 #include <QScreen>

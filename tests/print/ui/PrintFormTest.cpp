@@ -1,7 +1,7 @@
 #include "print/ui/PrintFont.h"
 #include "print/ui/PrintForm.h"
 #include "print/ui/PrintImages.h"
-#include "print/ui/PrintUpDown.h"
+#include "base/ui/UpDown.h"
 
 #include "PrintTestImages.h"
 #include "support/TempFolder.h"
@@ -18,9 +18,17 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The arrow button of an up-down that points the given way.
+QToolButton* Arrow(TUpDown* upDown, Qt::ArrowType type) {
+    for (QToolButton* button : upDown->findChildren<QToolButton*>())
+        if (button->arrowType() == type) return button;
+    return nullptr;
+}
 
 struct Dialog {
     TempFolder folder;
@@ -116,8 +124,8 @@ TEST(PrintForm, ShowsThePrinterTheImageAndItsFields) {
     d.Child<QRadioButton>("rb_Inch")->click();
     EXPECT_EQ(d.Child<QLabel>("lb_PageSize")->text(), "8.3 x 11.7 '' ");
     EXPECT_EQ(d.Child<QLineEdit>("edtWidth")->text(), "4.00");
-    EXPECT_EQ(d.Child<TPrintUpDown>("udWidth")->Position(), 40);
-    EXPECT_EQ(d.Child<TPrintUpDown>("udWidth")->Minimum(), 1);
+    EXPECT_EQ(d.Child<TUpDown>("udWidth")->Position(), 40);
+    EXPECT_EQ(d.Child<TUpDown>("udWidth")->Minimum(), 1);
     EXPECT_EQ(d.list.Items(0)->Width, 2400);
 }
 
@@ -127,17 +135,17 @@ TEST(PrintForm, FieldsBeepAtACommaAndUpDownsStepInTheUnit) {
     EXPECT_EQ(d.form->Beeps, 1);
     d.Type("edtWidth", "3.25");
     EXPECT_EQ(d.form->Beeps, 1);
-    EXPECT_EQ(d.Child<TPrintUpDown>("udWidth")->Position(), 32);
+    EXPECT_EQ(d.Child<TUpDown>("udWidth")->Position(), 32);
     d.Enter("edtWidth");
     EXPECT_EQ(d.list.Items(0)->Width, 1950);
     EXPECT_EQ(d.Child<QLineEdit>("edtWidth")->text(), "3.25");
-    d.Child<TPrintUpDown>("udWidth")->Step(true); // a tenth up, hundredths kept
+    d.Child<TUpDown>("udWidth")->Step(+1); // a tenth up, hundredths kept
     EXPECT_EQ(d.Child<QLineEdit>("edtWidth")->text(), "3.35");
     // udTop counts downwards: its up arrow moves the image up the sheet.
     const int32_t top = d.list.Items(0)->Top;
     d.Type("edtTop", "2");
     d.Enter("edtTop");
-    d.Child<TPrintUpDown>("udTop")->Step(false);
+    Arrow(d.Child<TUpDown>("udTop"), Qt::UpArrow)->click();
     EXPECT_EQ(d.Child<QLineEdit>("edtTop")->text(), "1.90");
     EXPECT_NE(d.list.Items(0)->Top, top);
     // Copies: a bad text gives the last good number back; the range is 1..10000.

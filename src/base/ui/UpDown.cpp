@@ -1,29 +1,30 @@
-#include "correction/ui/UpDown.h"
+#include "base/ui/UpDown.h"
 
 #include <QBoxLayout>
 #include <QToolButton>
 
 #include <algorithm>
 
-TUpDown::TUpDown(Qt::Orientation orientation, QWidget* parent) : QWidget(parent) {
-    const bool horizontal = orientation == Qt::Horizontal;
+TUpDown::TUpDown(Qt::Orientation orientation, QWidget* parent)
+    : QWidget(parent), vertical_(orientation == Qt::Vertical) {
     auto* layout =
-        new QBoxLayout(horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
+        new QBoxLayout(vertical_ ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     less_ = new QToolButton(this);
     more_ = new QToolButton(this);
-    less_->setArrowType(horizontal ? Qt::LeftArrow : Qt::DownArrow);
-    more_->setArrowType(horizontal ? Qt::RightArrow : Qt::UpArrow);
+    less_->setArrowType(vertical_ ? Qt::DownArrow : Qt::LeftArrow);
+    more_->setArrowType(vertical_ ? Qt::UpArrow : Qt::RightArrow);
     for (QToolButton* b : {less_, more_}) {
         b->setAutoRepeat(true);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedSize(horizontal ? QSize(16, 22) : QSize(18, 11));
+        b->setFixedSize(vertical_ ? QSize(18, 11) : QSize(16, 22));
     }
-    layout->addWidget(horizontal ? less_ : more_);
-    layout->addWidget(horizontal ? more_ : less_);
-    connect(less_, &QToolButton::clicked, this, [this] { Step(-1); });
-    connect(more_, &QToolButton::clicked, this, [this] { Step(+1); });
+    layout->addWidget(vertical_ ? more_ : less_);
+    layout->addWidget(vertical_ ? less_ : more_);
+    const auto direction = [this] { return vertical_ && countsDown_ ? -1 : 1; };
+    connect(less_, &QToolButton::clicked, this, [this, direction] { Step(-direction()); });
+    connect(more_, &QToolButton::clicked, this, [this, direction] { Step(direction()); });
 }
 
 void TUpDown::SetRange(int minimum, int maximum) {

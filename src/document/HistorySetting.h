@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+// How much undo history each document keeps, in pixel blocks of its image: the user's setting.
+// It lives in Tintwise.ini beside the configuration file (whose layout is fixed), one
+// "key=value" a line; lines of other settings are kept as they stand when it is written.
+
+constexpr int kMaxHistoryBlocks = 20;
+
+// The settings file beside the configuration file.
+std::string SettingsPathBeside(const std::string& configurationFile);
+// The setting, 0..kMaxHistoryBlocks; the default (kDefaultHistoryBlocks) when the file or the
+// line is missing or its value is no whole number.
+int LoadHistoryBlocks(const std::string& settingsFile);
+// Writes the setting (clamped into its range) in place of an earlier one; false when the file
+// could not be written, which leaves it as it was.
+bool SaveHistoryBlocks(const std::string& settingsFile, int blocks);
