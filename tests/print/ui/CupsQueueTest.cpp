@@ -1,6 +1,10 @@
 // Print jobs through a real CUPS queue: a private print service (cupsd) with a cups-pdf queue,
 // started by the test; the PDF the queue writes is read back with poppler's tools.
+#include "app/ui/MainWindow.h"
+#include "print/PageFilling.h"
 #include "print/PrintLayoutModel.h"
+#include "print/ui/PrintCommands.h"
+#include "print/ui/PrintForm.h"
 #include "print/ui/AbortPrintForm.h"
 #include "print/ui/PrintImages.h"
 #include "print/ui/PrintQueue.h"
@@ -20,6 +24,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -82,6 +87,11 @@ class PrintService {
                       "/log/page_log\nPrintcap " + d + "/printcap\n");
         // cups-pdf reads its settings from /etc/cups/cups-pdf-<name>.conf for the device
         // "cups-pdf:/<name>".
+        // Settings left by a test that was killed are removed.
+        for (const QString& name : QDir("/etc/cups").entryList({"cups-pdf-tintwise-test-*.conf"})) {
+            const QString pid = name.section('-', 4).section('.', 0, 0);
+            if (!QFile::exists("/proc/" + pid)) QFile::remove("/etc/cups/" + name);
+        }
         pdfName_ = "tintwise-test-" + std::to_string(getpid());
         pdfConf_ = "/etc/cups/cups-pdf-" + pdfName_ + ".conf";
         {
@@ -405,6 +415,36 @@ TEST(CupsQueue, AQueueThatRefusesOrHoldsTheJobSaysSo) {
         EXPECT_EQ(service.ActiveJobs(), c.paused ? 1 : 0);
         cupsCancelJob(kQueue, CUPS_JOBID_ALL);
     }
+}
+
+TEST(CupsQueue, UsedAreasAreRecordedOnlyForAJobTheQueueTook) {
+    NEED_PRINT_SERVICE(service);
+    TempFolder folder;
+    TfrmMDIParent frame(folder.File("Tintwise.cfg"));
+    frame.Config.PromptToSave = 0;
+    ScriptedDialogs dialogs; // after the frame, which installs the real ones
+    frame.OpenNewImage(Solid(300, 300, 0, 0, 255));
+    frame.PrintCommands().Printer().setPrinterName(kQueue);
+    frame.PrintCommands().OnDialogOpen = [](TPrintForm& form) {
+        QTimer::singleShot(0, &form, [&form] { form.findChild<QPushButton*>("btStart")->click(); });
+    };
+    const std::string usedAreas = PageFillingPathBeside(folder.File("Tintwise.cfg"));
+
+    ASSERT_TRUE(service.Admin("cupsreject", {kQueue}));
+    frame.PrintCommands().mnPrintImageClick();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].text.find("did not accept"), std::string::npos);
+    TPageFilling filling;
+    filling.Load(usedAreas);
+    EXPECT_EQ(filling.Count(), 0);
+
+    ASSERT_TRUE(service.Admin("cupsaccept", {kQueue}));
+    frame.PrintCommands().mnPrintImageClick();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    filling.Load(usedAreas);
+    EXPECT_EQ(filling.Count(), 1);
+    service.WaitForQueue();
+    EXPECT_EQ(service.Outputs().size(), 1);
 }
 
 } // namespace
