@@ -25,6 +25,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 namespace {
 const char* const kImageOperations[] = {"Correct image", "Correct layer",  "Replace layer color",
@@ -38,11 +40,17 @@ void TfrmMDIParent::CreateLowerPanel() {
     addToolBar(Qt::BottomToolBarArea, bottom);
     auto* panel = new QFrame;
     panel->setObjectName("LowPanel");
+    // One row of columns, each of a fixed width that fits its widest content in every image
+    // operation: choosing another operation or another colour changes what shows inside a
+    // column, never where a column stands.
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(6);
 
     // Reference buttons: one group of tools.
-    auto* refs = new QGridLayout;
+    auto* refsBox = new QWidget;
+    auto* refs = new QGridLayout(refsBox);
+    refs->setContentsMargins(0, 0, 0, 0);
     refs->setSpacing(2);
     panelTools_ = new QButtonGroup(this);
     struct Ref {
@@ -62,19 +70,26 @@ void TfrmMDIParent::CreateLowerPanel() {
         b->setIcon(ButtonIcon(ref.name));
         b->setIconSize(QSize(24, 24));
         b->setCheckable(true);
+        QSizePolicy keepPlace = b->sizePolicy();
+        keepPlace.setRetainSizeWhenHidden(true);
+        b->setSizePolicy(keepPlace);
         panelTools_->addButton(b, ref.kind);
         buttons_.insert(ref.name, b);
         refs->addWidget(b, ref.r, ref.c);
     }
     connect(panelTools_, &QButtonGroup::idClicked, this, &TfrmMDIParent::SelectTool);
-    row->addLayout(refs);
+    // Operations without reference buttons hide the first row; the others keep their place.
+    refsBox->setFixedSize(refsBox->sizeHint());
+    row->addWidget(refsBox, 0, Qt::AlignVCenter);
 
     // The collection's colour strip with its scroll bar, "Move color" and labels.
     collectionPanel_ = new TCollectionPanel;
-    row->addWidget(collectionPanel_, 1, Qt::AlignVCenter);
+    row->addWidget(collectionPanel_, 0, Qt::AlignVCenter);
 
     // The image operation and its settings.
-    auto* operation = new QVBoxLayout;
+    auto* operationBox = new QWidget;
+    auto* operation = new QVBoxLayout(operationBox);
+    operation->setContentsMargins(0, 0, 0, 0);
     auto* cmbImageOperation = new QComboBox;
     cmbImageOperation->setObjectName("cmbImageOperation");
     for (const char* text : kImageOperations)
@@ -87,8 +102,18 @@ void TfrmMDIParent::CreateLowerPanel() {
     cbAuto->setObjectName("cbAuto");
     connect(cbAuto, &QCheckBox::toggled, this, [this](bool on) { Config.AutoCorrection = on; });
     operation->addWidget(cbAuto);
-    row->addLayout(operation);
+    operation->addStretch(1);
+    operationBox->setFixedWidth(operationBox->sizeHint().width());
+    row->addWidget(operationBox);
 
+    // The operation's settings: "From reference color" beside a column of number groups, of
+    // which each operation shows its own (layer range and gamma, gamma, layer range, or the
+    // filter's range and passes).
+    auto* settings = new QWidget;
+    settings->setObjectName("OperationSettings");
+    auto* settingsRow = new QHBoxLayout(settings);
+    settingsRow->setContentsMargins(0, 0, 0, 0);
+    settingsRow->setSpacing(6);
     auto* pageImage = new QGroupBox("From reference color");
     pageImage->setObjectName("page_Image");
     auto* pageImageLayout = new QVBoxLayout(pageImage);
@@ -100,25 +125,33 @@ void TfrmMDIParent::CreateLowerPanel() {
     pageImageLayout->addWidget(rbColorBrightness);
     connect(rbColorBrightness, &QRadioButton::toggled, this,
             [this](bool on) { Config.RefColorMode = on ? 1 : 0; });
-    row->addWidget(pageImage);
-
-    auto spinGroup = [&](const char* group, const char* title, const char* edit, int low, int high,
-                         auto store) {
+    settingsRow->addWidget(pageImage, 0, Qt::AlignTop);
+    auto* numbers = new QVBoxLayout;
+    numbers->setSpacing(2);
+    settingsRow->addLayout(numbers);
+    settingsRow->addStretch(1);
+    std::vector<QGroupBox*> numberGroups;
+    auto numberGroup = [&](const char* group, const char* title) {
         auto* box = new QGroupBox(title);
         box->setObjectName(group);
+        auto* inside = new QHBoxLayout(box);
+        inside->setContentsMargins(6, 2, 6, 4);
+        numbers->addWidget(box);
+        numberGroups.push_back(box);
+        return inside;
+    };
+    auto spinGroup = [&](const char* group, const char* title, const char* edit, int low, int high,
+                         auto store) {
         auto* spin = new QSpinBox;
         spin->setObjectName(edit);
         spin->setRange(low, high);
-        (new QVBoxLayout(box))->addWidget(spin);
+        numberGroup(group, title)->addWidget(spin);
         connect(spin, &QSpinBox::valueChanged, this, store);
-        row->addWidget(box);
         return spin;
     };
     spinGroup("page_Layer", "Layer range, %", "edtLayerRange", -99, 100,
               [this](int v) { Config.LayerRange = v; });
-    auto* gammaBox = new QGroupBox("Gamma");
-    gammaBox->setObjectName("grboxGamma");
-    auto* gammaRow = new QHBoxLayout(gammaBox);
+    QHBoxLayout* gammaRow = numberGroup("grboxGamma", "Gamma");
     auto* gamma = new QLineEdit;
     gamma->setObjectName("edt_Gamma");
     gamma->setFixedWidth(44);
@@ -127,13 +160,26 @@ void TfrmMDIParent::CreateLowerPanel() {
     udGamma->setFixedWidth(18);
     gammaRow->addWidget(gamma);
     gammaRow->addWidget(udGamma);
-    row->addWidget(gammaBox);
+    gammaRow->addStretch(1);
     spinGroup("grboxLayerRange", "Range, %", "edtFilterRange", -99, 100,
               [this](int v) { Config.FilterRange = v; });
     spinGroup("grboxLayerPasses", "Passes", "edtFilterPasses", 1, 10,
               [this](int v) { Config.FilterPasses = uint16_t(v); });
+    numbers->addStretch(1);
+    // Wide enough for every title too: a group box does not count its title in its size.
+    int numberWidth = 0;
+    for (QGroupBox* box : numberGroups)
+        numberWidth = std::max({numberWidth, box->sizeHint().width(),
+                                box->fontMetrics().horizontalAdvance(box->title()) + 16});
+    for (QGroupBox* box : numberGroups)
+        box->setFixedWidth(numberWidth);
+    // As wide as the widest operation needs: "From reference color" beside the numbers.
+    settings->setFixedWidth(pageImage->sizeHint().width() + settingsRow->spacing() + numberWidth);
+    row->addWidget(settings);
+    row->addStretch(1);
 
     auto* actions = new QGridLayout;
+    actions->setSpacing(4);
     auto* createNew = new QCheckBox("Create a new window");
     createNew->setObjectName("cmbCreateNewImage");
     connect(createNew, &QCheckBox::toggled, this, [this](bool on) { Config.CreateNewWindow = on; });
@@ -148,14 +194,15 @@ void TfrmMDIParent::CreateLowerPanel() {
     actions->addWidget(btStart, 1, 0);
     actions->addWidget(btRepeat, 1, 1);
     actions->addWidget(btParameters, 2, 0, 1, 2);
+    actions->setRowStretch(3, 1);
     for (QPushButton* b : {btStart, btRepeat, btParameters}) {
         buttons_.insert(b->objectName(), b);
         b->setEnabled(false); // enabled when a command is routed to it
     }
     row->addLayout(actions);
 
-    // On a narrow screen the panel scrolls sideways instead of widening the main window, so
-    // every control stays reachable at 1024 pixels.
+    // A window narrower than the panel scrolls it sideways instead of widening the main window;
+    // the scroll bar takes room only while it shows.
     auto* scroller = new QScrollArea;
     scroller->setObjectName("LowPanelScroller");
     scroller->setFrameShape(QFrame::NoFrame);
@@ -164,8 +211,25 @@ void TfrmMDIParent::CreateLowerPanel() {
     scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroller->setMinimumWidth(200);
-    scroller->setFixedHeight(panel->sizeHint().height() +
-                             scroller->horizontalScrollBar()->sizeHint().height());
+    // As high as the highest operation's panel: no operation shows more than two number groups.
+    for (QGroupBox* box : {numberGroups[2], numberGroups[3]})
+        box->hide();
+    numbers->invalidate();
+    settingsRow->invalidate();
+    const QMargins margins = row->contentsMargins();
+    int panelHeight = 0;
+    for (QWidget* column : {refsBox, static_cast<QWidget*>(collectionPanel_), operationBox, settings})
+        panelHeight = std::max(panelHeight, column->sizeHint().height());
+    panelHeight = std::max(panelHeight, actions->sizeHint().height()) + margins.top() +
+                  margins.bottom() + 2 * panel->frameWidth();
+    for (QGroupBox* box : {numberGroups[2], numberGroups[3]})
+        box->show();
+    const int barHeight = scroller->horizontalScrollBar()->sizeHint().height();
+    scroller->setFixedHeight(panelHeight);
+    connect(scroller->horizontalScrollBar(), &QScrollBar::rangeChanged, scroller,
+            [scroller, panelHeight, barHeight](int, int maximum) {
+                scroller->setFixedHeight(panelHeight + (maximum > 0 ? barHeight : 0));
+            });
     scroller->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     bottom->addWidget(scroller);
 }
