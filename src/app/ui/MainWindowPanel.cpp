@@ -256,5 +256,10 @@ void TfrmMDIParent::ApplyConfiguration() {
         [&](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(Config.FilterPasses); });
     set("cmbCreateNewImage",
         [&](QWidget* w) { static_cast<QCheckBox*>(w)->setChecked(Config.CreateNewWindow); });
+    colCorParam_->KeepClear = [this]() -> QRect {
+        const QWidget* panel = findChild<QWidget*>("LowPanelBar");
+        if (!panel || !panel->isVisible()) return {};
+        return {panel->mapToGlobal(QPoint(0, 0)), panel->size()};
+    };
     colCorParam_->PlaceAsConfigured();
 }

@@ -99,4 +99,27 @@ TEST_F(LowerPanelTest, NothingMovesWhenTheColourLabelsChange) {
     }
 }
 
+TEST_F(LowerPanelTest, TheParametersWindowIsAToolWindowThatFirstShowsClearOfThePanel) {
+    TColCorParam* parameters = frame->ColCorParam();
+    const Qt::WindowFlags flags = parameters->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    // The configured place of a fresh install (400, 400) would cover the panel at 1024 x 768.
+    ASSERT_EQ(frame->Config.ParamWindowLeft, 400);
+    ASSERT_EQ(frame->Config.ParamWindowTop, 400);
+    frame->findChild<QAbstractButton*>("btParameters")->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(parameters->isVisible());
+    // One size (nothing to maximise), wide enough for its whole title in a bold title bar.
+    EXPECT_EQ(parameters->minimumSize(), parameters->maximumSize());
+    QFont bold = parameters->font();
+    bold.setBold(true);
+    EXPECT_GE(parameters->width(), QFontMetrics(bold).horizontalAdvance(parameters->windowTitle()) + 60);
+    const QRect panel(Panel()->mapToGlobal(QPoint(0, 0)), Panel()->size());
+    EXPECT_FALSE(parameters->frameGeometry().adjusted(0, -32, 0, 0).intersects(panel))
+        << "the window covers the panel";
+    EXPECT_EQ(parameters->x(), 400); // only moved up
+}
+
 } // namespace
