@@ -176,7 +176,6 @@ void TfrmMDIParent::CreateLowerPanel() {
     // As wide as the widest operation needs: "From reference color" beside the numbers.
     settings->setFixedWidth(pageImage->sizeHint().width() + settingsRow->spacing() + numberWidth);
     row->addWidget(settings);
-    row->addStretch(1);
 
     auto* actions = new QGridLayout;
     actions->setSpacing(4);
@@ -200,6 +199,7 @@ void TfrmMDIParent::CreateLowerPanel() {
         b->setEnabled(false); // enabled when a command is routed to it
     }
     row->addLayout(actions);
+    row->addStretch(1); // a wider window leaves its room at the right end
 
     // A window narrower than the panel scrolls it sideways instead of widening the main window;
     // the scroll bar takes room only while it shows.

@@ -65,7 +65,7 @@ TCollectionPanel::TCollectionPanel(QWidget* parent) : QWidget(parent) {
     lbColor_->setFixedWidth(lbColor_->fontMetrics().horizontalAdvance("R:255, G:255, B:255") + 6);
     lbComment_ = new QLabel;
     lbComment_->setObjectName("lbComment");
-    lbComment_->setFixedWidth(lbComment_->fontMetrics().averageCharWidth() * 19);
+    lbComment_->setFixedWidth(lbComment_->fontMetrics().averageCharWidth() * 22);
     grid->addWidget(lbColor_, 1, 0);
     grid->addWidget(lbComment_, 1, 1, 1, 3);
     grid->setColumnStretch(3, 1);

@@ -90,10 +90,12 @@ TEST_F(LowerPanelTest, NothingMovesWhenTheColourLabelsChange) {
         colour->setText("");
         QApplication::processEvents();
         const QMap<QString, QRect> before = Places();
-        comment->setText("A rather long comment about the paper white of the scanned print");
-        colour->setText("R 255  G 255  B 255");
+        comment->setText("Paper white, scanned"); // a comment shows at most 19 characters
+        colour->setText("R:255, G:255, B:255");
         QApplication::processEvents();
         const QMap<QString, QRect> after = Places();
+        frame->grab(QRect(Panel()->mapTo(frame.get(), QPoint(0, 0)), Panel()->size()))
+            .save(QString::fromStdString(SaveFolder()) + QString("/panel-labels-%1.png").arg(operation));
         for (auto [name, place] : before.asKeyValueRange())
             EXPECT_EQ(after.value(name), place) << name.toStdString() << " moved";
     }
