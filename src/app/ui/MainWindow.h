@@ -182,6 +182,7 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
         QSpinBox* FilterRange = nullptr;
         QSpinBox* FilterPasses = nullptr;
         QCheckBox* CreateNewWindow = nullptr;
+        QWidget* Bar = nullptr; // the tool bar the panel lies in
         TCorrectionCommands::TPanel Correction; // what the correction shows and hides
     } panel_;
     std::unique_ptr<TProgressForm> progressForm_;

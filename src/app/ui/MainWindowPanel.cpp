@@ -25,6 +25,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 namespace {
 const char* const kImageOperations[] = {"Correct image", "Correct layer",  "Replace layer color",
@@ -38,11 +40,17 @@ void TfrmMDIParent::CreateLowerPanel() {
     addToolBar(Qt::BottomToolBarArea, bottom);
     auto* panel = new QFrame;
     panel->setObjectName("LowPanel");
+    // One row of columns, each of a fixed width that fits its widest content in every image
+    // operation: choosing another operation or another colour changes what shows inside a
+    // column, never where a column stands.
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(6);
 
     // Reference buttons: one group of tools.
-    auto* refs = new QGridLayout;
+    auto* refsBox = new QWidget;
+    auto* refs = new QGridLayout(refsBox);
+    refs->setContentsMargins(0, 0, 0, 0);
     refs->setSpacing(2);
     panelTools_ = new QButtonGroup(this);
     const struct {
@@ -56,19 +64,26 @@ void TfrmMDIParent::CreateLowerPanel() {
     for (const auto& place : places) {
         QAbstractButton* b = commands_->Button(place.Name);
         b->setIconSize(QSize(24, 24));
+        QSizePolicy keepPlace = b->sizePolicy();
+        keepPlace.setRetainSizeWhenHidden(true);
+        b->setSizePolicy(keepPlace);
         refs->addWidget(b, place.Row, place.Column);
     }
     for (const TCommand& command : commands_->Commands())
         if (command.Tool >= 0 && IsLowerPanelTool(command.Tool))
             panelTools_->addButton(commands_->Button(command.Button), command.Tool);
-    row->addLayout(refs);
+    // Operations without reference buttons hide the first row; the others keep their place.
+    refsBox->setFixedSize(refsBox->sizeHint());
+    row->addWidget(refsBox, 0, Qt::AlignVCenter);
 
     // The collection's colour strip with its scroll bar, "Move color" and labels.
     collectionPanel_ = new TCollectionPanel;
-    row->addWidget(collectionPanel_, 1, Qt::AlignVCenter);
+    row->addWidget(collectionPanel_, 0, Qt::AlignVCenter);
 
     // The image operation and its settings.
-    auto* operation = new QVBoxLayout;
+    auto* operationBox = new QWidget;
+    auto* operation = new QVBoxLayout(operationBox);
+    operation->setContentsMargins(0, 0, 0, 0);
     auto* cmbImageOperation = panel_.Operation = new QComboBox;
     cmbImageOperation->setObjectName("cmbImageOperation");
     for (const char* text : kImageOperations)
@@ -81,8 +96,18 @@ void TfrmMDIParent::CreateLowerPanel() {
     cbAuto->setObjectName("cbAuto");
     connect(cbAuto, &QCheckBox::toggled, this, [this](bool on) { Config.AutoCorrection = on; });
     operation->addWidget(cbAuto);
-    row->addLayout(operation);
+    operation->addStretch(1);
+    operationBox->setFixedWidth(operationBox->sizeHint().width());
+    row->addWidget(operationBox);
 
+    // The operation's settings: "From reference color" beside a column of number groups, of
+    // which each operation shows its own (layer range and gamma, gamma, layer range, or the
+    // filter's range and passes).
+    auto* settings = new QWidget;
+    settings->setObjectName("OperationSettings");
+    auto* settingsRow = new QHBoxLayout(settings);
+    settingsRow->setContentsMargins(0, 0, 0, 0);
+    settingsRow->setSpacing(6);
     auto* pageImage = new QGroupBox("From reference color");
     pageImage->setObjectName("page_Image");
     auto* pageImageLayout = new QVBoxLayout(pageImage);
@@ -94,27 +119,35 @@ void TfrmMDIParent::CreateLowerPanel() {
     pageImageLayout->addWidget(rbColorBrightness);
     connect(rbColorBrightness, &QRadioButton::toggled, this,
             [this](bool on) { Config.RefColorMode = on ? 1 : 0; });
-    row->addWidget(pageImage);
-
-    auto spinGroup = [&](const char* group, const char* title, const char* edit, int low, int high,
-                         auto store) {
+    settingsRow->addWidget(pageImage, 0, Qt::AlignTop);
+    auto* numbers = new QVBoxLayout;
+    numbers->setSpacing(2);
+    settingsRow->addLayout(numbers);
+    settingsRow->addStretch(1);
+    std::vector<QGroupBox*> numberGroups;
+    auto numberGroup = [&](const char* group, const char* title) {
         auto* box = new QGroupBox(title);
         box->setObjectName(group);
+        auto* inside = new QHBoxLayout(box);
+        inside->setContentsMargins(6, 2, 6, 4);
+        numbers->addWidget(box);
+        numberGroups.push_back(box);
+        return inside;
+    };
+    auto spinGroup = [&](const char* group, const char* title, const char* edit, int low, int high,
+                         auto store) {
         auto* spin = new QSpinBox;
         spin->setObjectName(edit);
         spin->setRange(low, high);
-        (new QVBoxLayout(box))->addWidget(spin);
+        numberGroup(group, title)->addWidget(spin);
         connect(spin, &QSpinBox::valueChanged, this, store);
-        row->addWidget(box);
-        return std::pair{box, spin};
+        return std::pair{numberGroups.back(), spin};
     };
     QGroupBox* pageLayer;
     std::tie(pageLayer, panel_.LayerRange) =
         spinGroup("page_Layer", "Layer range, %", "edtLayerRange", -99, 100,
                   [this](int v) { Config.LayerRange = v; });
-    auto* gammaBox = new QGroupBox("Gamma");
-    gammaBox->setObjectName("grboxGamma");
-    auto* gammaRow = new QHBoxLayout(gammaBox);
+    QHBoxLayout* gammaRow = numberGroup("grboxGamma", "Gamma");
     auto* gamma = new QLineEdit;
     gamma->setObjectName("edt_Gamma");
     gamma->setFixedWidth(44);
@@ -123,7 +156,8 @@ void TfrmMDIParent::CreateLowerPanel() {
     udGamma->setFixedWidth(18);
     gammaRow->addWidget(gamma);
     gammaRow->addWidget(udGamma);
-    row->addWidget(gammaBox);
+    gammaRow->addStretch(1);
+    QGroupBox* gammaBox = numberGroups.back();
     QGroupBox *rangeBox, *passesBox;
     std::tie(rangeBox, panel_.FilterRange) =
         spinGroup("grboxLayerRange", "Range, %", "edtFilterRange", -99, 100,
@@ -131,8 +165,20 @@ void TfrmMDIParent::CreateLowerPanel() {
     std::tie(passesBox, panel_.FilterPasses) =
         spinGroup("grboxLayerPasses", "Passes", "edtFilterPasses", 1, 10,
                   [this](int v) { Config.FilterPasses = uint16_t(v); });
+    numbers->addStretch(1);
+    // Wide enough for every title too: a group box does not count its title in its size.
+    int numberWidth = 0;
+    for (QGroupBox* box : numberGroups)
+        numberWidth = std::max({numberWidth, box->sizeHint().width(),
+                                box->fontMetrics().horizontalAdvance(box->title()) + 16});
+    for (QGroupBox* box : numberGroups)
+        box->setFixedWidth(numberWidth);
+    // As wide as the widest operation needs: "From reference color" beside the numbers.
+    settings->setFixedWidth(pageImage->sizeHint().width() + settingsRow->spacing() + numberWidth);
+    row->addWidget(settings);
 
     auto* actions = new QGridLayout;
+    actions->setSpacing(4);
     auto* createNew = panel_.CreateNewWindow = new QCheckBox("Create a new window");
     createNew->setObjectName("cmbCreateNewImage");
     connect(createNew, &QCheckBox::toggled, this, [this](bool on) { Config.CreateNewWindow = on; });
@@ -140,7 +186,9 @@ void TfrmMDIParent::CreateLowerPanel() {
     actions->addWidget(commands_->Button("btStart"), 1, 0);
     actions->addWidget(commands_->Button("btRepeat"), 1, 1);
     actions->addWidget(commands_->Button("btParameters"), 2, 0, 1, 2);
+    actions->setRowStretch(3, 1);
     row->addLayout(actions);
+    row->addStretch(1); // a wider window leaves its room at the right end
 
     // The controls that are no commands but anchor example commands.
     const std::pair<int, QWidget*> anchors[] = {
@@ -161,8 +209,8 @@ void TfrmMDIParent::CreateLowerPanel() {
                   .FilterRange = rangeBox,
                   .FilterPasses = passesBox};
 
-    // On a narrow screen the panel scrolls sideways instead of widening the main window, so
-    // every control stays reachable at 1024 pixels.
+    // A window narrower than the panel scrolls it sideways instead of widening the main window;
+    // the scroll bar takes room only while it shows.
     auto* scroller = new QScrollArea;
     scroller->setObjectName("LowPanelScroller");
     scroller->setFrameShape(QFrame::NoFrame);
@@ -171,10 +219,28 @@ void TfrmMDIParent::CreateLowerPanel() {
     scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroller->setMinimumWidth(200);
-    scroller->setFixedHeight(panel->sizeHint().height() +
-                             scroller->horizontalScrollBar()->sizeHint().height());
+    // As high as the highest operation's panel: no operation shows more than two number groups.
+    for (QGroupBox* box : {numberGroups[2], numberGroups[3]})
+        box->hide();
+    numbers->invalidate();
+    settingsRow->invalidate();
+    const QMargins margins = row->contentsMargins();
+    int panelHeight = 0;
+    for (QWidget* column : {refsBox, static_cast<QWidget*>(collectionPanel_), operationBox, settings})
+        panelHeight = std::max(panelHeight, column->sizeHint().height());
+    panelHeight = std::max(panelHeight, actions->sizeHint().height()) + margins.top() +
+                  margins.bottom() + 2 * panel->frameWidth();
+    for (QGroupBox* box : {numberGroups[2], numberGroups[3]})
+        box->show();
+    const int barHeight = scroller->horizontalScrollBar()->sizeHint().height();
+    scroller->setFixedHeight(panelHeight);
+    connect(scroller->horizontalScrollBar(), &QScrollBar::rangeChanged, scroller,
+            [scroller, panelHeight, barHeight](int, int maximum) {
+                scroller->setFixedHeight(panelHeight + (maximum > 0 ? barHeight : 0));
+            });
     scroller->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     bottom->addWidget(scroller);
+    panel_.Bar = bottom;
 }
 
 void TfrmMDIParent::ApplyConfiguration() {
@@ -187,5 +253,10 @@ void TfrmMDIParent::ApplyConfiguration() {
     panel_.FilterRange->setValue(Config.FilterRange);
     panel_.FilterPasses->setValue(Config.FilterPasses);
     panel_.CreateNewWindow->setChecked(Config.CreateNewWindow);
+    colCorParam_->KeepClear = [this]() -> QRect {
+        const QWidget* bar = panel_.Bar;
+        if (!bar || !bar->isVisible()) return {};
+        return {bar->mapToGlobal(QPoint(0, 0)), bar->size()};
+    };
     colCorParam_->PlaceAsConfigured();
 }

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 const char* const kLevels[] = {"none", "supersoft", "soft", "mean", "deep"};
@@ -35,6 +37,12 @@ TColCorParam::TColCorParam(TConfigFields& config, QWidget* parent)
     setObjectName("ColCorParam");
     setWindowTitle("Color correction parameters");
     auto* layout = new QVBoxLayout(this);
+    // One size, which also tells the window manager to offer no maximise button; wide enough
+    // that the title bar shows the whole title beside the icon and the close box.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    layout->addStrut(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) * 11 / 10 + 90);
 
     auto* levels = new QGroupBox("Color correction level");
     levels->setObjectName("grboxLevel");
@@ -157,6 +165,19 @@ void TColCorParam::PlaceAsConfigured() {
         QTimer::singleShot(0, this, [this] { show(); });
     else
         setVisible(visible);
+}
+
+void TColCorParam::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (std::exchange(shownBefore_, true) || !KeepClear) return;
+    const QRect clear = KeepClear();
+    // The window's frame is not known before it first shows: allow for a title bar.
+    constexpr int kTitleBar = 32, kGap = 8;
+    const QRect covered = geometry().adjusted(0, -kTitleBar, 0, 0);
+    if (clear.isEmpty() || !covered.intersects(clear)) return;
+    QScreen* screen = QGuiApplication::screenAt(clear.center());
+    const int top = screen ? screen->availableGeometry().top() : 0;
+    move(x(), std::max(top + kTitleBar, clear.top() - kGap - height()));
 }
 
 void TColCorParam::StorePlacement() {

@@ -26,13 +26,20 @@ class TColCorParam : public QDialog {
     void PlaceAsConfigured();
     // Stores the window's visibility and position into the configuration.
     void StorePlacement();
+    // The part of the screen the window must not cover when it first shows (the main window's
+    // operation panel, in global coordinates); the window then moves up above it.
+    std::function<QRect()> KeepClear;
 
     void cmbWhiteLevelChange(int index);
     void cmbBlackLevelChange(int index);
     void btPhotoClick();
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     TConfigFields& config_;
+    bool shownBefore_ = false;
     QComboBox* cmbWhiteLevel_;
     QComboBox* cmbBlackLevel_;
     QCheckBox* cbWhiteContrast_;

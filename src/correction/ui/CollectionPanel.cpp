@@ -58,15 +58,18 @@ TCollectionPanel::TCollectionPanel(QWidget* parent) : QWidget(parent) {
     udMoveColor_->setToolTip("Move color");
     grid->addWidget(udMoveColor_, 0, 2, Qt::AlignVCenter);
 
+    // Both labels keep one width whatever they show, so that nothing beside them moves when
+    // another colour is selected: the levels at their widest, the comment at its usual length.
     lbColor_ = new QLabel;
     lbColor_->setObjectName("lbColor");
-    lbColor_->setMinimumWidth(110);
+    lbColor_->setFixedWidth(lbColor_->fontMetrics().horizontalAdvance("R:255, G:255, B:255") + 6);
     lbComment_ = new QLabel;
     lbComment_->setObjectName("lbComment");
-    lbComment_->setMinimumWidth(120);
+    lbComment_->setFixedWidth(lbComment_->fontMetrics().averageCharWidth() * 22);
     grid->addWidget(lbColor_, 1, 0);
     grid->addWidget(lbComment_, 1, 1, 1, 3);
     grid->setColumnStretch(3, 1);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
     popup_ = new QMenu(this);
     popup_->setObjectName("pmCollection");

@@ -49,6 +49,8 @@ void TPrintCommands::Print(bool activeOnly) {
     if (form.exec() == QDialog::Accepted && !list.Empty()) {
         // The job shows its window and serves its Cancel button between images.
         TWorkspace::TBusyScope busy = workspace_.Busy();
-        PrintImages(list, Printer(), workspace_.Configuration(), JobHooks);
+        if (PrintImages(list, Printer(), workspace_.Configuration(), JobHooks) ==
+            TPrintOutcome::Finished)
+            form.RecordUsedAreas();
     }
 }

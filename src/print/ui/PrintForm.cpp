@@ -478,9 +478,12 @@ void TPrintForm::btStartClick() {
     StoreTitleFont(config_, titleFont_);
     config_.PrintCopies = std::clamp(edtCopies->text().toInt(), 1, 10000);
     config_.PrintUnits = uint8_t(layout_->Units());
+    accept();
+}
+
+void TPrintForm::RecordUsedAreas() {
     for (const auto& entry : layout_->List())
         if (entry)
             filling_.AddArea(SelectedSheet(), entry->Left, entry->Top, entry->Width, entry->Height);
     filling_.Save(fillingFile_); // a failure is ignored
-    accept();
 }

@@ -27,8 +27,8 @@ class TPrintedPageBox;
 struct TProgramConfiguration;
 
 // The "Print" dialog: lays the images out on the sheet. Opened with a list (SetImages); Start
-// (btStart) stores the settings and the used areas and closes with Accepted, the list then holding
-// the final layout.
+// (btStart) stores the settings and closes with Accepted, the list then holding the final layout.
+// The used areas are recorded once the printer took the job (RecordUsedAreas).
 class TPrintForm : public QDialog {
     Q_OBJECT
   public:
@@ -40,6 +40,9 @@ class TPrintForm : public QDialog {
 
     // Takes the list (entries with Name and Image) and initialises every entry.
     void SetImages(TPrintList& list);
+    // Marks the sheet chosen at Start as used where the images lie and writes the layout file;
+    // called when the job was printed, so a refused or cancelled job marks nothing.
+    void RecordUsedAreas();
 
     TPrintLayout& Layout() { return *layout_; }
     const TPrintLayout& Layout() const { return *layout_; }

@@ -5,8 +5,10 @@
 #include "image/DIBImage.h"
 #include "print/ui/AbortPrintForm.h"
 #include "print/ui/PrintFont.h"
+#include "print/ui/PrintQueue.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
@@ -14,9 +16,13 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrintEngine>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 void SetUpPrinter(QPrinter& printer) {
     if (!QPrinterInfo::availablePrinterNames().isEmpty()) return; // Qt's default printer
@@ -52,6 +58,73 @@ TPrinterGeometry GeometryOf(QPrinter& printer) {
 
 namespace {
 
+// Shows the widget and lets the window system put it on screen before the caller goes on with
+// work that serves no events for a while.
+void ShowAndPaint(QWidget& widget) {
+    widget.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(widget.windowHandle() && widget.windowHandle()->isExposed()) &&
+           waited.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    widget.repaint();
+    QApplication::processEvents();
+}
+
+// What the print service is told besides the file, as Qt's own printer would tell it.
+std::vector<std::pair<std::string, std::string>> QueueOptions(QPrinter& printer) {
+    std::vector<std::pair<std::string, std::string>> options;
+    options.emplace_back("media", printer.pageLayout().pageSize().key().toStdString());
+    if (printer.copyCount() > 1) {
+        options.emplace_back("copies", std::to_string(printer.copyCount()));
+        if (printer.collateCopies()) options.emplace_back("Collate", "True");
+    }
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        options.emplace_back("sides", "one-sided");
+        break;
+    case QPrinter::DuplexShortSide:
+        options.emplace_back("sides", "two-sided-short-edge");
+        break;
+    case QPrinter::DuplexLongSide:
+        options.emplace_back("sides", "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexAuto:
+        options.emplace_back("sides", printer.pageLayout().orientation() == QPageLayout::Portrait
+                                          ? "two-sided-long-edge"
+                                          : "two-sided-short-edge");
+        break;
+    }
+    if (printer.pageLayout().orientation() == QPageLayout::Landscape)
+        options.emplace_back("landscape", "");
+    // The choices made in the printer setup dialog, in pairs of name and value, under the key
+    // Qt's print support keeps them with the printer.
+    constexpr auto kSetupOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+    const QStringList chosen = printer.printEngine()->property(kSetupOptions).toStringList();
+    for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
+        options.emplace_back(chosen[i].toStdString(), chosen[i + 1].toStdString());
+    return options;
+}
+
+std::string NotAccepted(const std::string& printer, const std::string& reason) {
+    return "The printer " + printer + " did not accept the job" +
+           (reason.empty() ? std::string(".") : ": " + reason + ".") +
+           " Nothing was printed.";
+}
+
+// While a job is drawn for a queue, the printer writes into the job's own file; afterwards it
+// prints to its queue again.
+class SpoolFileScope {
+  public:
+    SpoolFileScope(QPrinter& printer, const QString& file) : printer_(printer) {
+        printer_.setOutputFileName(file);
+    }
+    ~SpoolFileScope() { printer_.setOutputFileName({}); }
+
+  private:
+    QPrinter& printer_;
+};
+
 // Draws on the printer through a painter whose origin is the printable area's corner.
 class QtPrintTarget final : public TPrintTarget {
   public:
@@ -68,7 +141,9 @@ class QtPrintTarget final : public TPrintTarget {
         return cancelled_;
     }
     void ShowImageName(const std::string& name) override {
+        // Painted now: the drawing that follows serves no events until it is done.
         form_.lbImageName->setText(QString::fromStdString(name));
+        form_.lbImageName->repaint();
     }
     void DrawImage(const TPrintedImage& entry, const TBox& box) override {
         const TDIBImage* image = entry.Image.get();
@@ -124,6 +199,28 @@ TPrintOutcome PrintImages(const TPrintList& list, QPrinter& printer,
     printer.setFullPage(false);
     const TPrinterGeometry geometry = GeometryOf(printer);
 
+    // A job for a printer queue is drawn into a file of its own and handed to the queue only when
+    // it is complete: a cancelled job then never reaches the printer, and a queue that refuses the
+    // job can be told apart from one that printed it.
+    const bool toQueue = !PrintsToPdf(printer) && printer.outputFileName().isEmpty();
+    const std::string queue = printer.printerName().toStdString();
+    if (toQueue) {
+        const TQueueState state = QueueState(queue);
+        if (state.Known && !state.Accepting) {
+            ShowError(NotAccepted(queue, state.Reason));
+            return TPrintOutcome::PrinterAborted;
+        }
+    }
+    QTemporaryDir spool;
+    const QString spoolFile = spool.filePath("job.prn");
+    if (toQueue && !spool.isValid()) {
+        ShowError("The print job could not be started on the printer " + queue +
+                  ": no temporary file can be written.");
+        return TPrintOutcome::PrinterAborted;
+    }
+    std::optional<SpoolFileScope> spoolScope;
+    if (toQueue) spoolScope.emplace(printer, spoolFile);
+
     auto form = std::make_unique<TAbortPrintForm>();
     bool cancelled = false;
     form->OnCancel = [&cancelled, f = form.get()] {
@@ -136,29 +233,53 @@ TPrintOutcome PrintImages(const TPrintList& list, QPrinter& printer,
         form.reset();
         const std::string where = PrintsToPdf(printer)
                                       ? "the file " + printer.outputFileName().toStdString()
-                                      : "the printer " + printer.printerName().toStdString();
+                                      : "the printer " + queue;
         ShowError("The print job could not be started on " + where + ".");
         return TPrintOutcome::PrinterAborted;
     }
+    // The pixels go out as stored, not recompressed with loss.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     QFont font(TitleFont(config), painter.device());
     painter.setFont(font);
     painter.setPen(TitleColor(config));
     painter.setBrush(Qt::white);
-    const QString name = PrintsToPdf(printer) ? printer.outputFileName() : printer.printerName();
+    const QString name = PrintsToPdf(printer) ? printer.outputFileName() : QString::fromStdString(queue);
     form->lbPrinterName->setText(QString("on %1").arg(name));
-    form->show();
+    ShowAndPaint(*form);
 
     QtPrintTarget target(printer, painter, *form, cancelled, hooks);
     const TPrintOutcome outcome = DrawPrintedImages(list, geometry, pages, target);
     form.reset();
     if (outcome == TPrintOutcome::Cancelled) {
-        // Qt's PDF output cannot abort: finish it and remove the half-made file.
-        if (!printer.abort() || PrintsToPdf(printer)) {
+        // Nothing of a cancelled job may reach the printer. When the printer cannot abort, the
+        // drawing is ended into the job's own file (never into a queue), which is then removed.
+        const QString output = printer.outputFileName();
+        printer.abort();
+        if (!output.isEmpty()) {
             painter.end();
-            if (PrintsToPdf(printer)) QFile::remove(printer.outputFileName());
+            QFile::remove(output);
         }
-    } else if (outcome == TPrintOutcome::Finished) {
-        painter.end();
+        return outcome;
     }
+    if (outcome != TPrintOutcome::Finished) return outcome;
+    if (!painter.end()) {
+        ShowError("The print job could not be completed on " +
+                  (PrintsToPdf(printer) ? "the file " + printer.outputFileName().toStdString()
+                                        : "the printer " + queue) +
+                  ".");
+        return TPrintOutcome::PrinterAborted;
+    }
+    if (!toQueue) return outcome;
+    std::string error;
+    if (!SubmitToQueue(queue, spoolFile.toStdString(), "Tintwise 3.86", QueueOptions(printer),
+                       error)) {
+        ShowError(NotAccepted(queue, error));
+        return TPrintOutcome::PrinterAborted;
+    }
+    const TQueueState state = QueueState(queue);
+    if (state.Paused)
+        ShowInformation("The printer " + queue +
+                        " is paused: the job waits in its queue and is printed when the printer "
+                        "is resumed.");
     return outcome;
 }

@@ -207,6 +207,7 @@ TEST(PrintForm, StartRemembersTheSettingsAndTheUsedAreasPerSheet) {
     d.Child<QTabBar>("PageControl")->setCurrentIndex(1);
     d.Child<QPushButton>("btStart")->click();
     EXPECT_EQ(d.form->result(), QDialog::Accepted);
+    d.form->RecordUsedAreas(); // as the print command does once the printer took the job
     EXPECT_EQ(d.config.PrintCopies, 3);
     EXPECT_EQ(d.config.PrintUnits, puInches);
 
@@ -218,11 +219,13 @@ TEST(PrintForm, StartRemembersTheSettingsAndTheUsedAreasPerSheet) {
     EXPECT_EQ(d.form->PageFilling().Items(0)->Sheet, 1);
     EXPECT_EQ(d.form->PageFilling().Items(0)->Right, 150 + 2400);
     d.Child<QPushButton>("btStart")->click();
+    d.form->RecordUsedAreas();
     d.Open();
     ASSERT_EQ(d.form->PageFilling().Count(), 4);
     d.Child<QTabBar>("PageControl")->setCurrentIndex(1);
     d.Child<QPushButton>("btClear")->click();
     d.Child<QPushButton>("btStart")->click(); // on page 2 again: two new areas
+    d.form->RecordUsedAreas();
     d.Open();
     ASSERT_EQ(d.form->PageFilling().Count(), 4);
     EXPECT_EQ(d.form->PageFilling().Items(0)->Sheet, 0);

@@ -7,7 +7,9 @@
 #include "support/TempFolder.h"
 #include "ui/PdfPrinter.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
@@ -76,6 +78,31 @@ QRect FindDark(const QImage& page, const QRect& area) {
             if (qGray(page.pixel(x, y)) < 100) box |= QRect(x, y, 1, 1);
     return box;
 }
+
+// Records the text the image name label had each time it was painted, and how often the window
+// was painted. Installed on the application, so it sees the paints that happen before a test
+// first gets hold of the window.
+class PaintRecorder : public QObject {
+  public:
+    PaintRecorder() { qApp->installEventFilter(this); }
+    ~PaintRecorder() override { qApp->removeEventFilter(this); }
+    int WindowPaints() const { return windowPaints_; }
+    QString LastText() const { return lastText_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            if (qobject_cast<TAbortPrintForm*>(watched)) ++windowPaints_;
+            if (watched->objectName() == "lbImageName")
+                lastText_ = static_cast<QLabel*>(watched)->text();
+        }
+        return false;
+    }
+
+  private:
+    int windowPaints_ = 0;
+    QString lastText_;
+};
 
 struct Job {
     TempFolder folder;
@@ -188,10 +215,17 @@ TEST(PrintImages, CancelDuringTheSecondOfThreeImagesStopsAndAbortsTheJob) {
     layout.SetImages();
     int drawn = 0;
     std::vector<std::string> shown;
+    // What the window showed on screen: the drawing serves no events, so the name must have
+    // been painted before the image was drawn.
+    PaintRecorder painted;
     TPrintJobHooks hooks;
     hooks.AfterImage = [&](int count, TAbortPrintForm& form) {
         drawn = count;
         shown.push_back(form.lbImageName->text().toStdString());
+        if (count == 1) {
+            EXPECT_GT(painted.WindowPaints(), 0) << "the window was not painted before the image";
+        }
+        EXPECT_EQ(painted.LastText().toStdString(), form.lbImageName->text().toStdString());
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(form.windowTitle(), "Print");
         EXPECT_EQ(form.lbPrinterName->text(), "on " + QString::fromStdString(job.pdf));
