@@ -37,7 +37,10 @@ void TCorrectionHostAdapter::CutFragment() {
 }
 
 void TCorrectionHostAdapter::OpenNewImage(std::unique_ptr<TDIBImage> image) {
-    frame_.OpenNewImage(std::move(image));
+    // The result compares with the window it was made from.
+    std::shared_ptr<TImageDocument> source = frame_.ActiveDocument();
+    TfrmMDIChild* result = frame_.OpenNewImage(std::move(image));
+    if (result && source) result->Document().Source = source;
 }
 
 void TCorrectionHostAdapter::ImageChangedInPlace() {

@@ -102,6 +102,7 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     CreateStatusBar();
     progressForm_ = std::make_unique<TProgressForm>();
     WireCommands();
+    WireViews();
 
     ApplyConfiguration();
     SelectTool(tkNone);
@@ -677,7 +678,8 @@ void TfrmMDIParent::UpdateCommands() {
           "mnConvertToGray",   "mnResolution",     "tbInformation",     "mnPrintImage",
           "tbPrint",           "mnPrintAllImages", "tbPrintAll"})
         SetEnabled(name, image);
-    SetEnabled("mnPasteImage", clipboardImage_ && !busy);
+    // Paste stays available: without an image on the clipboard it says so.
+    SetEnabled("mnPasteImage", !busy);
     SetEnabled("mnUndo", image && active->Document().CanUndo());
     SetEnabled("mnRedo", image && active->Document().CanRedo());
     if (QAction* undo = actions_.value("mnUndo"))

@@ -132,6 +132,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     void WireCommands();
     // The File menu's correction files and batch (MainWindowCorrectionFiles.cpp).
     void WireCorrectionFiles();
+    // The histogram dock, before and after, Open Recent (MainWindowViews.cpp).
+    void WireViews();
     QAction* Action(const char* name, const QString& text, void (TfrmMDIParent::*slot)() = nullptr);
     // Routes the action and the tool-bar button called name to handler and enables them; the
     // enabled state is then UpdateCommands' to set.
