@@ -19,6 +19,7 @@ std::shared_ptr<const TDIBImage> PictureBefore(const TImageDocument& document);
 // shows the picture before the last change in place until released; the split view shows it
 // left of a divider the user drags, and follows the active window.
 class TCompareCommands : public QObject {
+    Q_OBJECT
   public:
     // active: the image window in front (null without one); say: a short note for the status bar.
     TCompareCommands(std::function<TfrmMDIChild*()> active, std::function<void(const QString&)> say,

@@ -58,6 +58,12 @@ void TCorrectionHostAdapter::SetBusy(bool busy) {
         if (!busy_) busy_ = std::make_unique<TWorkspace::TBusyScope>(frame_);
         return;
     }
+    // Not busy is also said while a question waits in the middle of an operation: the change it
+    // writes into stays until the operation has ended.
+    busy_.reset();
+}
+
+void TCorrectionHostAdapter::OperationEnded() {
     // An operation that did not finish leaves the image as it was.
     change_.reset();
     document_.reset();

@@ -24,6 +24,7 @@ class TCorrectionHostAdapter : public TCorrectionHost {
     void CutFragment() override;
     // The background dialog, with the coefficient it edits in the configuration.
     TBackgroundChoice AskBackground(int channel) override;
+    void OperationEnded() override;
 
   private:
     TfrmMDIParent& frame_;

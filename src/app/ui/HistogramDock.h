@@ -34,6 +34,7 @@ std::vector<THistogramMark> RegionMarks(const TDIBImage& image,
 // Draws a histogram set with the regions' levels marked under it; hovering shows the counts of
 // the level under the mouse and the values of the regions marked near it.
 class THistogramView : public QWidget {
+    Q_OBJECT
   public:
     explicit THistogramView(QWidget* parent = nullptr);
     void SetData(std::shared_ptr<const THistogramSet> set, std::vector<THistogramMark> marks);
@@ -61,6 +62,7 @@ class THistogramView : public QWidget {
 // active window and redraws after every change of its picture or regions; large pictures are
 // counted on a worker thread, so the view never waits for it.
 class THistogramDock : public QDockWidget {
+    Q_OBJECT
   public:
     explicit THistogramDock(QWidget* parent = nullptr);
     // The window whose picture is shown; null shows nothing.

@@ -10,6 +10,7 @@ class QLabel;
 // The preview beside the open dialog's file list: a small picture of the selected file and its
 // size in pixels and bytes. Pictures are read on a worker thread, so selecting files stays quick.
 class TImagePreview : public QWidget {
+    Q_OBJECT
   public:
     explicit TImagePreview(QWidget* parent = nullptr);
     // Shows the file; an empty name or a folder clears the preview.

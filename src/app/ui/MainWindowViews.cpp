@@ -70,8 +70,10 @@ void TfrmMDIParent::WireViews() {
         [this] { return ActiveImageWindow(); },
         [this](const QString& note) { statusBar()->showMessage(note, 5000); }, this);
     qApp->installEventFilter(compare);
-    connect(mdiArea_, &QMdiArea::subWindowActivated, compare,
-            [compare] { compare->ActiveWindowChanged(); });
+    // Once the activation is over: a result window learns its source only after it has opened.
+    connect(mdiArea_, &QMdiArea::subWindowActivated, compare, [compare] {
+        QTimer::singleShot(0, compare, [compare] { compare->ActiveWindowChanged(); });
+    });
     if (bar) {
         bar->addSeparator();
         QAbstractButton* hold = ToolButton(

@@ -8,6 +8,7 @@
 // list file each time the menu opens (another instance of the program may have added to it).
 // Choosing a file that is gone removes it from the list and says so.
 class TRecentFilesMenu : public QMenu {
+    Q_OBJECT
   public:
     // listPath: the list file; open: opens a file, false when it could not be read.
     TRecentFilesMenu(std::string listPath, std::function<bool(const std::string&)> open,

@@ -6,6 +6,7 @@
 // The divider of a split before-and-after view: a thin bar over the picture that the user drags
 // sideways. It tells where it was dragged to; its owner places it.
 class TSplitDivider : public QWidget {
+    Q_OBJECT
   public:
     explicit TSplitDivider(QWidget* parent);
 

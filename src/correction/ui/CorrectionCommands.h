@@ -28,6 +28,9 @@ class TCorrectionHost {
     // The background dialog; it may change BackgroundLevel. Until the frame connects one, a
     // question box with the three buttons stands in.
     virtual TBackgroundChoice AskBackground(int channel);
+    // Start or Repeat has returned: what the operation left unfinished can go. (SetBusy(false)
+    // also comes while a question waits in the middle of an operation.)
+    virtual void OperationEnded() {}
 };
 
 // The correction's commands: Start and Repeat with the remembered results, and the operation's
@@ -38,13 +41,22 @@ class TCorrectionCommands : public QObject, private TOperationHost {
   public:
     TCorrectionCommands(TProgramConfiguration& config, TCorrectionHost& host);
 
-    void btStartClick() { operations_.StartProcessing(); }
-    void btRepeatClick() { operations_.RepeatProcessing(); }
+    void btStartClick() {
+        TEnding ending{host_};
+        operations_.StartProcessing();
+    }
+    void btRepeatClick() {
+        TEnding ending{host_};
+        operations_.RepeatProcessing();
+    }
     // Image operation 6 and the menu command that starts it.
     void SetGrayConversion(TGrayConversion conversion) {
         operations_.GrayConversion = std::move(conversion);
     }
-    bool RunOperation(int operation) { return operations_.RunOperation(operation); }
+    bool RunOperation(int operation) {
+        TEnding ending{host_};
+        return operations_.RunOperation(operation);
+    }
 
     // Connects the panel's controls and shows the configuration in them.
     void ConnectPanel();
@@ -56,6 +68,11 @@ class TCorrectionCommands : public QObject, private TOperationHost {
     void ResetGamma();
 
   private:
+    // Tells the host that the operation has ended, on every way out.
+    struct TEnding {
+        TCorrectionHost& Host;
+        ~TEnding() { Host.OperationEnded(); }
+    };
     // TOperationHost
     void SetBusy(bool busy) override { host_.SetBusy(busy); }
     TBackgroundChoice AskBackground(int channel) override { return host_.AskBackground(channel); }
