@@ -7,10 +7,13 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHelpEvent>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QThreadPool>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <algorithm>
 
 THistogramSet PictureHistogram(const TDIBImage& image) {
@@ -117,6 +120,14 @@ bool THistogramView::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+void THistogramView::mouseMoveEvent(QMouseEvent* event) {
+    if (OnHover) OnHover(set_ ? LevelAt(event->position().toPoint().x()) : -1);
+}
+
+void THistogramView::leaveEvent(QEvent*) {
+    if (OnHover) OnHover(-1);
+}
+
 void THistogramView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
@@ -183,10 +194,36 @@ void THistogramView::paintEvent(QPaintEvent*) {
 THistogramDock::THistogramDock(QWidget* parent) : QDockWidget("Histogram", parent) {
     setObjectName("HistogramDock");
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
-    view_ = new THistogramView(this);
-    view_->setToolTip("Red, green and blue levels of the active image, with their sum as the "
-                      "luminosity; the marks below show the reference regions' levels");
-    setWidget(view_);
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    view_ = new THistogramView(body);
+    view_->setMaximumHeight(240);
+    view_->OnHover = [this](int level) { ShowReadout(level); };
+    readout_ = new QLabel(body);
+    readout_->setObjectName("lbHistogramReadout");
+    readout_->setWordWrap(true);
+    readout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    readout_->setContentsMargins(6, 0, 6, 0);
+    readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(view_, 1);
+    column->addWidget(readout_);
+    column->addStretch(1);
+    setWidget(body);
+}
+
+QString THistogramDock::Readout() const {
+    return readout_->text();
+}
+
+void THistogramDock::ShowReadout(int level) {
+    QString text = view_->HoverText(level);
+    if (text.isEmpty() && view_->Data()) {
+        text = "Red, green and blue, and their sum (gray). Point at the graph to read a level.";
+        for (const THistogramMark& m : view_->Marks())
+            text += QString("\n%1: R %2, G %3, B %4").arg(m.Label).arg(m.Red).arg(m.Green).arg(m.Blue);
+    }
+    readout_->setText(text);
 }
 
 void THistogramDock::Follow(TfrmMDIChild* window) {
@@ -201,6 +238,7 @@ void THistogramDock::Follow(TfrmMDIChild* window) {
         counted_.reset();
         set_.reset();
         view_->Clear();
+        ShowReadout(-1);
         return;
     }
     connections_.push_back(connect(window, &TfrmMDIChild::documentChanged, this,
@@ -232,6 +270,7 @@ void THistogramDock::Recount(bool) {
         set_ = set;
         counting_ = false;
         view_->SetData(std::move(set), std::move(marks));
+        ShowReadout(-1);
     };
     if (int64_t(picture->Width()) * picture->Height() <= kThreadedPixels) {
         auto [set, marks] = count();

@@ -7,9 +7,11 @@
 #include <QPointer>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QLabel;
 class TfrmMDIChild;
 
 // The levels of one picture: red, green and blue, and their sum as the luminosity.
@@ -45,12 +47,16 @@ class THistogramView : public QWidget {
     QString HoverText(int level) const;
     // The level under a point of the view, -1 off the graph.
     int LevelAt(int x) const;
-    QSize sizeHint() const override { return {276, 170}; }
+    QSize sizeHint() const override { return {276, 190}; }
     QSize minimumSizeHint() const override { return {140, 110}; }
+    // The mouse moved to a level (-1: off the graph or away).
+    std::function<void(int level)> OnHover;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
   private:
     QRect GraphRect() const;
@@ -68,6 +74,8 @@ class THistogramDock : public QDockWidget {
     // The window whose picture is shown; null shows nothing.
     void Follow(TfrmMDIChild* window);
     THistogramView* View() const { return view_; }
+    // The text under the graph: the level under the mouse, else the regions' values.
+    QString Readout() const;
     // True while a count runs on the worker thread.
     bool Counting() const { return counting_; }
 
@@ -77,7 +85,9 @@ class THistogramDock : public QDockWidget {
   private:
     void Recount(bool pictureChanged);
     QPointer<TfrmMDIChild> window_;
+    void ShowReadout(int level);
     THistogramView* view_ = nullptr;
+    QLabel* readout_ = nullptr;
     std::shared_ptr<const TDIBImage> counted_; // the picture the shown histogram belongs to
     std::shared_ptr<const THistogramSet> set_;
     uint64_t generation_ = 0;

@@ -277,9 +277,11 @@ void TfrmMDIChild::paintEvent(QPaintEvent* event) {
             painter.drawText(box, Qt::AlignCenter, text);
         };
         label("Before", 4);
+        // "After" at the right edge of the visible picture, clear of the divider.
+        const int right = std::min(viewport()->width(), DisplayWidth() - sx);
         if (Split())
-            label("After", std::max(DividerX() + 4, viewport()->width() - 8 -
-                                                         metrics.horizontalAdvance("After") - 4));
+            label("After",
+                  std::max(DividerX() + 6, right - 4 - metrics.horizontalAdvance("After") - 10));
     }
     // Regions, areas and the cut rectangle over the picture, in scaled coordinates.
     const TOverlayScene scene{&document_->Regions, &document_->Areas, document_->CutRect, scale_,

@@ -34,9 +34,10 @@ std::unique_ptr<TDIBImage> Landscape(int width, int height) {
         for (int x = 0; x < width; ++x, p += 3) {
             const bool sky = y < height / 2 + (x * 7 % 23) - 11;
             const int shade = (x * 60 / width) + (y * 40 / height);
-            p[0] = uint8_t(sky ? 190 - shade / 3 : 120 - shade / 2); // blue
-            p[1] = uint8_t(sky ? 150 - shade / 3 : 110 + shade / 3); // green
-            p[2] = uint8_t(sky ? 110 - shade / 4 : 90 + shade);      // red
+            const int grain = int((uint32_t(x * 7919 + y * 104729) * 2654435761u) >> 28) - 8;
+            p[0] = uint8_t(grain + (sky ? 190 - shade / 3 : 120 - shade / 2)); // blue
+            p[1] = uint8_t(grain + (sky ? 150 - shade / 3 : 110 + shade / 3)); // green
+            p[2] = uint8_t(grain + (sky ? 110 - shade / 4 : 90 + shade));      // red
         }
     }
     return image;
@@ -277,8 +278,6 @@ TEST_F(SeeTheChangeTest, SplitViewHasADraggableDividerAndNewWindowsCompareWithTh
 TEST_F(SeeTheChangeTest, HistogramBesideTheDocumentsAt1024x768) {
     window->Config.CreateNewWindow = 0;
     TfrmMDIChild* child = window->OpenNewImage(Landscape(640, 420));
-    dialogs->yesNoCancelAnswers = {TAnswer::No};
-    window->findChild<QAbstractButton*>("btStart")->click();
     auto region = std::make_unique<TRefRegion>();
     region->Kind = rkRefGray;
     region->Rect = {20, 20, 60, 60};
@@ -293,5 +292,7 @@ TEST_F(SeeTheChangeTest, HistogramBesideTheDocumentsAt1024x768) {
     EXPECT_LE(beside.right(), window->width());
     EXPECT_GE(dock->View()->width(), 200);
     EXPECT_GE(area.width(), 600);
+    // Without the mouse on it, the read-out under the graph lists the regions' values.
+    EXPECT_TRUE(dock->Readout().contains("\nGray: R ")) << dock->Readout().toStdString();
     Screenshot("histogram");
 }
