@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -150,6 +151,16 @@ TEST_F(SeeTheChangeTest, HistogramFollowsTheActiveWindowAndEveryChange) {
     EXPECT_EQ(dock->View()->Marks()[0].Red, 200);
     EXPECT_TRUE(dock->View()->HoverText(199).contains("White: R 200, G 10, B 30"));
     EXPECT_FALSE(dock->View()->HoverText(100).contains("White"));
+
+    // The Window menu shows and hides it.
+    auto* windows = window->findChild<QMenu*>("mmnWindows");
+    ASSERT_NE(windows, nullptr);
+    emit windows->aboutToShow();
+    EXPECT_TRUE(windows->actions().contains(dock->toggleViewAction()));
+    dock->toggleViewAction()->trigger();
+    EXPECT_FALSE(dock->isVisible());
+    dock->toggleViewAction()->trigger();
+    EXPECT_TRUE(dock->isVisible());
 
     // Closing every window empties it.
     window->CloseAllImages();
