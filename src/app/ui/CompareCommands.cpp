@@ -34,7 +34,7 @@ void TCompareCommands::HoldBefore(bool down) {
         return;
     }
     TfrmMDIChild* window = active_();
-    if (!window || holding_) return;
+    if (!window || holding_ || (IsBusy && IsBusy())) return;
     std::shared_ptr<const TDIBImage> before = PictureBefore(window->Document());
     if (!before) {
         say_(kNothingBefore);

@@ -28,6 +28,8 @@ class TCompareCommands : public QObject {
     // The button or key went down (true) or up (false).
     void HoldBefore(bool down);
     bool Holding() const { return holding_ != nullptr; }
+    // While it answers true (the program is busy) holding shows nothing.
+    std::function<bool()> IsBusy;
     void SetSplit(bool on);
     bool SplitOn() const { return split_; }
     // The active window changed: the split view moves with it.

@@ -69,6 +69,7 @@ void TfrmMDIParent::WireViews() {
     auto* compare = new TCompareCommands(
         [this] { return ActiveImageWindow(); },
         [this](const QString& note) { statusBar()->showMessage(note, 5000); }, this);
+    compare->IsBusy = [this] { return IsBusy(); };
     qApp->installEventFilter(compare);
     // Once the activation is over: a result window learns its source only after it has opened.
     connect(mdiArea_, &QMdiArea::subWindowActivated, compare, [compare] {
