@@ -188,7 +188,8 @@ std::string NothingToCorrect(const TReferenceInput& input, const TProgramConfigu
     if (!input.Regions.empty() || params.BackgroundActive || params.GammaActive ||
         !(params.LevelTables == IdentityTableSet()))
         return "";
-    const bool searched = params.AutoPermitted && (config.WhiteLevel != 0 || config.BlackLevel != 0);
+    const bool searched =
+        params.AutoPermitted && (config.WhiteLevel != 0 || config.BlackLevel != 0);
     if (searched) return ""; // the search ran and found the picture right as it is
     if (!config.AutoCorrection)
         return "There is nothing to correct: no reference region is drawn and Auto is off.\n"

@@ -68,10 +68,11 @@ void TCompareCommands::ActiveWindowChanged() {
         if (!holding_) Restore(window);
     });
     Restore(window);
-    if (!window->Split()) say_(PictureBefore(window->Document())
-                                   ? "The picture before the last change has another size: no "
-                                     "split view."
-                                   : kNothingBefore);
+    if (!window->Split())
+        say_(PictureBefore(window->Document())
+                 ? "The picture before the last change has another size: no "
+                   "split view."
+                 : kNothingBefore);
 }
 
 void TCompareCommands::Restore(TfrmMDIChild* window) {

@@ -20,8 +20,8 @@ THistogramSet PictureHistogram(const TDIBImage& image) {
     THistogramSet set;
     ChannelHistograms(image, std::nullopt, false, true, set.Red, set.Green, set.Blue);
     for (int v = 0; v < 256; ++v)
-        set.Luminosity[size_t(v)] = int64_t(set.Red[size_t(v)]) + set.Green[size_t(v)] +
-                                    set.Blue[size_t(v)];
+        set.Luminosity[size_t(v)] =
+            int64_t(set.Red[size_t(v)]) + set.Green[size_t(v)] + set.Blue[size_t(v)];
     return set;
 }
 
@@ -103,7 +103,8 @@ QString THistogramView::HoverText(int level) const {
     for (const THistogramMark& m : marks_)
         if (std::abs(m.Red - level) <= 3 || std::abs(m.Green - level) <= 3 ||
             std::abs(m.Blue - level) <= 3)
-            text += QString("\n%1: R %2, G %3, B %4").arg(m.Label).arg(m.Red).arg(m.Green).arg(m.Blue);
+            text +=
+                QString("\n%1: R %2, G %3, B %4").arg(m.Label).arg(m.Red).arg(m.Green).arg(m.Blue);
     return text;
 }
 
@@ -221,7 +222,8 @@ void THistogramDock::ShowReadout(int level) {
     if (text.isEmpty() && view_->Data()) {
         text = "Red, green and blue, and their sum (gray). Point at the graph to read a level.";
         for (const THistogramMark& m : view_->Marks())
-            text += QString("\n%1: R %2, G %3, B %4").arg(m.Label).arg(m.Red).arg(m.Green).arg(m.Blue);
+            text +=
+                QString("\n%1: R %2, G %3, B %4").arg(m.Label).arg(m.Red).arg(m.Green).arg(m.Blue);
     }
     readout_->setText(text);
 }
@@ -241,10 +243,10 @@ void THistogramDock::Follow(TfrmMDIChild* window) {
         ShowReadout(-1);
         return;
     }
-    connections_.push_back(connect(window, &TfrmMDIChild::documentChanged, this,
-                                   [this] { Recount(true); }));
-    connections_.push_back(connect(window, &TfrmMDIChild::regionsChanged, this,
-                                   [this] { Recount(false); }));
+    connections_.push_back(
+        connect(window, &TfrmMDIChild::documentChanged, this, [this] { Recount(true); }));
+    connections_.push_back(
+        connect(window, &TfrmMDIChild::regionsChanged, this, [this] { Recount(false); }));
     Recount(true);
 }
 

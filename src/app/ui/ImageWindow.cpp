@@ -244,8 +244,8 @@ void TfrmMDIChild::PaintPicture(QPainter& painter, const TDIBImage& picture, con
     if (plan.Empty()) return;
     const int w = plan.Destination.Width(), h = plan.Destination.Height();
     if (paintBuffer_.width() < w || paintBuffer_.height() < h)
-        paintBuffer_ = QImage(std::max(w, paintBuffer_.width()),
-                              std::max(h, paintBuffer_.height()), QImage::Format_RGB32);
+        paintBuffer_ = QImage(std::max(w, paintBuffer_.width()), std::max(h, paintBuffer_.height()),
+                              QImage::Format_RGB32);
     RenderView(picture, plan, reinterpret_cast<uint32_t*>(paintBuffer_.bits()),
                int(paintBuffer_.bytesPerLine() / 4));
     painter.drawImage(QPoint(plan.Destination.Left - sx, plan.Destination.Top - sy), paintBuffer_,
@@ -601,8 +601,7 @@ void TfrmMDIChild::closeEvent(QCloseEvent* event) {
 
 void TfrmMDIChild::SetComparison(std::shared_ptr<const TDIBImage> before, bool split) {
     // A split lays the two pictures over each other pixel for pixel: only pictures of one size.
-    if (before && split &&
-        (before->Width() != ImageWidth() || before->Height() != ImageHeight()))
+    if (before && split && (before->Width() != ImageWidth() || before->Height() != ImageHeight()))
         before = nullptr;
     before_ = std::move(before);
     split_ = split;

@@ -136,15 +136,17 @@ TEST_F(FilesAndMessagesTest, OpenRecentListsOpenedAndSavedFilesAndDropsMissingOn
 
 TEST_F(FilesAndMessagesTest, OpenDialogPreviewsTheSelectedImageWithItsSize) {
     const std::string file = WriteBmp("photo.bmp", 300, 120);
-    std::unique_ptr<QFileDialog> dialog = MakeImageFileDialog(nullptr, false, folder.Path().string());
+    std::unique_ptr<QFileDialog> dialog =
+        MakeImageFileDialog(nullptr, false, folder.Path().string());
     auto* preview = dialog->findChild<TImagePreview*>();
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(MakeImageFileDialog(nullptr, true, folder.Path().string())
-                  ->findChild<TImagePreview*>(),
-              nullptr); // the save dialog has none
+    EXPECT_EQ(
+        MakeImageFileDialog(nullptr, true, folder.Path().string())->findChild<TImagePreview*>(),
+        nullptr); // the save dialog has none
     preview->ShowFile(QString::fromStdString(file));
     ASSERT_TRUE(WaitFor([&] { return preview->HasPicture(); }));
-    EXPECT_TRUE(preview->SizeText().startsWith("300 × 120 pixels, ")) << preview->SizeText().toStdString();
+    EXPECT_TRUE(preview->SizeText().startsWith("300 × 120 pixels, "))
+        << preview->SizeText().toStdString();
     // A folder or nothing clears it; a file that is no picture shows no picture but its size.
     preview->ShowFile(QString::fromStdString(folder.Path().string()));
     EXPECT_FALSE(preview->HasPicture());
@@ -232,8 +234,9 @@ TEST_F(FilesAndMessagesTest, AUniformInternalAreaWarnsAndTheAnswerIsKept) {
             TImageDocument::TChange change = child->Document().BeginChange("plain");
             for (int y = 10; y < 20; ++y)
                 for (int x = 10; x < 20; ++x)
-                    change.Image().TopRow(y)[3 * x] = 120, change.Image().TopRow(y)[3 * x + 1] = 130,
-                                               change.Image().TopRow(y)[3 * x + 2] = 140;
+                    change.Image().TopRow(y)[3 * x] = 120,
+                                                 change.Image().TopRow(y)[3 * x + 1] = 130,
+                                                 change.Image().TopRow(y)[3 * x + 2] = 140;
             change.Commit();
         }
         child->Document().Areas.Add(std::move(area));

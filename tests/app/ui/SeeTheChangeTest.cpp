@@ -11,9 +11,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <gtest/gtest.h>
@@ -257,8 +257,8 @@ TEST_F(SeeTheChangeTest, SplitViewHasADraggableDividerAndNewWindowsCompareWithTh
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(divider, &press);
     const QPoint to = divider->mapFromParent(QPoint(350, grip.y()));
-    QMouseEvent move(QEvent::MouseMove, to, divider->mapToGlobal(to), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, to, divider->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(divider, &move);
     const QPoint there = divider->mapFromParent(QPoint(350, grip.y())); // it has moved along
     QMouseEvent release(QEvent::MouseButtonRelease, there, divider->mapToGlobal(there),
