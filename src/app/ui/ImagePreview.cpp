@@ -28,8 +28,9 @@ TPreview ReadPreview(const QString& fileName) {
     QImageReader reader(fileName);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    const QString bytes = QLocale::system().formattedDataSize(QFileInfo(fileName).size(), 1,
-                                                              QLocale::DataSizeTraditionalFormat);
+    // In the units the dialog's size column uses.
+    const QString bytes = QLocale::system().formattedDataSize(QFileInfo(fileName).size(), 2,
+                                                              QLocale::DataSizeIecFormat);
     if (!size.isValid()) {
         result.Size = bytes;
         return result;
@@ -106,17 +107,19 @@ TImagePreview* AttachImagePreview(QFileDialog& dialog) {
     if (auto* details = dialog.findChild<QTreeView*>()) {
         QHeaderView* header = details->header();
         const QFontMetrics metrics(details->font());
-        const int sizeWidth = metrics.horizontalAdvance("1,023.9 MB") + 24;
+        const int sizeWidth = metrics.horizontalAdvance("1023.99 MiB") + 24;
+        const int typeWidth = metrics.horizontalAdvance("Windows BMP image") + 24;
         const int dateWidth =
             metrics.horizontalAdvance(QLocale::system().toString(
                 QDateTime(QDate(2026, 12, 28), QTime(23, 59)), QLocale::ShortFormat)) +
             24;
         if (header->count() > 3) {
             header->resizeSection(1, std::max(header->sectionSize(1), sizeWidth));
+            header->resizeSection(2, std::max(header->sectionSize(2), typeWidth));
             header->resizeSection(3, std::max(header->sectionSize(3), dateWidth));
-            header->resizeSection(0, std::max(header->sectionSize(0), 260));
+            header->resizeSection(0, std::max(header->sectionSize(0), 220));
         }
     }
-    dialog.resize(std::max(dialog.width(), 900), std::max(dialog.height(), 500));
+    dialog.resize(std::max(dialog.width(), 960), std::max(dialog.height(), 500));
     return preview;
 }

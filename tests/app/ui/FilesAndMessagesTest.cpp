@@ -24,6 +24,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -145,6 +146,14 @@ TEST_F(FilesAndMessagesTest, OpenDialogPreviewsTheSelectedImageWithItsSize) {
         nullptr); // the save dialog has none
     preview->ShowFile(QString::fromStdString(file));
     ASSERT_TRUE(WaitFor([&] { return preview->HasPicture(); }));
+    // A picture of the dialog for a person to look at, where TINTWISE_SCREENSHOTS names a folder.
+    if (const char* to = std::getenv("TINTWISE_SCREENSHOTS")) {
+        dialog->setViewMode(QFileDialog::Detail);
+        dialog->show();
+        QApplication::processEvents();
+        dialog->grab().save(QString("%1/open-dialog.png").arg(to));
+        dialog->hide();
+    }
     EXPECT_TRUE(preview->SizeText().startsWith("300 × 120 pixels, "))
         << preview->SizeText().toStdString();
     // A folder or nothing clears it; a file that is no picture shows no picture but its size.
@@ -160,7 +169,7 @@ TEST_F(FilesAndMessagesTest, OpenDialogPreviewsTheSelectedImageWithItsSize) {
     auto* details = dialog->findChild<QTreeView*>();
     ASSERT_NE(details, nullptr);
     EXPECT_GE(details->header()->sectionSize(1),
-              details->fontMetrics().horizontalAdvance("1,023.9 MB"));
+              details->fontMetrics().horizontalAdvance("1023.99 MiB"));
 }
 
 TEST_F(FilesAndMessagesTest, FilesThatAreNoPicturesSayWhy) {
