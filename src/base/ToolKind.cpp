@@ -17,8 +17,8 @@ std::string ToolHint(int kind) {
     case tkExternalArea:
         return "Click and drag to select an area; click on the label to make an area active.";
     case tkCutFragment:
-        return "Click and drag to select a region to cut; click the left mouse button to delete "
-               "the region.";
+        return "Click and drag to select a region to cut, then press Start to cut it; click the "
+               "left mouse button to delete the region.";
     default:
         return "";
     }

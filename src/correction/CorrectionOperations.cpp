@@ -150,6 +150,11 @@ bool TCorrectionOperations::CorrectImage(TDIBImage& image, const TReferenceInput
         params.LayerMode = false;
         params.AutoPermitted = !image.Corrected && config_.AutoCorrection;
         if (!AnalyseReferences(refs, config_, host_, params)) return false;
+        // A copy identical to the original would only puzzle: say what Start needs instead.
+        if (const std::string nothing = NothingToCorrect(refs, config_, params); !nothing.empty()) {
+            ShowInformation(nothing);
+            return false;
+        }
         Remembered.ImageCorrection = params;
     }
     if (!PrepareTarget(image, config_.CreateNewWindow, target)) return false;

@@ -26,6 +26,11 @@ const char* const kCongruent =
     "Brightnesses of reference white and reference black are practically congruent.\n"
     "It is recommended to select new reference regions so that brightnesses of reference white "
     "and reference black would be more different.\nContinue processing?";
+const char* const kUniformArea =
+    "The internal area holds too few distinct levels for the automatic search: its lightest and "
+    "darkest pixels are practically the same, so the correction would darken the rest of the "
+    "picture.\nDraw the internal area over a part with both light and dark tones, or delete the "
+    "areas.\nContinue processing?";
 const char* const kWhiteBlackAndAreas = "As both reference white, black and areas have been "
                                         "selected, reference white and black will be used only.";
 
@@ -126,6 +131,10 @@ bool AnalyseReferences(const TReferenceInput& input, const TProgramConfiguration
             FillMaskFromAreas(input, mask);
         }
         FindExtremePixels(image, std::nullopt, mask, K, W, true, true, n, m);
+        // A search confined to an almost uniform patch finds white and black on the same level.
+        if (hasAreas && FindKind(input.Areas, akInternalArea) && Congruent(W, K) &&
+            !AskWarning(host, kUniformArea))
+            return false;
     }
     if (hasWhite) W = MeasureWhite(image, white->Rect, config.WhiteLevel);
     if (hasBlack) K = MeasureBlack(image, black->Rect, config.BlackLevel);
@@ -172,6 +181,24 @@ bool AnalyseReferences(const TReferenceInput& input, const TProgramConfiguration
     if (params.GammaActive) BuildGammaFactorTable(params.GammaFactors, config.Gamma);
     params.LevelTables = LevelTablesOf(params);
     return true;
+}
+
+std::string NothingToCorrect(const TReferenceInput& input, const TProgramConfiguration& config,
+                             const TCorrectionParams& params) {
+    if (!input.Regions.empty() || params.BackgroundActive || params.GammaActive ||
+        !(params.LevelTables == IdentityTableSet()))
+        return "";
+    const bool searched =
+        params.AutoPermitted && (config.WhiteLevel != 0 || config.BlackLevel != 0);
+    if (searched) return ""; // the search ran and found the picture right as it is
+    if (!config.AutoCorrection)
+        return "There is nothing to correct: no reference region is drawn and Auto is off.\n"
+               "Draw a reference region on the image (white, black, gray or a color region), or "
+               "switch Auto on, then press Start.";
+    return "There is nothing to correct: no reference region is drawn, and Auto corrects an "
+           "image only once (this one is already corrected, or both correction levels are "
+           "none).\nDraw a reference region on the image (white, black, gray or a color region), "
+           "then press Start.";
 }
 
 TTableSet LevelTablesOf(const TCorrectionParams& params) {

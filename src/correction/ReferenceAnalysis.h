@@ -4,6 +4,7 @@
 #include "correction/PixelRoutines.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class TDIBImage;
@@ -94,6 +95,12 @@ bool BuildLayerBoxes(const TReferenceInput& input, const TProgramConfiguration& 
 // warning when there is no region at all.
 bool BuildFilterBoxes(const TReferenceInput& input, const TProgramConfiguration& config,
                       TAnalysisHost& host, std::vector<TColorBox>& boxes);
+
+// The message for a Start that would change no pixel because nothing asked for a change: no
+// reference region, no automatic search, and tables, gamma and background that keep every level.
+// Empty when there is something to correct. params is the analysis' result.
+std::string NothingToCorrect(const TReferenceInput& input, const TProgramConfiguration& config,
+                             const TCorrectionParams& params);
 
 // The per-channel tables from old to corrected level: the table sets composed in order, then the
 // gamma step as it acts on a gray level.

@@ -37,6 +37,8 @@ class TImageDocument {
 
     std::string FileName;
     int WindowNumber = 0;
+    // The document a result in a new window was made from (before and after compare with it).
+    std::weak_ptr<TImageDocument> Source;
     TRect CutRect{};
     TRefRegionList Regions;
     TRefRegionList Areas;
@@ -86,6 +88,10 @@ class TImageDocument {
     std::string RedoName() const { return redo_.empty() ? std::string() : redo_.back().Name; }
     void Undo();
     void Redo();
+    // The picture as it was before the last change that Undo would take back; null without one.
+    std::shared_ptr<const TDIBImage> BeforeLastChange() const {
+        return undo_.empty() ? nullptr : undo_.back().Image;
+    }
     int UndoSteps() const { return int(undo_.size()); }
     int RedoSteps() const { return int(redo_.size()); }
 

@@ -87,14 +87,51 @@ TEST(CorrectionOperations, CorrectImageSearchesOnlyAnUncorrectedImage) {
     EXPECT_EQ(first.WhitePoint.Red, lt.Red[o.image.WhitePoint.Red]);
     EXPECT_EQ(first.BlackPoint.Blue, lt.Blue[o.image.BlackPoint.Blue]);
 
-    // A second "Correct image" on the result does not search again.
+    // A second "Correct image" on the result does not search again: with no region there is
+    // nothing to correct, which is said instead of opening a copy of the same pixels.
     o.config.Gamma = 1.0f;
     o.host.active = &first;
     o.host.references.Image = &first;
+    const TCorrectionParams before = *o.ops.Remembered.ImageCorrection;
     o.ops.StartProcessing();
-    ASSERT_EQ(o.host.opened.size(), 2u);
-    EXPECT_EQ(o.ops.Remembered.ImageCorrection->TableSets[0], IdentityTableSet());
-    EXPECT_EQ(testimg::Pixels(*o.host.opened[1]), testimg::Pixels(first));
+    EXPECT_EQ(o.host.opened.size(), 1u);
+    ASSERT_EQ(o.dialogs.messages.size(), 1u);
+    EXPECT_EQ(o.dialogs.messages[0].kind, "Information");
+    EXPECT_EQ(o.dialogs.messages[0].text.rfind("There is nothing to correct", 0), 0u);
+    EXPECT_EQ(o.ops.Remembered.ImageCorrection->TableSets, before.TableSets); // Repeat unchanged
+}
+
+// Start with Auto off and nothing drawn says what would give it something to do, opens nothing
+// and changes nothing in place; a gamma or a region is something to do.
+TEST(CorrectionOperations, NothingToCorrectIsSaidAndMakesNoWindow) {
+    for (bool newWindow : {true, false}) {
+        Operations o;
+        o.config.AutoCorrection = 0;
+        o.config.CreateNewWindow = newWindow;
+        const std::vector<uint8_t> pixels = testimg::Pixels(o.image);
+        o.ops.StartProcessing();
+        EXPECT_TRUE(o.host.opened.empty());
+        EXPECT_EQ(o.host.changedInPlace, 0);
+        EXPECT_TRUE(o.progress.passes.empty());
+        EXPECT_EQ(o.dialogs.OnlyMessage(),
+                  "There is nothing to correct: no reference region is drawn and Auto is off.\n"
+                  "Draw a reference region on the image (white, black, gray or a color region), "
+                  "or switch Auto on, then press Start.");
+        EXPECT_EQ(testimg::Pixels(o.image), pixels);
+        EXPECT_FALSE(o.ops.Remembered.ImageCorrection.has_value());
+        EXPECT_FALSE(o.host.busyChanges.back());
+    }
+    Operations gamma;
+    gamma.config.AutoCorrection = 0;
+    gamma.config.Gamma = 1.4f;
+    gamma.ops.StartProcessing();
+    EXPECT_EQ(gamma.host.opened.size(), 1u);
+    EXPECT_TRUE(gamma.dialogs.messages.empty());
+    Operations region;
+    region.config.AutoCorrection = 0;
+    region.host.references.Regions.push_back({akRefWhite, {0, 0, 5, 5}, 0});
+    region.ops.StartProcessing();
+    EXPECT_EQ(region.host.opened.size(), 1u);
 }
 
 TEST(CorrectionOperations, RepeatAppliesTheSameTablesWithoutTheNewWindowsRegions) {

@@ -272,6 +272,37 @@ TEST(ReferenceAnalysis, AutomaticSearchWithAndWithoutAreas) {
     EXPECT_EQ(b.params.TableSets[0].Blue[200], 255);
 }
 
+// An internal area on an almost uniform patch gives the search nothing to find: it warns before
+// the correction and stops on No; an area with light and dark tones asks nothing.
+TEST(ReferenceAnalysis, AnAlmostUniformInternalAreaWarnsBeforeTheSearchResult) {
+    for (bool yes : {false, true}) {
+        Analysis a;
+        a.params.AutoPermitted = true;
+        Fill(a.image, {0, 0, 5, 20}, 250, 250, 250);
+        Fill(a.image, {30, 0, 40, 20}, 200, 210, 240);
+        testimg::Set(a.image, 31, 3, 203, 212, 243); // a little noise on the patch
+        a.input.Areas.push_back({akInternalArea, {30, 0, 40, 20}, 0});
+        a.dialogs.yesNoAnswers = {yes};
+        a.host.backgroundAnswers = {TBackgroundChoice::Usual, TBackgroundChoice::Usual};
+        EXPECT_EQ(a.Run(), yes);
+        ASSERT_GE(a.dialogs.messages.size(), 1u);
+        EXPECT_EQ(a.dialogs.messages[0].kind, "Warning question");
+        EXPECT_EQ(a.dialogs.messages[0].text.rfind("The internal area holds too few distinct", 0),
+                  0u);
+        ASSERT_GE(a.host.busyChanges.size(), 2u);
+        EXPECT_FALSE(a.host.busyChanges[0]);
+        EXPECT_TRUE(a.host.busyChanges[1]);
+        // No stops at the warning; Yes goes on to the steps after the search.
+        EXPECT_EQ(a.dialogs.messages.size() + a.host.backgroundChannels.size() > 1, yes);
+    }
+    Analysis varied;
+    varied.params.AutoPermitted = true;
+    Fill(varied.image, {30, 0, 35, 20}, 200, 210, 240);
+    varied.input.Areas.push_back({akInternalArea, {25, 0, 40, 20}, 0});
+    ASSERT_TRUE(varied.Run());
+    EXPECT_TRUE(varied.dialogs.messages.empty());
+}
+
 TEST(ReferenceAnalysis, FillMaskFromAreas) {
     Analysis a;
     TBitMask mask;

@@ -24,6 +24,9 @@
 
 namespace {
 
+const char* const kNoClipboardImage =
+    "The clipboard holds no image to paste. Copy an image in this or another program first.";
+
 // Shows the busy cursor for its lifetime, so that every path restores the previous one.
 class BusyCursor {
   public:
@@ -55,8 +58,15 @@ TFileCommands::TFileCommands(TfrmMDIParent& frame) : QObject(&frame), frame_(fra
 
 bool TFileCommands::OpenImageFile(const std::string& fileName) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(fileName, error)) {
+    const std::filesystem::file_status status = std::filesystem::status(fileName, error);
+    if (!std::filesystem::exists(status)) {
         ShowError("File " + fileName + " not found.");
+        return false;
+    }
+    // A folder, a pipe or a device with an image's name is there but holds no picture (and a
+    // pipe would block the program on reading).
+    if (!std::filesystem::is_regular_file(status)) {
+        ShowError("Cannot open " + fileName + ": it is not a regular file.");
         return false;
     }
     std::unique_ptr<TDIBImage> image;
@@ -73,6 +83,7 @@ bool TFileCommands::OpenImageFile(const std::string& fileName) {
     // A picture that held more than 24 bits says so once.
     if (const std::string note = TakeLoadNote(); !note.empty())
         frame_.statusBar()->showMessage(QString::fromStdString(note));
+    if (OnFileUsed) OnFileUsed(fileName);
     return true;
 }
 
@@ -90,6 +101,7 @@ bool TFileCommands::SaveImageFile(TfrmMDIChild* window, const std::string& fileN
     if (saved) {
         RememberFolder(frame_.Config, fileName);
         document->MarkSaved(fileName);
+        if (OnFileUsed) OnFileUsed(fileName);
     }
     return saved;
 }
@@ -137,7 +149,10 @@ void TFileCommands::CopyImage() {
 
 void TFileCommands::PasteImage() {
     const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (!data) return;
+    if (!data || (!data->hasFormat("image/bmp") && !data->hasImage())) {
+        ShowInformation(kNoClipboardImage);
+        return;
+    }
     std::unique_ptr<TDIBImage> image;
     {
         BusyCursor busy;
@@ -158,6 +173,7 @@ void TFileCommands::PasteImage() {
                 return;
             }
         } else {
+            ShowInformation(kNoClipboardImage);
             return;
         }
         ComputeWhiteBlackPoints(*image);

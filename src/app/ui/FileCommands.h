@@ -29,6 +29,8 @@ class TFileCommands : public QObject {
     // "&Acquire..." and "S&elect Source...".
     void mnAcquireClick();
     void mnSelectSourceClick();
+    // A file was opened or saved under this full name (for Open Recent).
+    std::function<void(const std::string&)> OnFileUsed;
     // Stands in for the modal options dialog shown before a scan (tests); empty: exec().
     std::function<bool(TAcquireOptionsDialog&)> RunAcquireOptions;
 

@@ -1,5 +1,6 @@
 #include "app/ui/ImageWindow.h"
 
+#include "app/ui/SplitDivider.h"
 #include "base/Configuration.h"
 #include "base/ToolKind.h"
 #include "base/UserDialogs.h"
@@ -74,6 +75,7 @@ void TfrmMDIChild::DocumentChanged() {
     viewport()->update();
     if (OnAreasChanged) OnAreasChanged();
     if (OnDocumentChanged) OnDocumentChanged();
+    emit documentChanged();
 }
 
 QMdiSubWindow* TfrmMDIChild::frame() const {
@@ -218,6 +220,7 @@ void TfrmMDIChild::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     // Tile, Cascade and dragging a corner change the visible part: the ranges follow.
     UpdateScrollBars();
+    if (dividerHandle_ && Split()) dividerHandle_->Place(DividerX(), viewport()->height());
 }
 
 QPoint TfrmMDIChild::ImagePointAt(QPoint p) const {
@@ -232,23 +235,53 @@ void TfrmMDIChild::ReportPixelUnderMouse() {
     OnPixelInfo(ip.x(), ip.y(), pixel[0], pixel[1], pixel[2]);
 }
 
+void TfrmMDIChild::PaintPicture(QPainter& painter, const TDIBImage& picture, const QRect& clip) {
+    if (clip.isEmpty()) return;
+    const int sx = horizontalScrollBar()->value(), sy = verticalScrollBar()->value();
+    TZoomRect scaled{clip.left() + sx, clip.top() + sy, clip.right() + 1 + sx,
+                     clip.bottom() + 1 + sy};
+    TPaintPlan plan = PlanPaint(scaled, scale_, picture.Width(), picture.Height());
+    if (plan.Empty()) return;
+    const int w = plan.Destination.Width(), h = plan.Destination.Height();
+    if (paintBuffer_.width() < w || paintBuffer_.height() < h)
+        paintBuffer_ = QImage(std::max(w, paintBuffer_.width()), std::max(h, paintBuffer_.height()),
+                              QImage::Format_RGB32);
+    RenderView(picture, plan, reinterpret_cast<uint32_t*>(paintBuffer_.bits()),
+               int(paintBuffer_.bytesPerLine() / 4));
+    painter.drawImage(QPoint(plan.Destination.Left - sx, plan.Destination.Top - sy), paintBuffer_,
+                      QRect(0, 0, w, h));
+}
+
 void TfrmMDIChild::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const QRect clip = event->rect();
     painter.fillRect(clip, Qt::black);
     const int sx = horizontalScrollBar()->value(), sy = verticalScrollBar()->value();
-    TZoomRect scaled{clip.left() + sx, clip.top() + sy, clip.right() + 1 + sx,
-                     clip.bottom() + 1 + sy};
-    TPaintPlan plan = PlanPaint(scaled, scale_, ImageWidth(), ImageHeight());
-    if (!plan.Empty()) {
-        const int w = plan.Destination.Width(), h = plan.Destination.Height();
-        if (paintBuffer_.width() < w || paintBuffer_.height() < h)
-            paintBuffer_ = QImage(std::max(w, paintBuffer_.width()),
-                                  std::max(h, paintBuffer_.height()), QImage::Format_RGB32);
-        RenderView(Image(), plan, reinterpret_cast<uint32_t*>(paintBuffer_.bits()),
-                   int(paintBuffer_.bytesPerLine() / 4));
-        painter.drawImage(QPoint(plan.Destination.Left - sx, plan.Destination.Top - sy),
-                          paintBuffer_, QRect(0, 0, w, h));
+    if (Split()) {
+        // The picture before the change left of the divider, the current one right of it.
+        const int x = DividerX();
+        PaintPicture(painter, *before_, clip.intersected(QRect(0, 0, x, viewport()->height())));
+        PaintPicture(painter, Image(),
+                     clip.intersected(QRect(x, 0, viewport()->width() - x, viewport()->height())));
+    } else {
+        PaintPicture(painter, before_ ? *before_ : Image(), clip);
+    }
+    if (before_) {
+        // Says which picture is which, in the corners the divider separates.
+        painter.setFont(font());
+        const QFontMetrics metrics(font());
+        auto label = [&](const QString& text, int left) {
+            const QRect box(left, 4, metrics.horizontalAdvance(text) + 10, metrics.height() + 4);
+            painter.fillRect(box, QColor(0, 0, 0, 160));
+            painter.setPen(Qt::white);
+            painter.drawText(box, Qt::AlignCenter, text);
+        };
+        label("Before", 4);
+        // "After" at the right edge of the visible picture, clear of the divider.
+        const int right = std::min(viewport()->width(), DisplayWidth() - sx);
+        if (Split())
+            label("After",
+                  std::max(DividerX() + 6, right - 4 - metrics.horizontalAdvance("After") - 10));
     }
     // Regions, areas and the cut rectangle over the picture, in scaled coordinates.
     const TOverlayScene scene{&document_->Regions, &document_->Areas, document_->CutRect, scale_,
@@ -314,6 +347,7 @@ void TfrmMDIChild::DeleteActiveRegion() {
         for (int i = deleted.RepaintFrom; i < document_->Regions.Count(); ++i)
             InvalidateRegion(*document_->Regions.Items(i));
     if (OnAreasChanged) OnAreasChanged();
+    emit regionsChanged();
 }
 
 void TfrmMDIChild::DeleteAllRegions() {
@@ -464,6 +498,7 @@ void TfrmMDIChild::FinishRegion(int tool, bool ctrl, const QRect& band) {
     if (TRefRegion* previous = document_->Regions.SetActive(added)) InvalidateRegion(*previous);
     InvalidateRegion(*added);
     if (OnAreasChanged) OnAreasChanged();
+    emit regionsChanged();
 }
 
 void TfrmMDIChild::FinishArea(int tool, bool ctrl, const QRect& band) {
@@ -564,4 +599,40 @@ void TfrmMDIChild::closeEvent(QCloseEvent* event) {
         event->accept();
     else
         event->ignore();
+}
+
+void TfrmMDIChild::SetComparison(std::shared_ptr<const TDIBImage> before, bool split) {
+    // A split lays the two pictures over each other pixel for pixel: only pictures of one size.
+    if (before && split && (before->Width() != ImageWidth() || before->Height() != ImageHeight()))
+        before = nullptr;
+    before_ = std::move(before);
+    split_ = split;
+    if (Split()) {
+        if (!dividerHandle_) {
+            dividerHandle_ = new TSplitDivider(viewport());
+            dividerHandle_->OnMoved = [this](int x) {
+                SetDividerFraction(double(x) / DividerSpan());
+            };
+        }
+        dividerHandle_->Place(DividerX(), viewport()->height());
+        dividerHandle_->show();
+    } else if (dividerHandle_) {
+        dividerHandle_->hide();
+    }
+    viewport()->update();
+}
+
+int TfrmMDIChild::DividerX() const {
+    // A fraction of the visible picture, which may be narrower than the view.
+    return int(std::lround(divider_ * DividerSpan()));
+}
+
+int TfrmMDIChild::DividerSpan() const {
+    return std::max(1, std::min(viewport()->width(), DisplayWidth()));
+}
+
+void TfrmMDIChild::SetDividerFraction(double fraction) {
+    divider_ = std::clamp(fraction, 0.0, 1.0);
+    if (dividerHandle_ && Split()) dividerHandle_->Place(DividerX(), viewport()->height());
+    viewport()->update();
 }

@@ -12,11 +12,14 @@
 #include <QPoint>
 #include <QRect>
 #include <functional>
+
+class QPainter;
 #include <memory>
 #include <string>
 
 class QMdiSubWindow;
 class QMenu;
+class TSplitDivider;
 struct TProgramConfiguration;
 
 // An image window: a view of one document. Shows its image at an integer zoom with scroll bars,
@@ -95,6 +98,22 @@ class TfrmMDIChild : public QAbstractScrollArea {
     // Sets the cursor of the image area (the tool's cursor).
     void SetToolCursor(const QCursor& cursor);
 
+    // Before and after: `before` is shown in place of the document's picture, over the whole
+    // view, or with split left of a divider the user drags (the document's picture right of it).
+    // Null shows the document's picture alone. A split needs pictures of one size.
+    void SetComparison(std::shared_ptr<const TDIBImage> before, bool split);
+    bool Comparing() const { return before_ != nullptr; }
+    bool Split() const { return before_ && split_; }
+    // The divider's place as a fraction of the view's width, 0..1.
+    double DividerFraction() const { return divider_; }
+    void SetDividerFraction(double fraction);
+
+  signals:
+    // The document changed (its image, name or saved state), after the window followed it.
+    void documentChanged();
+    // A reference region was drawn or deleted.
+    void regionsChanged();
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -139,4 +158,12 @@ class TfrmMDIChild : public QAbstractScrollArea {
     QCursor toolCursor_;
     QImage paintBuffer_;
     bool closeAgreed_ = false;
+    // Paints the picture's part that falls into the clip rectangle (window coordinates).
+    void PaintPicture(QPainter& painter, const TDIBImage& picture, const QRect& clip);
+    int DividerX() const;
+    int DividerSpan() const;
+    std::shared_ptr<const TDIBImage> before_; // shown for comparison; null: none
+    bool split_ = false;
+    double divider_ = 0.5;
+    TSplitDivider* dividerHandle_ = nullptr;
 };

@@ -61,6 +61,7 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     CreateStatusBar();
     progressForm_ = std::make_unique<TProgressForm>();
     WireCommands();
+    WireViews();
 
     ApplyConfiguration();
     SelectTool(tkNone);

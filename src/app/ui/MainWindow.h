@@ -152,6 +152,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     void WireCommands();
     // The File menu's correction files and batch (MainWindowCorrectionFiles.cpp).
     void WireCorrectionFiles();
+    // The histogram dock, before and after, Open Recent (MainWindowViews.cpp).
+    void WireViews();
     void ReleaseGroup(QButtonGroup* group);
     bool AskToClose(TfrmMDIChild* window);
     void CheckClipboard();

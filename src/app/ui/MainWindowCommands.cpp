@@ -58,7 +58,8 @@ const char* const kToolBarLayout[] = {
     "tbZoomIn",      "tbZoom1to1",     "tbZoomOut",         "tbAdjustWindowSize",
     "tbZoomToFitWindow", "",           "tbEyedropper",      "tbCutFragment", "tbInternalArea",
     "tbExternalArea", "btDeleteAreas", "",                  "btNextWindow",  "btTile",
-    "btCloseAll",    "",               "tbInformation",     "tbMakeExample"};
+    "btCloseAll",    "",               "tbInformation",     "tbMakeExample", "",
+    "tbBeforeAfter", "tbSplitView"};
 // clang-format on
 
 } // namespace
@@ -106,8 +107,9 @@ void TfrmMDIParent::CreateCommands() {
         {.Item = "mnCopyImage", .Menu = "mmnFile", .Caption = "&Copy image",
          .Keys = {QKeySequence::Copy}, .Needs = kNeedsImage,
          .Handler = [this] { fileCommands_->CopyImage(); }, .SeparatorBefore = true},
+        // Paste stays available: without an image on the clipboard it says so.
         {.Item = "mnPasteImage", .Menu = "mmnFile", .Caption = "&Paste as new image",
-         .Keys = {QKeySequence::Paste}, .Needs = kNeedsClipboard,
+         .Keys = {QKeySequence::Paste},
          .Handler = [this] { fileCommands_->PasteImage(); }},
         {.Item = "mnOpenCollection", .Menu = "mmnFile", .Caption = "Open &collection...",
          .Handler = [this] { collectionCommands_->mnOpenCollectionClick(); },
@@ -197,7 +199,11 @@ void TfrmMDIParent::CreateCommands() {
          .Anchor = 14, .Handler = active([](TfrmMDIChild* w) { w->SetScale(1); })},
         {.Button = "tbZoomOut", .Hint = "Zoom Out", .Needs = kNeedsImage, .Anchor = 15,
          .Tool = tkZoomOut, .Handler = tool(tkZoomOut)},
-        {.Button = "tbEyedropper", .Hint = "Eyedropper", .Needs = kNeedsImage, .Anchor = 18,
+        {.Button = "tbEyedropper",
+         .Hint = "Eyedropper: shows the color under the mouse pointer in the status bar and "
+                 "takes nothing. To add a color from the image to the collection, use \"Extract "
+                 "new color from image\" in the lower panel.",
+         .Needs = kNeedsImage, .Anchor = 18,
          .Tool = tkEyedropper, .Handler = tool(tkEyedropper)},
         {.Button = "tbCutFragment", .Hint = "Cut fragment", .Needs = kNeedsImage, .Anchor = 19,
          .Tool = tkCutFragment, .Handler = tool(tkCutFragment)},
@@ -214,6 +220,15 @@ void TfrmMDIParent::CreateCommands() {
          .Anchor = 28, .Handler = [this] { geometryCommands_->tbInformationClick(); }},
         {.Button = "tbMakeExample", .Hint = "Make Example", .Needs = kNeedsNoImage,
          .Anchor = 29},
+        // Before and after (their handlers come with the views).
+        {.Button = "tbBeforeAfter",
+         .Hint = "Before and after: hold to see the image as it was before its last change "
+                 "(\\ key)",
+         .Needs = kNeedsImage},
+        {.Button = "tbSplitView",
+         .Hint = "Split view: the image before its last change left of a line you drag, after "
+                 "it right",
+         .Needs = kNeedsImage},
 
         // The lower panel's buttons (laid out with the panel).
         {.Button = "btWhite", .Hint = "Reference White", .Needs = kNeedsImage, .Anchor = 34,

@@ -1,5 +1,6 @@
 #include "app/ui/QtDialogs.h"
 
+#include "app/ui/ImagePreview.h"
 #include "correction/ui/BackgroundForm.h"
 
 #include "image/ImageFiles.h"
@@ -24,6 +25,7 @@ std::unique_ptr<QFileDialog> MakeImageFileDialog(QWidget* owner, bool save,
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setDefaultSuffix("bmp");
+    if (!save) AttachImagePreview(*dialog);
     return dialog;
 }
 

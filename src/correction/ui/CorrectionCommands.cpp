@@ -50,7 +50,10 @@ TReferenceInput TCorrectionCommands::ActiveReferences() {
 }
 
 void TCorrectionCommands::OpenNewImage(std::unique_ptr<TDIBImage> image) {
-    workspace_.OpenNewDocument(std::move(image));
+    // The result compares with the window it was made from.
+    std::shared_ptr<TImageDocument> source = workspace_.ActiveDocument();
+    std::shared_ptr<TImageDocument> result = workspace_.OpenNewDocument(std::move(image));
+    if (result && source) result->Source = source;
 }
 
 void TCorrectionCommands::ImageChangedInPlace() {
@@ -68,6 +71,12 @@ void TCorrectionCommands::SetBusy(bool busy) {
         if (!busy_) busy_ = std::make_unique<TWorkspace::TBusyScope>(workspace_);
         return;
     }
+    // Not busy is also said while a question waits in the middle of an operation: the change it
+    // writes into stays until the operation has ended.
+    busy_.reset();
+}
+
+void TCorrectionCommands::OperationEnded() {
     // An operation that did not finish leaves the image as it was.
     change_.reset();
     document_.reset();

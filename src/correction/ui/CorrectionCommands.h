@@ -39,13 +39,22 @@ class TCorrectionCommands : public QObject, private TOperationHost {
     // "Cut fragment" of the active window: what Start does while the cut tool is current.
     std::function<void()> OnCutFragment;
 
-    void btStartClick() { operations_.StartProcessing(); }
-    void btRepeatClick() { operations_.RepeatProcessing(); }
+    void btStartClick() {
+        TEnding ending{*this};
+        operations_.StartProcessing();
+    }
+    void btRepeatClick() {
+        TEnding ending{*this};
+        operations_.RepeatProcessing();
+    }
     // Image operation 6 and the menu command that starts it.
     void SetGrayConversion(TGrayConversion conversion) {
         operations_.GrayConversion = std::move(conversion);
     }
-    bool RunOperation(int operation) { return operations_.RunOperation(operation); }
+    bool RunOperation(int operation) {
+        TEnding ending{*this};
+        return operations_.RunOperation(operation);
+    }
 
     // Connects the panel's controls and shows the configuration in them.
     void ConnectPanel(const TPanel& panel);
@@ -57,6 +66,14 @@ class TCorrectionCommands : public QObject, private TOperationHost {
     void ResetGamma();
 
   private:
+    // Ends the operation on every way out of Start, Repeat and RunOperation.
+    struct TEnding {
+        TCorrectionCommands& Commands;
+        ~TEnding() { Commands.OperationEnded(); }
+    };
+    // What the operation left unfinished goes. (SetBusy(false) also comes while a question waits
+    // in the middle of an operation.)
+    void OperationEnded();
     // TOperationHost
     void SetBusy(bool busy) override;
     TBackgroundChoice AskBackground(int channel) override;

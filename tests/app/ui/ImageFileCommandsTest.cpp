@@ -144,7 +144,9 @@ TEST_F(ImageFileCommandsTest, CancelledTiffSaveKeepsTheOldFile) {
     }
     EXPECT_TRUE(dialogs->messages.empty());
     EXPECT_EQ(std::filesystem::file_size(File("kept.tif")), before);
-    EXPECT_EQ(folder.Names().size(), 2u); // white.bmp and kept.tif: no temporary file is left
+    // white.bmp, kept.tif and the recent files' list beside the configuration: no temporary file
+    // is left.
+    EXPECT_EQ(folder.Names().size(), 3u);
 }
 
 TEST_F(ImageFileCommandsTest, MissingTiffLibrary) {
