@@ -4,6 +4,7 @@
 #include "app/ui/Artwork.h"
 #include "app/ui/CorrectionHostAdapter.h"
 #include "app/ui/FileCommands.h"
+#include "app/ui/FrameExamples.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/ProgressForm.h"
@@ -117,6 +118,7 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     setAcceptDrops(true);
     resize(1100, 760);
     QTimer::singleShot(0, this, &TfrmMDIParent::StartupDialogs);
+    WireExamples();
 }
 
 TfrmMDIParent::~TfrmMDIParent() {
@@ -485,6 +487,8 @@ void TfrmMDIParent::ShowAsConfigured() {
         showMinimized();
     else
         show();
+    // The techniques dialog, once the window is up.
+    QTimer::singleShot(0, this, [this] { examples_->StartupOffer(); });
 }
 
 void TfrmMDIParent::StartupDialogs() {
@@ -704,6 +708,7 @@ void TfrmMDIParent::UpdateCommands() {
     }
     // The read-out belongs to a window; with none left it is cleared.
     if (!busy && count == 0) statusPixel_->clear();
+    if (examples_) examples_->UpdateCommands();
 }
 
 // Progress of long operations: the main window is disabled and only the progress window answers.

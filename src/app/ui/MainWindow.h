@@ -29,6 +29,7 @@ class TCorrectionFileCommands;
 class TGeometryCommands;
 class TCorrectionHostAdapter;
 class TFileCommands;
+class TFrameExamples;
 class TPanoramaCommands;
 class TPrintCommands;
 class TfrmMDIChild;
@@ -111,6 +112,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     QLabel* StatusPixel() const { return statusPixel_; }
     QLabel* StatusHint() const { return statusHint_; }
     QMdiArea* MdiArea() const { return mdiArea_; }
+    // Recording and playing examples, the Examples menu, Options and About.
+    TFrameExamples& Examples() const { return *examples_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -132,6 +135,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     void WireCommands();
     // The File menu's correction files and batch (MainWindowCorrectionFiles.cpp).
     void WireCorrectionFiles();
+    // The examples and the auxiliary dialogs (MainWindowExamples.cpp).
+    void WireExamples();
     QAction* Action(const char* name, const QString& text, void (TfrmMDIParent::*slot)() = nullptr);
     // Routes the action and the tool-bar button called name to handler and enables them; the
     // enabled state is then UpdateCommands' to set.
@@ -186,6 +191,7 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     TCollectionCommands* collectionCommands_ = nullptr; // owns the collection
     TColCorParam* colCorParam_ = nullptr;
     TPrintCommands* printCommands_ = nullptr;
+    TFrameExamples* examples_ = nullptr;
     TWindowCounters counters_;
     std::string lastNewName_; // the name OpenNewImage just drew
     bool lowColorDisplay_ = false;

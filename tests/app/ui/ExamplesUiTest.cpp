@@ -1,0 +1,429 @@
+// Recording and playing examples in the real frame, offscreen: inputs sent to the widgets as the
+// window system would send them, and the commands the recorder makes of them.
+#include "app/ui/FileCommands.h"
+#include "app/ui/FrameExamples.h"
+#include "app/ui/ImageWindow.h"
+#include "app/ui/MainWindow.h"
+#include "base/ProgramFolder.h"
+#include "examples/MasterRules.h"
+#include "examples/ui/MasterForm.h"
+#include "image/BmpFile.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempFolder.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+unsigned long gStamp = 1000;
+
+// One mouse input as the window system delivers it: to the widget, at a point of its own.
+void Mouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButton button,
+           Qt::MouseButtons held) {
+    const QPointF global = widget->mapToGlobal(QPointF(local));
+    QMouseEvent event(type, QPointF(local), global, button, held, Qt::NoModifier);
+    event.setTimestamp(++gStamp);
+    QApplication::sendEvent(widget, &event);
+}
+void Press(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton) {
+    Mouse(w, QEvent::MouseButtonPress, p, b, b);
+}
+void Release(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton) {
+    Mouse(w, QEvent::MouseButtonRelease, p, b, Qt::NoButton);
+}
+void Click(QWidget* w, QPoint p) {
+    Press(w, p);
+    Release(w, p);
+}
+
+std::unique_ptr<TDIBImage> MakeImage(int width, int height) {
+    TBitmapInfoHeader h;
+    h.biWidth = width;
+    h.biHeight = height;
+    auto image = std::make_unique<TDIBImage>();
+    EXPECT_TRUE(image->Allocate(h));
+    for (int64_t i = 0; i < image->ImageSize(); ++i)
+        image->Bits[i] = uint8_t(i * 7);
+    return image;
+}
+
+// The commands as the editor lists them.
+std::vector<std::string> Texts(const TShowList& list) {
+    std::vector<std::string> texts;
+    for (const auto& command : list)
+        texts.push_back(CommandText(*command));
+    return texts;
+}
+
+const TShowCmdMouse& MouseAt(const TShowList& list, int i) {
+    return *AsMouse(list.Items(i));
+}
+
+class ExamplesUiTest : public testing::Test {
+  protected:
+    TempFolder folder;
+    std::unique_ptr<TfrmMDIParent> window;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::string imagePath;
+
+    void SetUp() override {
+        window = std::make_unique<TfrmMDIParent>(folder.File("Tintwise.cfg"));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        window->setGeometry(screen);
+        window->show();
+        window->activateWindow();
+        QApplication::processEvents();
+        dialogs = std::make_unique<ScriptedDialogs>();
+        imagePath = folder.File("photo.bmp");
+        ASSERT_TRUE(SaveBitmap(imagePath, *MakeImage(120, 90)));
+        Examples().TimeScale = 0;
+        window->Config.ExampleSpeed = 20;
+    }
+    void TearDown() override {
+        Examples().StopRecording();
+        window->Config.PromptToSave = 0;
+        window.reset();
+        dialogs.reset();
+    }
+    TFrameExamples& Examples() const { return window->Examples(); }
+    TShowList& List() const { return Examples().List(); }
+    QWidget* Control(const char* name) const {
+        for (QWidget* w : window->findChildren<QWidget*>(name))
+            if (w->window() == window.get()) return w;
+        return nullptr;
+    }
+    void Record() {
+        Examples().ShowMaster(false);
+        Examples().Master()->findChild<QPushButton*>("btRecord")->click();
+        ASSERT_TRUE(Examples().Recording());
+    }
+    TfrmMDIChild* OpenImage() {
+        window->FileCommands().OpenImageFile(imagePath);
+        return window->ActiveImageWindow();
+    }
+    // A point of the image window's viewport over image pixel p.
+    static QPoint OverPixel(TfrmMDIChild* child, QPoint p) {
+        return child->viewport()->mapFromGlobal(child->ImageToScreen(p));
+    }
+    // Runs the event loop until playback ends (or 20 s pass).
+    bool PlayToEnd() {
+        QElapsedTimer clock;
+        clock.start();
+        while (Examples().Playing() && clock.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return !Examples().Playing();
+    }
+};
+
+TEST_F(ExamplesUiTest, AClickOnStartIsAMoveAClickAndADelay) {
+    Record();
+    Click(Control("btStart"), {5, 4});
+    EXPECT_EQ(Texts(List()), (std::vector<std::string>{"Mouse: MOUSEMOVE, snStart",
+                                                       "Mouse: LBUTTONCLICK, snStart",
+                                                       "Delay: 1000"}));
+    EXPECT_EQ(MouseAt(List(), 1).X, 5);
+    EXPECT_EQ(MouseAt(List(), 1).Y, 4);
+    EXPECT_EQ(MouseAt(List(), 1).WindowNumber, -1);
+}
+
+TEST_F(ExamplesUiTest, NothingIsRecordedOnTheMasterWhileBusyOrWhenStopped) {
+    Record();
+    Click(Examples().Master()->findChild<QPushButton*>("btStop"), {3, 3});
+    {
+        TWorkspace::TBusyScope busy(*window);
+        Click(Control("btStart"), {5, 4});
+    }
+    EXPECT_TRUE(List().Empty());
+    Examples().Master()->btStopClick();
+    Click(Control("btStart"), {5, 4});
+    EXPECT_TRUE(List().Empty());
+}
+
+TEST_F(ExamplesUiTest, ADragOnAnImageIsInImagePixelsAtAnyZoom) {
+    Record();
+    TfrmMDIChild* child = OpenImage();
+    ASSERT_TRUE(child);
+    for (int scale : {1, 2}) {
+        child->SetScale(scale);
+        QApplication::processEvents();
+        List().Clear();
+        Press(child->viewport(), OverPixel(child, {10, 20}));
+        Release(child->viewport(), OverPixel(child, {50, 60}));
+        ASSERT_EQ(Texts(List()), (std::vector<std::string>{
+                                     "Mouse: MOUSEMOVE, snChildImage", "Mouse: LBUTTONDOWN, snChildImage",
+                                     "Mouse: MOUSEMOVE, snChildImage", "Mouse: LBUTTONUP, snChildImage",
+                                     "Delay: 1000"}))
+            << "scale " << scale;
+        EXPECT_EQ(MouseAt(List(), 1).X, 10);
+        EXPECT_EQ(MouseAt(List(), 1).Y, 20);
+        EXPECT_EQ(MouseAt(List(), 3).X, 50);
+        EXPECT_EQ(MouseAt(List(), 3).Y, 60);
+        EXPECT_EQ(MouseAt(List(), 3).ScaleX, 0);
+        EXPECT_EQ(MouseAt(List(), 3).ScaleY, 0);
+        EXPECT_EQ(MouseAt(List(), 3).WindowNumber, child->Document().WindowNumber);
+    }
+}
+
+TEST_F(ExamplesUiTest, AnImageWindowDraggedByItsTitle) {
+    Record();
+    TfrmMDIChild* child = OpenImage();
+    auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+    ASSERT_TRUE(sub);
+    const QPoint caption(sub->width() / 3, child->geometry().top() / 2);
+    Press(sub, caption);
+    Mouse(sub, QEvent::MouseMove, caption + QPoint(30, 20), Qt::NoButton, Qt::LeftButton);
+    Release(sub, caption + QPoint(30, 20));
+    ASSERT_EQ(Texts(List()), (std::vector<std::string>{"Mouse: MOUSEMOVE, snChildTopLeft",
+                                                       "Mouse: MOVEWINDOW, snTopLeft"}));
+    EXPECT_EQ(MouseAt(List(), 0).X, caption.x());
+    EXPECT_EQ(MouseAt(List(), 0).Y, caption.y());
+    EXPECT_FALSE(Examples().Recorder().CaptionDragPending);
+}
+
+TEST_F(ExamplesUiTest, AnImageWindowsCloseBoxIsAClickAtItsTopRight) {
+    Record();
+    TfrmMDIChild* child = OpenImage();
+    auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+    // Find the close box along the title bar.
+    const int y = child->geometry().top() / 2;
+    int x = sub->width() - 1;
+    while (x > 0 && List().Empty()) {
+        Press(sub, {x, y});
+        if (List().Empty()) Release(sub, {x, y});
+        x -= 2;
+        if (!List().Empty() && Texts(List())[0] == "Mouse: MOUSEMOVE, snChildTopLeft") {
+            List().Clear();
+            Examples().Recorder().CaptionDragPending = false;
+        }
+    }
+    ASSERT_EQ(Texts(List()), (std::vector<std::string>{"Mouse: MOUSEMOVE, snChildTopRight",
+                                                       "Mouse: LBUTTONCLICK, snChildTopRight",
+                                                       "Delay: 1000"}));
+    EXPECT_LT(MouseAt(List(), 1).X, 0);
+}
+
+TEST_F(ExamplesUiTest, APopupItemIsRelativeToTheRightClickThatOpenedIt) {
+    Record();
+    TfrmMDIChild* child = OpenImage();
+    const QPoint at = OverPixel(child, {30, 30});
+    Press(child->viewport(), at, Qt::RightButton);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, child->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(child->viewport(), &menuEvent);
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(popup);
+    Release(popup, popup->mapFromGlobal(child->viewport()->mapToGlobal(at)), Qt::RightButton);
+    // An enabled item that opens no submenu; the zoom submenus are off while recording.
+    QAction* item = nullptr;
+    for (QAction* a : popup->actions()) {
+        if (a->menu()) {
+            EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+        }
+        if (!item && a->isEnabled() && !a->menu() && !a->isSeparator()) item = a;
+    }
+    ASSERT_TRUE(item);
+    const QPoint itemAt = popup->actionGeometry(item).center();
+    Mouse(popup, QEvent::MouseMove, itemAt, Qt::NoButton, Qt::NoButton);
+    Press(popup, itemAt);
+    Release(popup, itemAt);
+    if (QWidget* open = QApplication::activePopupWidget()) open->close();
+    const std::vector<std::string> expected = {
+        "Mouse: MOUSEMOVE, snChildImage", "Mouse: RBUTTONCLICK, snChildImage", "Delay: 1000",
+        "Mouse: MOUSEMOVE, snRelative",   "Mouse: LBUTTONCLICK, snRelative",   "Delay: 1000"};
+    ASSERT_EQ(Texts(List()), expected);
+    const QPoint offset = popup->mapToGlobal(itemAt) - child->viewport()->mapToGlobal(at);
+    EXPECT_EQ(MouseAt(List(), 4).X, offset.x());
+    EXPECT_EQ(MouseAt(List(), 4).Y, offset.y());
+}
+
+TEST_F(ExamplesUiTest, OpeningAnImageLeavesAMoveTowardsOpenAndTheFile) {
+    Record();
+    dialogs->fileNameAnswers = {imagePath};
+    Click(Control("tbOpen"), {4, 4});
+    EXPECT_EQ(Texts(List()),
+              (std::vector<std::string>{"Mouse: MOUSEMOVE, snOpen", "Open file: photo.bmp"}));
+    EXPECT_EQ(window->ImageWindows().size(), 1);
+    // Cancelled, only the clicks go.
+    Click(Control("tbOpen"), {4, 4});
+    EXPECT_EQ(Texts(List()), (std::vector<std::string>{"Mouse: MOUSEMOVE, snOpen",
+                                                       "Open file: photo.bmp",
+                                                       "Mouse: MOUSEMOVE, snOpen"}));
+}
+
+TEST_F(ExamplesUiTest, AMenuCommandIsAPressOnTheBarAndAClickOnTheItem) {
+    Record();
+    QMenuBar* bar = window->menuBar();
+    QMenu* help = window->findChild<QMenu*>("mmnHelp");
+    ASSERT_TRUE(help);
+    Press(bar, bar->actionGeometry(help->menuAction()).center());
+    Release(bar, bar->actionGeometry(help->menuAction()).center());
+    ASSERT_TRUE(help->isVisible());
+    QAction* about = window->findChild<QAction*>("mnAbout");
+    bool shown = false;
+    Examples().RunModal = [&](QWidget&) { return shown = true, false; };
+    const QPoint itemAt = help->actionGeometry(about).center();
+    Mouse(help, QEvent::MouseMove, itemAt, Qt::NoButton, Qt::NoButton);
+    Press(help, itemAt);
+    Release(help, itemAt);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Texts(List()),
+              (std::vector<std::string>{"Mouse: MOUSEMOVE, snTopLeft", "Mouse: LBUTTONDOWN, snTopLeft",
+                                        "Delay: 1000", "Mouse: MOUSEMOVE, snTopLeft",
+                                        "Mouse: MOUSEMOVE, snTopLeft",
+                                        "Mouse: LBUTTONCLICK, snTopLeft", "Delay: 1000"}));
+}
+
+TEST_F(ExamplesUiTest, RecordRefusedWhileAnImageStaysOpen) {
+    window->Config.PromptToSave = 1;
+    window->OpenNewImage(MakeImage(20, 10)); // never saved
+    dialogs->yesNoCancelAnswers = {TAnswer::Cancel};
+    Examples().ShowMaster(false);
+    auto* record = Examples().Master()->findChild<QPushButton*>("btRecord");
+    record->click();
+    EXPECT_FALSE(Examples().Recording());
+    EXPECT_FALSE(record->isChecked());
+    ASSERT_FALSE(dialogs->messages.empty());
+    EXPECT_EQ(dialogs->messages.back().text, "You must close all images before recording a show.");
+}
+
+TEST_F(ExamplesUiTest, ARecordedAreaPlaysBackOnTheSamePixels) {
+    Record();
+    dialogs->fileNameAnswers = {imagePath};
+    Click(Control("tbOpen"), {4, 4});
+    Click(Control("tbInternalArea"), {4, 4});
+    TfrmMDIChild* child = window->ActiveImageWindow();
+    ASSERT_TRUE(child);
+    Press(child->viewport(), OverPixel(child, {10, 12}));
+    for (QPoint p : {QPoint(40, 30), QPoint(60, 50)})
+        Mouse(child->viewport(), QEvent::MouseMove, OverPixel(child, p), Qt::NoButton,
+              Qt::LeftButton);
+    Release(child->viewport(), OverPixel(child, {60, 50}));
+    ASSERT_EQ(child->Document().Areas.Count(), 1);
+    const TRect recorded = child->Document().Areas.Items(0)->Rect;
+    Examples().Master()->btStopClick();
+    window->SelectTool(tkNone);
+    QApplication::processEvents();
+
+    ASSERT_TRUE(Examples().StartPlayback(Examples().Master()));
+    EXPECT_TRUE(window->ImageWindows().isEmpty()); // closed when the example starts
+    ASSERT_TRUE(PlayToEnd());
+    ASSERT_EQ(window->ImageWindows().size(), 1);
+    const TImageDocument& played = window->ImageWindows()[0]->Document();
+    ASSERT_EQ(played.Areas.Count(), 1);
+    EXPECT_EQ(played.Areas.Items(0)->Rect, recorded);
+    // Started from the master: no end message.
+    for (const auto& m : dialogs->messages) {
+        EXPECT_NE(m.text, "Example is over");
+    }
+}
+
+TEST_F(ExamplesUiTest, EscStopsWithoutTheEndMessageAndAnEndShowsIt) {
+    // A long walk of the pointer at the lowest speed, then a click.
+    TShowCmdMouse far;
+    far.Anchor = snTopLeft;
+    far.Event = meMouseMove;
+    far.X = 700;
+    far.Y = 500;
+    List().Clear();
+    List().Header.Version = kShowVersion;
+    List().AddMouse(far);
+    window->Config.ExampleSpeed = 1;
+    ASSERT_TRUE(Examples().StartPlayback(window.get()));
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &esc);
+    EXPECT_FALSE(Examples().Playing());
+    for (const auto& m : dialogs->messages) {
+        EXPECT_NE(m.text, "Example is over");
+    }
+    EXPECT_EQ(window->windowTitle(), "Tintwise 3.86");
+
+    window->Config.ExampleSpeed = 20;
+    ASSERT_TRUE(Examples().StartPlayback(window.get()));
+    EXPECT_NE(window->windowTitle().toStdString().find(", example: Untitled, Esc - stop"),
+              std::string::npos);
+    ASSERT_TRUE(PlayToEnd());
+    ASSERT_FALSE(dialogs->messages.empty());
+    EXPECT_EQ(dialogs->messages.back().text, "Example is over");
+}
+
+TEST_F(ExamplesUiTest, PageKeysChangeTheSpeedAndOtherInputIsSwallowed) {
+    TShowCmdMouse far;
+    far.Anchor = snTopLeft;
+    far.X = 700;
+    far.Y = 500;
+    List().Clear();
+    List().Header.Version = kShowVersion;
+    List().AddMouse(far);
+    window->Config.ExampleSpeed = 1;
+    ASSERT_TRUE(Examples().StartPlayback(Examples().Master()));
+    for (int key : {Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_PageDown}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &release);
+    }
+    EXPECT_EQ(window->Config.ExampleSpeed, 2);
+    // A real click on Close all does not reach it.
+    bool clicked = false;
+    auto* closeAll = qobject_cast<QAbstractButton*>(Control("btCloseAll"));
+    QObject::connect(closeAll, &QAbstractButton::pressed, [&] { clicked = true; });
+    closeAll->setEnabled(true);
+    Click(closeAll, {3, 3});
+    EXPECT_FALSE(clicked);
+    Examples().StopPlayback(true);
+}
+
+TEST_F(ExamplesUiTest, AMissingBuiltInExampleIsNamedWithItsFolder) {
+    Examples().PlayExampleByName("Example16");
+    EXPECT_EQ(dialogs->OnlyMessage(),
+              "Example Example16.shw not found in " + ProgramFolder() + "Images.");
+    EXPECT_FALSE(Examples().Playing());
+}
+
+TEST_F(ExamplesUiTest, SendNeedsTheMailProgramAndEveryAttachment) {
+    TMasterForm* master = Examples().Master();
+    List().Header.Version = kShowVersion;
+    List().AddOpenFile(folder.File("missing.bmp"));
+    ASSERT_TRUE(List().SaveToFile(folder.File("demo.shw")));
+    QString started;
+    QStringList arguments;
+    master->StartMailProgram = [&](const QString& program, const QStringList& args) {
+        started = program, arguments = args;
+        return true;
+    };
+    master->FindMailProgram = [] { return QString(); };
+    master->btSendClick();
+    EXPECT_EQ(dialogs->OnlyMessage(), "EMail service is not available on your computer.");
+    master->FindMailProgram = [] { return QString("/usr/bin/xdg-email"); };
+    dialogs->messages.clear();
+    master->btSendClick();
+    EXPECT_EQ(dialogs->OnlyMessage(), "Can't send mail.");
+    EXPECT_TRUE(started.isEmpty());
+
+    std::get<TShowCmdOpenFile>(*List().Items(0)).Path = imagePath;
+    dialogs->messages.clear();
+    master->btSendClick();
+    EXPECT_TRUE(dialogs->messages.empty());
+    EXPECT_EQ(started, "/usr/bin/xdg-email");
+    EXPECT_EQ(arguments, (QStringList{"--subject", "Tintwise Example", "--attach",
+                                      QString::fromStdString(folder.File("demo.shw")), "--attach",
+                                      QString::fromStdString(imagePath)}));
+}
+
+} // namespace
