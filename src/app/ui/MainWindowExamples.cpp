@@ -287,7 +287,7 @@ bool TFrameExamples::StartRecording() {
     editing_ = false;
     recordingDialogs_ = std::make_unique<TRecordingDialogs>(recorder_, list_);
     recordingDialogs_->OnChanged = [this] { master_->Refresh(); };
-    UpdateCommands();
+    frame_.UpdateCommands();
     return true;
 }
 
@@ -295,13 +295,13 @@ void TFrameExamples::StopRecording() {
     recorder_.Recording = false;
     editing_ = false;
     recordingDialogs_.reset();
-    UpdateCommands();
+    frame_.UpdateCommands();
 }
 
 void TFrameExamples::SuspendRecording(bool editing) {
     recorder_.Recording = !editing;
     editing_ = editing;
-    UpdateCommands();
+    frame_.UpdateCommands();
 }
 
 bool TFrameExamples::IsOwnWindow(const QWidget* widget) const {
@@ -596,7 +596,7 @@ bool TFrameExamples::StartPlayback(const QObject* sender) {
         drawnPointer_->raise();
     }
     player_.Start(sender == &frame_);
-    UpdateCommands();
+    frame_.UpdateCommands();
     SyncTimers();
     return true;
 }
@@ -808,7 +808,7 @@ void TFrameExamples::PlaybackEnded(bool aborted, bool showEndMessage) {
     }
     held_ = Qt::NoButton;
     pressTarget_ = nullptr;
-    UpdateCommands();
+    frame_.UpdateCommands();
     if (playDialog_) playDialog_->PlaybackEnded(aborted);
     master_->PlaybackEnded();
     if (showEndMessage) ShowInformation("Example is over");

@@ -7,6 +7,7 @@
 #include "base/ProgramFolder.h"
 #include "examples/MasterRules.h"
 #include "examples/ui/MasterForm.h"
+#include "examples/ui/PlayShowDlg.h"
 #include "image/BmpFile.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
@@ -17,6 +18,7 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -26,6 +28,7 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -424,6 +427,97 @@ TEST_F(ExamplesUiTest, SendNeedsTheMailProgramAndEveryAttachment) {
     EXPECT_EQ(arguments, (QStringList{"--subject", "Tintwise Example", "--attach",
                                       QString::fromStdString(folder.File("demo.shw")), "--attach",
                                       QString::fromStdString(imagePath)}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExamplesUiTest, YesInTheTechniquesDialogPlaysTheTechniqueShown) {
+    window->Config.ShowTips = 1;
+    window->Config.TipNumber = 7;
+    int shown = 0;
+    Examples().RunModal = [&](QWidget& dialog) {
+        shown = dialog.findChild<QLabel*>("lbTipNumber") ? 1 : 0;
+        static_cast<QDialog&>(dialog).done(QDialog::Accepted);
+        return true;
+    };
+    Examples().StartupOffer();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(window->Config.TipNumber, 8);
+    // The built-in example of technique 7 is looked for (none lies beside the tests).
+    const std::string path = ProgramFolder() + "Images/Example7.shw";
+    if (!std::filesystem::exists(path)) {
+        EXPECT_EQ(dialogs->OnlyMessage(),
+                  "Example Example7.shw not found in " + ProgramFolder() + "Images.");
+    }
+    Examples().StopPlayback(true);
+
+    window->Config.ShowTips = 0;
+    shown = 0;
+    Examples().StartupOffer();
+    EXPECT_EQ(shown, 0);
+}
+
+TEST_F(ExamplesUiTest, ExampleCommandsFollowTheImagesAndTheRecording) {
+    auto enabled = [&](const char* name) {
+        return window->findChild<QAction*>(name) ? window->findChild<QAction*>(name)->isEnabled()
+                                                 : qobject_cast<QAbstractButton*>(Control(name))->isEnabled();
+    };
+    for (const char* name : {"mnExample1", "mnExample15", "mnShowPlayer", "mnShowMaker",
+                             "tbMakeExample", "mmnOptions", "mnAbout"})
+        EXPECT_TRUE(enabled(name)) << name;
+    EXPECT_FALSE(window->findChild<QAction*>("mnExample16")->isVisible());
+    Record();
+    OpenImage();
+    for (const char* name : {"mnShowPlayer", "mnShowMaker", "tbMakeExample", "tbSaveAs", "mnSaveAs"})
+        EXPECT_FALSE(enabled(name)) << name;
+    Examples().Master()->btStopClick();
+    EXPECT_TRUE(enabled("tbSaveAs"));
+}
+
+TEST_F(ExamplesUiTest, TheEditorSuspendsTheRecordingAndClosingAsksToSave) {
+    Record();
+    Click(Control("btStart"), {5, 4});
+    TMasterForm* master = Examples().Master();
+    bool suspended = false;
+    master->RunEditor = [&](TMasterEditForm&) {
+        suspended = !Examples().Recording() && Examples().EditingExample();
+        return false;
+    };
+    master->btEditClick();
+    EXPECT_TRUE(suspended);
+    EXPECT_TRUE(Examples().Recording());
+    EXPECT_EQ(master->windowTitle(), "Make Example: Untitled");
+    master->close();
+    EXPECT_FALSE(Examples().Recording());
+    EXPECT_EQ(dialogs->OnlyMessage(), "Example was modified. Save it?");
+    EXPECT_TRUE(List().Empty());
+}
+
+TEST_F(ExamplesUiTest, ASavedRecordingPlaysFromItsFileInThePlayerDialog) {
+    Record();
+    dialogs->fileNameAnswers = {imagePath};
+    Click(Control("tbOpen"), {4, 4});
+    TMasterForm* master = Examples().Master();
+    master->btStopClick();
+    const std::string file = folder.File("demo.shw");
+    master->AskExampleFile = [&](bool, const std::string&) { return file; };
+    ASSERT_TRUE(master->btSaveClick());
+    EXPECT_FALSE(master->Modified());
+    EXPECT_EQ(master->windowTitle(), "Make Example: demo.shw");
+    window->Config.PromptToSave = 0;
+    window->CloseAllImages();
+    master->close();
+
+    TPlayShowDlg* player = Examples().PlayDialog();
+    player->LoadFiles({QString::fromStdString(file)});
+    player->findChild<QPushButton*>("btPlay")->click();
+    EXPECT_FALSE(player->isVisible());
+    ASSERT_TRUE(PlayToEnd());
+    EXPECT_TRUE(player->isVisible());
+    ASSERT_EQ(window->ImageWindows().size(), 1);
+    EXPECT_EQ(window->ImageWindows()[0]->Document().FileName, imagePath);
 }
 
 } // namespace
