@@ -20,6 +20,9 @@ TMasterForm::TMasterForm(TShowList& list, QWidget* parent) : QWidget(parent), li
     setObjectName("MasterForm");
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
+    // A palette beside the frame: showing it leaves the frame active, so that a button held
+    // down in the frame stays down.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     RunEditor = [](TMasterEditForm& editor) { return editor.exec() == QDialog::Accepted; };
     AskExampleFile = [this](bool save, const std::string& folder) {
         const QString filter = "Example files (*.shw)";

@@ -1,6 +1,7 @@
 // Recording and playing examples in the real frame, offscreen: inputs sent to the widgets as the
 // window system would send them, and the commands the recorder makes of them.
 #include "app/ui/FileCommands.h"
+#include "correction/ui/CorrectionCommands.h"
 #include "app/ui/FrameExamples.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
@@ -9,6 +10,7 @@
 #include "examples/ui/MasterForm.h"
 #include "examples/ui/PlayShowDlg.h"
 #include "image/BmpFile.h"
+#include "support/ExampleScreen.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 
@@ -28,7 +30,9 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -521,3 +525,64 @@ TEST_F(ExamplesUiTest, ASavedRecordingPlaysFromItsFileInThePlayerDialog) {
 }
 
 } // namespace
+
+namespace {
+
+bool SamePixels(const TDIBImage& a, const TDIBImage& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+        if (std::memcmp(a.TopRow(y), b.TopRow(y), size_t(a.Width()) * 3) != 0) return false;
+    return true;
+}
+
+// The same operations as a built-in example, done directly on the frame.
+struct TDirectResult {
+    int Number;
+    std::function<void(TfrmMDIParent&)> Do;
+};
+const std::string kPictures = ProgramFolder() + "Images/";
+const std::vector<TDirectResult> kDirect = {
+    {1,
+     [](TfrmMDIParent& frame) {
+         frame.FileCommands().OpenImageFile(kPictures + "astronaut_blue.jpg");
+         frame.CorrectionCommands().btStartClick();
+     }},
+};
+
+TEST_F(ExamplesUiTest, EveryBuiltInExamplePlaysToTheResultOfItsOperations) {
+    for (const TDirectResult& example : kDirect) {
+        const std::string name = "Example" + std::to_string(example.Number);
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(std::filesystem::exists(kPictures + name + ".shw"));
+        window->Config.ExampleSpeed = 20;
+        Examples().PlayExampleByName(name);
+        ASSERT_TRUE(Examples().Playing());
+        ASSERT_TRUE(PlayToEnd());
+        ASSERT_FALSE(dialogs->messages.empty());
+        EXPECT_EQ(dialogs->messages.back().text, "Example is over");
+        std::vector<std::shared_ptr<const TDIBImage>> played;
+        for (TfrmMDIChild* w : window->ImageWindows())
+            played.push_back(w->Document().Snapshot());
+
+        window->Config.PromptToSave = 0;
+        window->CloseAllImages();
+        example.Do(*window);
+        const QList<TfrmMDIChild*> direct = window->ImageWindows();
+        ASSERT_EQ(size_t(direct.size()), played.size());
+        for (size_t i = 0; i < played.size(); ++i)
+            EXPECT_TRUE(SamePixels(*played[i], direct[int(i)]->Image())) << "window " << i;
+        window->CloseAllImages();
+        dialogs->messages.clear();
+    }
+}
+
+} // namespace
+
+// The examples were recorded on a screen of their own size and look.
+int main(int argc, char** argv) {
+    UseExampleScreen();
+    QApplication app(argc, argv);
+    UseExampleLook();
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,154 @@
+// Records the built-in examples in the real program: the frame offscreen at 1024 x 768 with the
+// Fusion style and a fixed font, inputs sent to its widgets as the window system sends them, the
+// example master recording them. Writes ExampleN.shw into the folder given as the first argument
+// (scripts/make-examples: resources/images). Run again whenever the interface changes.
+#include "app/ui/FileCommands.h"
+#include "app/ui/FrameExamples.h"
+#include "app/ui/ImageWindow.h"
+#include "app/ui/MainWindow.h"
+#include "examples/ui/MasterForm.h"
+#include "support/ExampleScreen.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kImages = TINTWISE_SOURCE_DIR "/resources/images/";
+unsigned long stamp = 1;
+
+void Mouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButton button,
+           Qt::MouseButtons held) {
+    const QPointF global = widget->mapToGlobal(QPointF(local));
+    QMouseEvent event(type, QPointF(local), global, button, held, Qt::NoModifier);
+    event.setTimestamp(stamp += 500); // far apart: never a double click
+    QApplication::sendEvent(widget, &event);
+    QApplication::processEvents();
+}
+
+// What a script does in the frame while the master records.
+class TScript {
+  public:
+    TScript(TfrmMDIParent& frame, ScriptedDialogs& dialogs) : frame_(frame), dialogs_(dialogs) {}
+
+    QWidget* Control(const char* name) const {
+        for (QWidget* w : frame_.findChildren<QWidget*>(name))
+            if (w->window() == &frame_) return w;
+        std::fprintf(stderr, "no control %s\n", name);
+        std::exit(2);
+    }
+    void Click(const char* name) {
+        QWidget* w = Control(name);
+        const QPoint middle(w->width() / 2, w->height() / 2);
+        Mouse(w, QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
+        Mouse(w, QEvent::MouseButtonRelease, middle, Qt::LeftButton, Qt::NoButton);
+    }
+    // Opens a picture of the examples through the Open button and its dialog.
+    void Open(const std::string& picture) {
+        dialogs_.fileNameAnswers.push_back(kImages + picture);
+        Click("tbOpen");
+        if (!dialogs_.fileNameAnswers.empty()) {
+            std::fprintf(stderr, "the open dialog did not come for %s\n", picture.c_str());
+            std::exit(2);
+        }
+    }
+    // A note for the viewer beside the pointer.
+    void Note(const std::string& text, int ms) {
+        TShowCmdNote note;
+        note.DisplayTime = ms;
+        note.Text = text;
+        TShowList& list = frame_.Examples().List();
+        list.Insert(list.Count(), std::make_unique<TShowCommand>(std::move(note)));
+    }
+    // Drags on the active image from one image pixel to another (drawing a region or an area).
+    void Drag(QPoint from, QPoint to) {
+        TfrmMDIChild* child = frame_.ActiveImageWindow();
+        QWidget* view = child->viewport();
+        auto at = [&](QPoint p) { return view->mapFromGlobal(child->ImageToScreen(p)); };
+        Mouse(view, QEvent::MouseButtonPress, at(from), Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 4; ++i)
+            Mouse(view, QEvent::MouseMove, at(from + (to - from) * i / 4), Qt::NoButton,
+                  Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, at(to), Qt::LeftButton, Qt::NoButton);
+    }
+
+  private:
+    TfrmMDIParent& frame_;
+    ScriptedDialogs& dialogs_;
+};
+
+struct TExampleScript {
+    int Number;
+    std::function<void(TScript&)> Run;
+};
+
+const std::vector<TExampleScript> kScripts = {
+    {1,
+     [](TScript& s) {
+         s.Note("Automatic color correction: a photograph with a blue cast and flat contrast.",
+                3000);
+         s.Open("astronaut_blue.jpg");
+         s.Note("Nothing needs to be marked: with \"Auto\" checked, Start corrects the colors "
+                "of the whole picture by itself.",
+                4000);
+         s.Click("btStart");
+         s.Note("The cast is gone and the contrast expanded.", 3000);
+     }},
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    UseExampleScreen();
+    QApplication app(argc, argv);
+    UseExampleLook();
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: make_examples FOLDER\n");
+        return 2;
+    }
+    const QString out = QDir(argv[1]).absolutePath();
+    QTemporaryDir config;
+    int failures = 0;
+    for (const TExampleScript& script : kScripts) {
+        TfrmMDIParent frame((config.path() + "/Tintwise.cfg").toStdString());
+        frame.setGeometry(0, 0, kExampleScreenWidth, kExampleScreenHeight);
+        frame.show();
+        QApplication::processEvents();
+        ScriptedDialogs dialogs;
+        TFrameExamples& examples = frame.Examples();
+        examples.ShowMaster(false);
+        QApplication::processEvents();
+        // The recording happens in the frame, which the window system lets keep the focus.
+        frame.activateWindow();
+        QApplication::processEvents();
+        TMasterForm* master = examples.Master();
+        master->findChild<QPushButton*>("btRecord")->click();
+        TScript steps(frame, dialogs);
+        script.Run(steps);
+        master->btStopClick();
+        const std::string file =
+            out.toStdString() + "/Example" + std::to_string(script.Number) + ".shw";
+        for (const auto& m : dialogs.messages)
+            std::fprintf(stderr, "Example%d: %s: %s\n", script.Number, m.kind.c_str(),
+                         m.text.c_str());
+        if (!examples.List().SaveToFile(file)) ++failures;
+        std::printf("%s: %d commands\n", file.c_str(), examples.List().Count());
+        frame.Config.PromptToSave = 0;
+        master->close();
+        frame.CloseAllImages();
+    }
+    return failures == 0 ? 0 : 1;
+}
