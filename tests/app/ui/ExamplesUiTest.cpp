@@ -535,18 +535,29 @@ bool SamePixels(const TDIBImage& a, const TDIBImage& b) {
     return true;
 }
 
-// The same operations as a built-in example, done directly on the frame.
+// The same operations as a built-in example, done directly on the frame: open a picture (with
+// the regions and areas the example drew on it), Start, Repeat.
+struct TDirectStep {
+    enum { Open, Start, Repeat } Kind;
+    const char* Picture = "";
+};
 struct TDirectResult {
     int Number;
-    std::function<void(TfrmMDIParent&)> Do;
+    std::vector<TDirectStep> Steps;
+    int Marks = 0; // regions and areas the example draws
 };
 const std::string kPictures = ProgramFolder() + "Images/";
 const std::vector<TDirectResult> kDirect = {
-    {1,
-     [](TfrmMDIParent& frame) {
-         frame.FileCommands().OpenImageFile(kPictures + "astronaut_blue.jpg");
-         frame.CorrectionCommands().btStartClick();
-     }},
+    {1, {{TDirectStep::Open, "astronaut_blue.jpg"}, {TDirectStep::Start}}},
+    {5, {{TDirectStep::Open, "rocket_cyan.jpg"}, {TDirectStep::Start}}, 1},
+    {6, {{TDirectStep::Open, "coffee_faded.jpg"}, {TDirectStep::Start}}, 1},
+    {7, {{TDirectStep::Open, "astronaut_lamp.jpg"}, {TDirectStep::Start}}, 1},
+    {8, {{TDirectStep::Open, "chelsea_dark.jpg"}, {TDirectStep::Start}}, 2},
+    {15,
+     {{TDirectStep::Open, "chelsea_red_1.jpg"},
+      {TDirectStep::Start},
+      {TDirectStep::Open, "chelsea_red_2.jpg"},
+      {TDirectStep::Repeat}}},
 };
 
 TEST_F(ExamplesUiTest, EveryBuiltInExamplePlaysToTheResultOfItsOperations) {
@@ -558,15 +569,50 @@ TEST_F(ExamplesUiTest, EveryBuiltInExamplePlaysToTheResultOfItsOperations) {
         Examples().PlayExampleByName(name);
         ASSERT_TRUE(Examples().Playing());
         ASSERT_TRUE(PlayToEnd());
-        ASSERT_FALSE(dialogs->messages.empty());
+        // Nothing asked the viewer anything on the way.
+        ASSERT_EQ(dialogs->messages.size(), 1u) << dialogs->messages[0].text;
         EXPECT_EQ(dialogs->messages.back().text, "Example is over");
         std::vector<std::shared_ptr<const TDIBImage>> played;
         for (TfrmMDIChild* w : window->ImageWindows())
             played.push_back(w->Document().Snapshot());
 
+        // The regions and areas each picture had when the example ended.
+        struct Marks {
+            std::string File;
+            std::vector<TRefRegion> Regions, Areas;
+        };
+        std::vector<Marks> marks;
+        for (TfrmMDIChild* w : window->ImageWindows()) {
+            Marks copy{w->Document().FileName, {}, {}};
+            for (int i = 0; i < w->Document().Regions.Count(); ++i)
+                copy.Regions.push_back(*w->Document().Regions.Items(i));
+            for (int i = 0; i < w->Document().Areas.Count(); ++i)
+                copy.Areas.push_back(*w->Document().Areas.Items(i));
+            marks.push_back(std::move(copy));
+        }
+        int drawn = 0;
+        for (const Marks& m : marks)
+            drawn += int(m.Regions.size() + m.Areas.size());
+        EXPECT_EQ(drawn, example.Marks);
         window->Config.PromptToSave = 0;
         window->CloseAllImages();
-        example.Do(*window);
+        for (const TDirectStep& step : example.Steps) {
+            if (step.Kind == TDirectStep::Start) window->CorrectionCommands().btStartClick();
+            if (step.Kind == TDirectStep::Repeat) window->CorrectionCommands().btRepeatClick();
+            if (step.Kind != TDirectStep::Open) continue;
+            const std::string path = kPictures + step.Picture;
+            ASSERT_TRUE(window->FileCommands().OpenImageFile(path));
+            TImageDocument& opened = window->ActiveImageWindow()->Document();
+            for (Marks& m : marks)
+                if (m.File == path) {
+                    for (const TRefRegion& r : m.Regions)
+                        opened.Regions.Add(std::make_unique<TRefRegion>(r));
+                    for (const TRefRegion& r : m.Areas)
+                        opened.Areas.Add(std::make_unique<TRefRegion>(r));
+                    m.File.clear();
+                    break;
+                }
+        }
         const QList<TfrmMDIChild*> direct = window->ImageWindows();
         ASSERT_EQ(size_t(direct.size()), played.size());
         for (size_t i = 0; i < played.size(); ++i)

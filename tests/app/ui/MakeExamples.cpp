@@ -107,6 +107,69 @@ const std::vector<TExampleScript> kScripts = {
          s.Click("btStart");
          s.Note("The cast is gone and the contrast expanded.", 3000);
      }},
+    {5,
+     [](TScript& s) {
+         s.Open("rocket_cyan.jpg");
+         s.Note("The sky and the rocket are cyan. The rocket is what matters: the correction "
+                "should look at it, not at the sky around it.",
+                4000);
+         s.Click("tbInternalArea");
+         s.Note("An internal area is drawn around the main object ...", 2500);
+         s.Drag({360, 150}, {450, 510});
+         s.Note("... and Start corrects the picture by what lies inside it.", 2500);
+         s.Click("btStart");
+         s.Note("The rocket is white again.", 3000);
+     }},
+    {6,
+     [](TScript& s) {
+         s.Open("coffee_faded.jpg");
+         s.Note("A gray veil lies over this picture: nothing in it is really white.", 3500);
+         s.Click("btWhite");
+         s.Note("The rim of the cup should be white: mark a piece of it as the reference "
+                "white ...",
+                3500);
+         s.Drag({245, 150}, {272, 200});
+         s.Click("btStart");
+         s.Note("... and Start stretches the brightness so that it becomes white: the contrast "
+                "is back.",
+                4000);
+     }},
+    {7,
+     [](TScript& s) {
+         s.Open("astronaut_lamp.jpg");
+         s.Note("Taken under incandescent lamps: everything is orange-yellow.", 3000);
+         s.Click("btWhite");
+         s.Note("The model shuttle is white: it becomes the reference white.", 3000);
+         s.Drag({600, 170}, {632, 240});
+         s.Click("btStart");
+         s.Note("Start removes the colour of the lamps from the whole picture.", 3500);
+     }},
+    {8,
+     [](TScript& s) {
+         s.Open("chelsea_dark.jpg");
+         s.Note("Too dark and slightly warm.", 2500);
+         s.Click("btWhite");
+         s.Note("The lightest fur is marked as the reference white ...", 2500);
+         s.Drag({380, 250}, {420, 290});
+         s.Click("btBlack");
+         s.Note("... and the pupil as the reference black.", 2500);
+         s.Drag({290, 180}, {310, 220});
+         s.Click("btStart");
+         s.Note("Start expands the brightness between them and corrects the colours "
+                "automatically.",
+                4000);
+     }},
+    {15,
+     [](TScript& s) {
+         s.Open("chelsea_red_1.jpg");
+         s.Note("Two pictures with the same red cast. The first is corrected as usual ...",
+                3500);
+         s.Click("btStart");
+         s.Open("chelsea_red_2.jpg");
+         s.Note("... and Repeat applies the very same correction to the second one.", 3500);
+         s.Click("btRepeat");
+         s.Note("Both pictures are corrected alike.", 3000);
+     }},
 };
 
 } // namespace
@@ -141,9 +204,13 @@ int main(int argc, char** argv) {
         master->btStopClick();
         const std::string file =
             out.toStdString() + "/Example" + std::to_string(script.Number) + ".shw";
-        for (const auto& m : dialogs.messages)
+        // An example must ask the viewer nothing: a question would wait for an answer that the
+        // playing example does not give.
+        for (const auto& m : dialogs.messages) {
             std::fprintf(stderr, "Example%d: %s: %s\n", script.Number, m.kind.c_str(),
                          m.text.c_str());
+            ++failures;
+        }
         if (!examples.List().SaveToFile(file)) ++failures;
         std::printf("%s: %d commands\n", file.c_str(), examples.List().Count());
         frame.Config.PromptToSave = 0;
