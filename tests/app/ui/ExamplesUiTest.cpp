@@ -549,10 +549,14 @@ struct TDirectResult {
 const std::string kPictures = ProgramFolder() + "Images/";
 const std::vector<TDirectResult> kDirect = {
     {1, {{TDirectStep::Open, "astronaut_blue.jpg"}, {TDirectStep::Start}}},
+    {2, {{TDirectStep::Open, "grass_yellow.jpg"}, {TDirectStep::Start}}, 1},
+    {3, {{TDirectStep::Open, "chelsea_green.jpg"}, {TDirectStep::Start}}, 1},
+    {4, {{TDirectStep::Open, "coffee_dark.jpg"}, {TDirectStep::Start}}, 1},
     {5, {{TDirectStep::Open, "rocket_cyan.jpg"}, {TDirectStep::Start}}, 1},
     {6, {{TDirectStep::Open, "coffee_faded.jpg"}, {TDirectStep::Start}}, 1},
     {7, {{TDirectStep::Open, "astronaut_lamp.jpg"}, {TDirectStep::Start}}, 1},
     {8, {{TDirectStep::Open, "chelsea_dark.jpg"}, {TDirectStep::Start}}, 2},
+    {9, {{TDirectStep::Open, "coffee_cast.jpg"}, {TDirectStep::Start}}, 2},
     {15,
      {{TDirectStep::Open, "chelsea_red_1.jpg"},
       {TDirectStep::Start},

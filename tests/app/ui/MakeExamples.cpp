@@ -1,12 +1,16 @@
 // Records the built-in examples in the real program: the frame offscreen at 1024 x 768 with the
 // Fusion style and a fixed font, inputs sent to its widgets as the window system sends them, the
 // example master recording them. Writes ExampleN.shw into the folder given as the first argument
-// (scripts/make-examples: resources/images). Run again whenever the interface changes.
+// (scripts/make-examples: resources/images), and with a second folder the pictures each example
+// leaves, as BMP files to look at. Run again whenever the interface changes.
 #include "app/ui/FileCommands.h"
 #include "app/ui/FrameExamples.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
+#include "correction/ui/CollectionCommands.h"
+#include "correction/ui/ColorStrip.h"
 #include "examples/ui/MasterForm.h"
+#include "image/BmpFile.h"
 #include "support/ExampleScreen.h"
 #include "support/ScriptedDialogs.h"
 
@@ -50,9 +54,9 @@ class TScript {
         std::fprintf(stderr, "no control %s\n", name);
         std::exit(2);
     }
-    void Click(const char* name) {
+    void Click(const char* name, QPoint at = {-1, -1}) {
         QWidget* w = Control(name);
-        const QPoint middle(w->width() / 2, w->height() / 2);
+        const QPoint middle = at.x() >= 0 ? at : QPoint(w->width() / 2, w->height() / 2);
         Mouse(w, QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
         Mouse(w, QEvent::MouseButtonRelease, middle, Qt::LeftButton, Qt::NoButton);
     }
@@ -64,6 +68,14 @@ class TScript {
             std::fprintf(stderr, "the open dialog did not come for %s\n", picture.c_str());
             std::exit(2);
         }
+    }
+    // Selects a colour of the collection by a click on its cell (Select regions comes with it).
+    void PickColor(int index) {
+        auto* strip = frame_.findChild<TColorStrip*>();
+        const int side = strip->Geometry().Side;
+        const QPoint cell(side * index + side / 2, strip->height() / 2);
+        Mouse(strip, QEvent::MouseButtonPress, cell, Qt::LeftButton, Qt::LeftButton);
+        Mouse(strip, QEvent::MouseButtonRelease, cell, Qt::LeftButton, Qt::NoButton);
     }
     // A note for the viewer beside the pointer.
     void Note(const std::string& text, int ms) {
@@ -90,9 +102,15 @@ class TScript {
     ScriptedDialogs& dialogs_;
 };
 
+// A colour of the collection the example is recorded with.
+struct TSeedColor {
+    uint8_t Red, Green, Blue;
+    const char* Comment;
+};
 struct TExampleScript {
     int Number;
     std::function<void(TScript&)> Run;
+    std::vector<TSeedColor> Collection = {};
 };
 
 const std::vector<TExampleScript> kScripts = {
@@ -170,6 +188,54 @@ const std::vector<TExampleScript> kScripts = {
          s.Click("btRepeat");
          s.Note("Both pictures are corrected alike.", 3000);
      }},
+    {2,
+     [](TScript& s) {
+         s.Open("grass_yellow.jpg");
+         s.Note("Withered grass. The collection below holds the colour fresh grass should have.",
+                3500);
+         s.PickColor(0);
+         s.Note("Its colour is chosen, and a region of grass is marked with it ...", 3000);
+         s.Drag({150, 150}, {350, 330});
+         s.Click("btStart");
+         s.Note("... Start makes the grass green like the reference colour.", 3500);
+     },
+     {{84, 140, 52, "Fresh grass"}}},
+    {3,
+     [](TScript& s) {
+         s.Open("chelsea_green.jpg");
+         s.Note("A green cast. One known colour is enough: the fur of the cat.", 3000);
+         s.PickColor(0);
+         s.Drag({380, 250}, {420, 290});
+         s.Click("btStart");
+         s.Note("The whole picture is corrected in the style of that one colour.", 3500);
+     },
+     {{170, 130, 95, "Cat fur"}}},
+    {4,
+     [](TScript& s) {
+         s.Open("coffee_dark.jpg");
+         s.Note("Dark, with a purple cast. The saucer's red is known, with its brightness.",
+                3500);
+         s.Click("rbColorBrightness");
+         s.PickColor(0);
+         s.Drag({140, 300}, {180, 340});
+         s.Click("btStart");
+         s.Note("\"color & brightness\" corrects the colour and the brightness together.", 3500);
+     },
+     {{165, 50, 35, "Saucer red"}}},
+    {9,
+     [](TScript& s) {
+         s.Open("coffee_cast.jpg");
+         s.Note("A brown cast. The cup is red and the table behind is a neutral gray-brown.",
+                3500);
+         s.PickColor(0);
+         s.Drag({140, 300}, {180, 340});
+         s.Click("btGray");
+         s.Note("A reference gray on the table keeps the background neutral.", 3000);
+         s.Drag({650, 60}, {720, 120});
+         s.Click("btStart");
+         s.Note("Both references together: the red cup and a neutral background.", 3500);
+     },
+     {{165, 50, 35, "Cup red"}}},
 };
 
 } // namespace
@@ -179,7 +245,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     UseExampleLook();
     if (argc < 2) {
-        std::fprintf(stderr, "usage: make_examples FOLDER\n");
+        std::fprintf(stderr, "usage: make_examples FOLDER [RESULTS-FOLDER]\n");
         return 2;
     }
     const QString out = QDir(argv[1]).absolutePath();
@@ -192,6 +258,15 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         ScriptedDialogs dialogs;
         TFrameExamples& examples = frame.Examples();
+        // The collection the example starts with (it travels in the example).
+        TColorCollection& collection = frame.CollectionCommands().Collection();
+        while (collection.Count() > 0) {
+            collection.Select(0);
+            collection.DeleteSelected();
+        }
+        frame.CollectionCommands().Refresh();
+        for (const TSeedColor& c : script.Collection)
+            frame.CollectionCommands().AddCollectionColor(c.Red, c.Green, c.Blue, c.Comment);
         examples.ShowMaster(false);
         QApplication::processEvents();
         // The recording happens in the frame, which the window system lets keep the focus.
@@ -202,6 +277,14 @@ int main(int argc, char** argv) {
         TScript steps(frame, dialogs);
         script.Run(steps);
         master->btStopClick();
+        if (argc > 2) {
+            // The pictures each example leaves, to look at.
+            int k = 0;
+            for (TfrmMDIChild* w : frame.ImageWindows())
+                SaveBitmap(std::string(argv[2]) + "/Example" + std::to_string(script.Number) +
+                               "_" + std::to_string(++k) + ".bmp",
+                           w->Image());
+        }
         const std::string file =
             out.toStdString() + "/Example" + std::to_string(script.Number) + ".shw";
         // An example must ask the viewer nothing: a question would wait for an answer that the
