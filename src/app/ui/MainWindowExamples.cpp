@@ -17,7 +17,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -449,6 +451,10 @@ TShowScene TFrameExamples::SceneFor(const TfrmMDIChild* addressed) const {
             control.Code = code;
             control.Client = ScreenRectOf(w);
             control.Visible = w->isVisible();
+            // The operation box's list, while dropped down, counts as the box.
+            if (auto* combo = qobject_cast<QComboBox*>(w);
+                combo && combo->view() && combo->view()->isVisible())
+                control.DropDown = ScreenRect(combo->view()->window()->frameGeometry());
             scene.Controls.push_back(control);
         }
     QList<TfrmMDIChild*> windows = frame_.ImageWindows();

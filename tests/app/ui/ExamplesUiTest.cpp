@@ -16,7 +16,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -636,3 +638,25 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+namespace {
+
+TEST_F(ExamplesUiTest, AChoiceInTheOperationListIsNamedAfterTheBox) {
+    Record();
+    auto* combo = qobject_cast<QComboBox*>(Control("cmbImageOperation"));
+    ASSERT_TRUE(combo);
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(list->isVisible());
+    const QPoint item = list->visualRect(list->model()->index(3, 0)).center();
+    const QPoint offset = list->viewport()->mapToGlobal(item) - combo->mapToGlobal(QPoint(0, 0));
+    Click(list->viewport(), item);
+    if (combo->view()->isVisible()) combo->hidePopup();
+    ASSERT_EQ(Texts(List()), (std::vector<std::string>{"Mouse: MOUSEMOVE, snImageOperation",
+                                                       "Mouse: LBUTTONCLICK, snImageOperation",
+                                                       "Delay: 1000"}));
+    EXPECT_EQ(MouseAt(List(), 1).X, offset.x());
+    EXPECT_EQ(MouseAt(List(), 1).Y, offset.y());
+}
+
+} // namespace
