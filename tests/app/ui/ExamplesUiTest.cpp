@@ -540,8 +540,9 @@ bool SamePixels(const TDIBImage& a, const TDIBImage& b) {
 // The same operations as a built-in example, done directly on the frame: open a picture (with
 // the regions and areas the example drew on it), Start, Repeat.
 struct TDirectStep {
-    enum { Open, Start, Repeat } Kind;
-    const char* Picture = "";
+    enum { Open, Start, Repeat, Operation, NextWindow, Marks } Kind;
+    const char* Picture = ""; // Open
+    int Index = 0;            // Operation: its index; Marks: the window whose marks are copied
 };
 struct TDirectResult {
     int Number;
@@ -559,6 +560,27 @@ const std::vector<TDirectResult> kDirect = {
     {7, {{TDirectStep::Open, "astronaut_lamp.jpg"}, {TDirectStep::Start}}, 1},
     {8, {{TDirectStep::Open, "chelsea_dark.jpg"}, {TDirectStep::Start}}, 2},
     {9, {{TDirectStep::Open, "coffee_cast.jpg"}, {TDirectStep::Start}}, 2},
+    {10,
+     {{TDirectStep::Open, "rocket.jpg"},
+      {TDirectStep::Operation, "", 3},
+      {TDirectStep::Start},
+      {TDirectStep::NextWindow},
+      {TDirectStep::Operation, "", 4},
+      {TDirectStep::Start}},
+     1},
+    {12,
+     {{TDirectStep::Open, "astronaut_magenta.jpg"},
+      {TDirectStep::Operation, "", 0}, // as the example starts; the last one left another
+      {TDirectStep::Start},
+      {TDirectStep::Marks, "", 1},
+      {TDirectStep::Operation, "", 1},
+      {TDirectStep::Start}},
+     2},
+    {13,
+     {{TDirectStep::Open, "coffee_purple.jpg"},
+      {TDirectStep::Operation, "", 2},
+      {TDirectStep::Start}},
+     2},
     {15,
      {{TDirectStep::Open, "chelsea_red_1.jpg"},
       {TDirectStep::Start},
@@ -605,6 +627,16 @@ TEST_F(ExamplesUiTest, EveryBuiltInExamplePlaysToTheResultOfItsOperations) {
         for (const TDirectStep& step : example.Steps) {
             if (step.Kind == TDirectStep::Start) window->CorrectionCommands().btStartClick();
             if (step.Kind == TDirectStep::Repeat) window->CorrectionCommands().btRepeatClick();
+            if (step.Kind == TDirectStep::Operation)
+                qobject_cast<QComboBox*>(Control("cmbImageOperation"))->setCurrentIndex(step.Index);
+            if (step.Kind == TDirectStep::NextWindow) window->MdiArea()->activateNextSubWindow();
+            if (step.Kind == TDirectStep::Marks) {
+                TImageDocument& active = window->ActiveImageWindow()->Document();
+                for (const TRefRegion& r : marks[size_t(step.Index)].Regions)
+                    active.Regions.Add(std::make_unique<TRefRegion>(r));
+                for (const TRefRegion& r : marks[size_t(step.Index)].Areas)
+                    active.Areas.Add(std::make_unique<TRefRegion>(r));
+            }
             if (step.Kind != TDirectStep::Open) continue;
             const std::string path = kPictures + step.Picture;
             ASSERT_TRUE(window->FileCommands().OpenImageFile(path));

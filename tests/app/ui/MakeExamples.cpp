@@ -15,7 +15,9 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QDir>
 #include <QMouseEvent>
@@ -76,6 +78,24 @@ class TScript {
         const QPoint cell(side * index + side / 2, strip->height() / 2);
         Mouse(strip, QEvent::MouseButtonPress, cell, Qt::LeftButton, Qt::LeftButton);
         Mouse(strip, QEvent::MouseButtonRelease, cell, Qt::LeftButton, Qt::NoButton);
+    }
+    // Chooses an image operation in the lower panel's box: a click on the box, one on the item.
+    void Operation(int index) {
+        auto* combo = qobject_cast<QComboBox*>(Control("cmbImageOperation"));
+        Click("cmbImageOperation");
+        QAbstractItemView* list = combo->view();
+        if (!list->isVisible()) {
+            std::fprintf(stderr, "the operation list did not open\n");
+            std::exit(2);
+        }
+        const QPoint item = list->visualRect(list->model()->index(index, 0)).center();
+        Mouse(list->viewport(), QEvent::MouseMove, item, Qt::NoButton, Qt::NoButton);
+        Mouse(list->viewport(), QEvent::MouseButtonPress, item, Qt::LeftButton, Qt::LeftButton);
+        Mouse(list->viewport(), QEvent::MouseButtonRelease, item, Qt::LeftButton, Qt::NoButton);
+        if (combo->currentIndex() != index) {
+            std::fprintf(stderr, "operation %d was not chosen\n", index);
+            std::exit(2);
+        }
     }
     // A note for the viewer beside the pointer.
     void Note(const std::string& text, int ms) {
@@ -236,6 +256,55 @@ const std::vector<TExampleScript> kScripts = {
          s.Note("Both references together: the red cup and a neutral background.", 3500);
      },
      {{165, 50, 35, "Cup red"}}},
+    {10,
+     [](TScript& s) {
+         s.Open("rocket.jpg");
+         s.Note("A layer is every pixel of the colour of your colour regions: here, the sky.",
+                3500);
+         s.PickColor(0);
+         s.Drag({200, 60}, {300, 120});
+         s.Operation(3);
+         s.Note("\"Fill layer\" paints the layer flat with the collection colour ...", 3000);
+         s.Click("btStart");
+         s.Click("btNextWindow");
+         s.Operation(4);
+         s.Note("... and \"Transfer layer\" keeps only the layer, on white.", 3000);
+         s.Click("btStart");
+         s.Click("btTile");
+         s.Note("The original, the filled sky and the sky alone.", 3500);
+     },
+     {{40, 60, 150, "Deep blue sky"}}},
+    {12,
+     [](TScript& s) {
+         s.Open("astronaut_magenta.jpg");
+         s.Note("A magenta cast. First the whole picture is corrected with a reference white ...",
+                3500);
+         s.Click("btWhite");
+         s.Drag({600, 170}, {632, 240});
+         s.Click("btStart");
+         s.Note("... then, on the result, only the suit is corrected as a layer.", 3500);
+         s.PickColor(0);
+         s.Drag({120, 380}, {180, 440});
+         s.Operation(1);
+         s.Click("btStart");
+         s.Note("Image correction and layer correction together.", 3000);
+     },
+     {{230, 100, 40, "Suit orange"}}},
+    {13,
+     [](TScript& s) {
+         s.Open("coffee_purple.jpg");
+         s.Note("The red cup and saucer turned purple. Only they should change.", 3000);
+         s.Click("tbInternalArea");
+         s.Note("An internal area hatches everything outside it: that part stays as it is.",
+                3500);
+         s.Drag({90, 20}, {650, 530});
+         s.PickColor(0);
+         s.Drag({140, 300}, {180, 340});
+         s.Operation(2);
+         s.Click("btStart");
+         s.Note("\"Replace layer color\" gives the cup and saucer their red back.", 3500);
+     },
+     {{165, 50, 35, "Cup red"}}},
 };
 
 } // namespace
@@ -258,6 +327,7 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         ScriptedDialogs dialogs;
         TFrameExamples& examples = frame.Examples();
+        TMasterForm* master = examples.Master();
         // The collection the example starts with (it travels in the example).
         TColorCollection& collection = frame.CollectionCommands().Collection();
         while (collection.Count() > 0) {
@@ -268,11 +338,13 @@ int main(int argc, char** argv) {
         for (const TSeedColor& c : script.Collection)
             frame.CollectionCommands().AddCollectionColor(c.Red, c.Green, c.Blue, c.Comment);
         examples.ShowMaster(false);
+        // Out of the pictures' way: what happens over the master is not recorded. The right end
+        // of the menu bar is empty.
+        master->move(kExampleScreenWidth - master->frameGeometry().width(), 0);
         QApplication::processEvents();
         // The recording happens in the frame, which the window system lets keep the focus.
         frame.activateWindow();
         QApplication::processEvents();
-        TMasterForm* master = examples.Master();
         master->findChild<QPushButton*>("btRecord")->click();
         TScript steps(frame, dialogs);
         script.Run(steps);
