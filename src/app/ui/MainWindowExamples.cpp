@@ -439,8 +439,8 @@ TShowScene TFrameExamples::SceneFor(const TfrmMDIChild* addressed) const {
         scene.InformationButtonX = information->x();
     QWidget* active = QApplication::activeModalWidget();
     if (!active) active = QApplication::activeWindow();
-    if (active && active != &frame_ && !IsOwnWindow(active) &&
-        !(active->windowFlags() & Qt::Popup) && active->windowType() != Qt::ToolTip) {
+    if (active && active != &frame_ && !IsOwnWindow(active) && active->windowType() != Qt::Popup &&
+        active->windowType() != Qt::ToolTip) {
         scene.ActiveForm = ScreenRect(active->frameGeometry());
         scene.ActiveFormIsDialog = qobject_cast<QDialog*>(active) != nullptr;
     }

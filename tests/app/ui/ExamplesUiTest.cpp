@@ -2,6 +2,7 @@
 // window system would send them, and the commands the recorder makes of them.
 #include "app/ui/FileCommands.h"
 #include "correction/ui/CorrectionCommands.h"
+#include "print/ui/PrintCommands.h"
 #include "app/ui/FrameExamples.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
@@ -547,7 +548,8 @@ struct TDirectStep {
 struct TDirectResult {
     int Number;
     std::vector<TDirectStep> Steps;
-    int Marks = 0; // regions and areas the example draws
+    int Marks = 0;        // regions and areas the example draws
+    int PrintDialogs = 0; // print dialogs it opens (and closes)
 };
 const std::string kPictures = ProgramFolder() + "Images/";
 const std::vector<TDirectResult> kDirect = {
@@ -567,6 +569,12 @@ const std::vector<TDirectResult> kDirect = {
       {TDirectStep::NextWindow},
       {TDirectStep::Operation, "", 4},
       {TDirectStep::Start}},
+     1},
+    {11,
+     {{TDirectStep::Open, "astronaut.jpg"},
+      {TDirectStep::Open, "chelsea.jpg"},
+      {TDirectStep::Open, "coffee.jpg"}},
+     0,
      1},
     {12,
      {{TDirectStep::Open, "astronaut_magenta.jpg"},
@@ -594,9 +602,14 @@ TEST_F(ExamplesUiTest, EveryBuiltInExamplePlaysToTheResultOfItsOperations) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(std::filesystem::exists(kPictures + name + ".shw"));
         window->Config.ExampleSpeed = 20;
+        int printDialogs = 0;
+        window->PrintCommands().OnDialogOpen = [&](TPrintForm&) { ++printDialogs; };
         Examples().PlayExampleByName(name);
         ASSERT_TRUE(Examples().Playing());
         ASSERT_TRUE(PlayToEnd());
+        window->PrintCommands().OnDialogOpen = nullptr;
+        EXPECT_EQ(printDialogs, example.PrintDialogs);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // every dialog it opened is closed
         // Nothing asked the viewer anything on the way.
         ASSERT_EQ(dialogs->messages.size(), 1u) << dialogs->messages[0].text;
         EXPECT_EQ(dialogs->messages.back().text, "Example is over");

@@ -11,6 +11,8 @@
 #include "correction/ui/ColorStrip.h"
 #include "examples/ui/MasterForm.h"
 #include "image/BmpFile.h"
+#include "print/ui/PrintCommands.h"
+#include "print/ui/PrintForm.h"
 #include "support/ExampleScreen.h"
 #include "support/ScriptedDialogs.h"
 
@@ -25,6 +27,7 @@
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -97,6 +100,18 @@ class TScript {
             std::exit(2);
         }
     }
+    // Clicks a button of the modal dialog on screen.
+    void ClickInDialog(QWidget* dialog, const char* name) {
+        QWidget* w = dialog->findChild<QWidget*>(name);
+        if (!w) {
+            std::fprintf(stderr, "no %s in the dialog\n", name);
+            std::exit(2);
+        }
+        const QPoint middle(w->width() / 2, w->height() / 2);
+        Mouse(w, QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
+        Mouse(w, QEvent::MouseButtonRelease, middle, Qt::LeftButton, Qt::NoButton);
+    }
+    TfrmMDIParent& Frame() { return frame_; }
     // A note for the viewer beside the pointer.
     void Note(const std::string& text, int ms) {
         TShowCmdNote note;
@@ -305,6 +320,27 @@ const std::vector<TExampleScript> kScripts = {
          s.Note("\"Replace layer color\" gives the cup and saucer their red back.", 3500);
      },
      {{165, 50, 35, "Cup red"}}},
+    {11,
+     [](TScript& s) {
+         s.Open("astronaut.jpg");
+         s.Open("chelsea.jpg");
+         s.Open("coffee.jpg");
+         s.Note("Three pictures are open. \"Print all images\" puts them on the paper together.",
+                3500);
+         // The print dialog is modal: what is done in it happens while it is open.
+         s.Frame().PrintCommands().OnDialogOpen = [&s](TPrintForm& form) {
+             QTimer::singleShot(0, &form, [&s, &form] {
+                 QApplication::processEvents();
+                 s.Note("Every picture has its place on the page; each can be moved and sized "
+                        "before printing.",
+                        4500);
+                 s.ClickInDialog(&form, "btCancel");
+             });
+         };
+         s.Click("tbPrintAll");
+         s.Frame().PrintCommands().OnDialogOpen = nullptr;
+         s.Note("Start in that window prints them all at once.", 3000);
+     }},
 };
 
 } // namespace
