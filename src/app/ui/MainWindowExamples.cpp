@@ -14,6 +14,7 @@
 #include "examples/MasterRules.h"
 #include "examples/ui/MasterForm.h"
 #include "examples/ui/PlayShowDlg.h"
+#include "panorama/ui/PanoramaForm.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -40,6 +41,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 // While recording, opening an image through the Open command replaces the clicks that led to
@@ -443,6 +445,35 @@ TShowScene TFrameExamples::SceneFor(const TfrmMDIChild* addressed) const {
         active->windowType() != Qt::ToolTip) {
         scene.ActiveForm = ScreenRect(active->frameGeometry());
         scene.ActiveFormIsDialog = qobject_cast<QDialog*>(active) != nullptr;
+        // The panorama editor names its own places (its canvas scrolls and zooms).
+        if (auto* editor = dynamic_cast<TPanoramaForm*>(active)) {
+            QPointer<TPanoramaForm> form = editor;
+            scene.NamePanoramaPlace = [form](TShowPoint p) {
+                TPanoramaPlace place;
+                if (!form) return place;
+                const TPanoramaPoint described = form->DescribePoint(ToQt(p));
+                place.X = described.Point.X;
+                place.Y = described.Point.Y;
+                place.ScaleX = described.ScaleX;
+                place.ScaleY = described.ScaleY;
+                place.AnchorData[0] = uint8_t(described.Area);
+                const int32_t zoom = described.Zoom;
+                std::memcpy(place.AnchorData + 4, &zoom, sizeof zoom);
+                return place;
+            };
+            scene.PanoramaPoint = [form](const TShowCmdMouse& mouse) -> std::optional<TShowPoint> {
+                if (!form) return std::nullopt;
+                TPanoramaPoint described;
+                described.Point = {mouse.X, mouse.Y};
+                described.Area = mouse.AnchorData[0];
+                int32_t zoom = 1;
+                std::memcpy(&zoom, mouse.AnchorData + 4, sizeof zoom);
+                described.Zoom = zoom;
+                described.ScaleX = mouse.ScaleX != 0;
+                described.ScaleY = mouse.ScaleY != 0;
+                return FromQt(form->LocatePoint(described));
+            };
+        }
     }
     if (master_->isVisible()) scene.MasterWindow = ScreenRect(master_->frameGeometry());
     for (int code = kFirstControlAnchor; code <= kLastControlAnchor; ++code)

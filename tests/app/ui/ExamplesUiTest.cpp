@@ -2,6 +2,7 @@
 // window system would send them, and the commands the recorder makes of them.
 #include "app/ui/FileCommands.h"
 #include "correction/ui/CorrectionCommands.h"
+#include "panorama/ui/PanoramaCommands.h"
 #include "print/ui/PrintCommands.h"
 #include "app/ui/FrameExamples.h"
 #include "app/ui/ImageWindow.h"
@@ -541,7 +542,7 @@ bool SamePixels(const TDIBImage& a, const TDIBImage& b) {
 // The same operations as a built-in example, done directly on the frame: open a picture (with
 // the regions and areas the example drew on it), Start, Repeat.
 struct TDirectStep {
-    enum { Open, Start, Repeat, Operation, NextWindow, Marks } Kind;
+    enum { Open, Start, Repeat, Operation, NextWindow, Marks, Panorama } Kind;
     const char* Picture = ""; // Open
     int Index = 0;            // Operation: its index; Marks: the window whose marks are copied
 };
@@ -589,6 +590,10 @@ const std::vector<TDirectResult> kDirect = {
       {TDirectStep::Operation, "", 2},
       {TDirectStep::Start}},
      2},
+    {14,
+     {{TDirectStep::Open, "rocket_left.jpg"},
+      {TDirectStep::Open, "rocket_right.jpg"},
+      {TDirectStep::Panorama}}},
     {15,
      {{TDirectStep::Open, "chelsea_red_1.jpg"},
       {TDirectStep::Start},
@@ -643,6 +648,17 @@ TEST_F(ExamplesUiTest, EveryBuiltInExamplePlaysToTheResultOfItsOperations) {
             if (step.Kind == TDirectStep::Operation)
                 qobject_cast<QComboBox*>(Control("cmbImageOperation"))->setCurrentIndex(step.Index);
             if (step.Kind == TDirectStep::NextWindow) window->MdiArea()->activateNextSubWindow();
+            if (step.Kind == TDirectStep::Panorama) {
+                // The right half put beside the left one (at 20, 20), overlapping by 200 pixels.
+                const auto run = window->PanoramaCommands().RunEditor;
+                window->PanoramaCommands().RunEditor = [](TPanoramaForm& form) {
+                    for (auto& entry : form.Layout().Entries)
+                        if (entry.Name == "rocket_right.jpg") entry.Position = {520, 20};
+                    return true;
+                };
+                window->PanoramaCommands().mnPanoramaClick();
+                window->PanoramaCommands().RunEditor = run;
+            }
             if (step.Kind == TDirectStep::Marks) {
                 TImageDocument& active = window->ActiveImageWindow()->Document();
                 for (const TRefRegion& r : marks[size_t(step.Index)].Regions)

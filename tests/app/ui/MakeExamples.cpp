@@ -11,6 +11,7 @@
 #include "correction/ui/ColorStrip.h"
 #include "examples/ui/MasterForm.h"
 #include "image/BmpFile.h"
+#include "panorama/ui/PanoramaForm.h"
 #include "print/ui/PrintCommands.h"
 #include "print/ui/PrintForm.h"
 #include "support/ExampleScreen.h"
@@ -20,6 +21,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QCheckBox>
 #include <QDir>
 #include <QMouseEvent>
@@ -112,6 +115,32 @@ class TScript {
         Mouse(w, QEvent::MouseButtonRelease, middle, Qt::LeftButton, Qt::NoButton);
     }
     TfrmMDIParent& Frame() { return frame_; }
+    // Chooses an item of the main menu: a press on the menu's title, a move and a click on the
+    // item. `inside` runs once the item's command has opened its modal dialog.
+    void Menu(const char* menuName, const char* item, std::function<void()> inside = {}) {
+        QMenuBar* bar = frame_.menuBar();
+        QMenu* menu = frame_.findChild<QMenu*>(menuName);
+        QAction* action = frame_.findChild<QAction*>(item);
+        const QPoint title = bar->actionGeometry(menu->menuAction()).center();
+        Mouse(bar, QEvent::MouseButtonPress, title, Qt::LeftButton, Qt::LeftButton);
+        Mouse(bar, QEvent::MouseButtonRelease, title, Qt::LeftButton, Qt::NoButton);
+        if (!menu->isVisible()) {
+            std::fprintf(stderr, "the menu %s did not open\n", menuName);
+            std::exit(2);
+        }
+        const QPoint at = menu->actionGeometry(action).center();
+        Mouse(menu, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        Mouse(menu, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        if (inside) QTimer::singleShot(0, &frame_, inside);
+        Mouse(menu, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
+    // Drags inside a widget of the modal dialog, from one of its points to another.
+    void DragIn(QWidget* w, QPoint from, QPoint to) {
+        Mouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 6; ++i)
+            Mouse(w, QEvent::MouseMove, from + (to - from) * i / 6, Qt::NoButton, Qt::LeftButton);
+        Mouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
     // A note for the viewer beside the pointer.
     void Note(const std::string& text, int ms) {
         TShowCmdNote note;
@@ -340,6 +369,34 @@ const std::vector<TExampleScript> kScripts = {
          s.Click("tbPrintAll");
          s.Frame().PrintCommands().OnDialogOpen = nullptr;
          s.Note("Start in that window prints them all at once.", 3000);
+     }},
+    {14,
+     [](TScript& s) {
+         s.Open("rocket_left.jpg");
+         s.Open("rocket_right.jpg");
+         s.Note("Two overlapping halves of one view: Image, Panorama... joins them.", 3500);
+         s.Menu("mmnImage", "mnPanorama", [&s] {
+             auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+             auto* editor = dynamic_cast<TPanoramaForm*>(form);
+             if (!editor) {
+                 std::fprintf(stderr, "the panorama editor did not open\n");
+                 std::exit(2);
+             }
+             QApplication::processEvents();
+             s.ClickInDialog(editor, "btHand");
+             s.Note("With the hand, the right half is moved onto its place beside the left "
+                    "one, where the two overlap.",
+                    4000);
+             // The right half lies in front at the canvas origin, the left one at (20, 20); the
+             // halves overlap by 200 pixels of the 700 of each.
+             QWidget* view = editor->Canvas()->viewport();
+             const QPoint from = editor->CanvasToClient({100, 100});
+             const QPoint to = editor->CanvasToClient({100 + 520, 100 + 20});
+             s.DragIn(view, from, to);
+             s.Note("Start makes one picture of them.", 2500);
+             s.ClickInDialog(editor, "btOK");
+         });
+         s.Note("The panorama opens as a new picture.", 3000);
      }},
 };
 
