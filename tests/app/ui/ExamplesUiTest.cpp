@@ -721,3 +721,26 @@ TEST_F(ExamplesUiTest, AChoiceInTheOperationListIsNamedAfterTheBox) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ExamplesUiTest, AnotherMenuTitlePressedWhileAMenuIsOpenIsRecorded) {
+    Record();
+    QMenuBar* bar = window->menuBar();
+    QMenu* help = window->findChild<QMenu*>("mmnHelp");
+    QMenu* windows = window->findChild<QMenu*>("mmnWindows");
+    Press(bar, bar->actionGeometry(help->menuAction()).center());
+    Release(bar, bar->actionGeometry(help->menuAction()).center());
+    ASSERT_TRUE(help->isVisible());
+    List().Clear();
+    // The open menu takes the press first.
+    const QPoint title = bar->mapToGlobal(bar->actionGeometry(windows->menuAction()).center());
+    Press(help, help->mapFromGlobal(title));
+    EXPECT_EQ(Texts(List()), (std::vector<std::string>{"Mouse: MOUSEMOVE, snTopLeft",
+                                                       "Mouse: LBUTTONDOWN, snTopLeft",
+                                                       "Delay: 1000"}));
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
+} // namespace
