@@ -744,3 +744,27 @@ TEST_F(ExamplesUiTest, AnotherMenuTitlePressedWhileAMenuIsOpenIsRecorded) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ExamplesUiTest, DecliningToMaximiseLeavesEverythingAsItWas) {
+    OpenImage();
+    List().Clear();
+    List().Header.Version = kShowVersion;
+    List().Header.ScreenWidth = window->width() + 1;
+    List().Header.ScreenHeight = 1;
+    List().AddDelay(10);
+    const int32_t speed = window->Config.ExampleSpeed;
+    window->Config.ExampleSpeed = 3;
+    dialogs->yesNoAnswers = {false};
+    EXPECT_FALSE(Examples().StartPlayback(window.get()));
+    EXPECT_EQ(dialogs->OnlyMessage(), "For playing this example Tintwise must open up full size "
+                                      "on your screen.\nMaximize the window and play the example?");
+    EXPECT_FALSE(Examples().Playing());
+    EXPECT_EQ(window->ImageWindows().size(), 1);
+    EXPECT_EQ(window->windowTitle(), "Tintwise 3.86");
+    EXPECT_EQ(window->Config.ExampleSpeed, 3);
+    window->Config.ExampleSpeed = speed;
+}
+
+} // namespace

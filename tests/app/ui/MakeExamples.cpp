@@ -415,8 +415,9 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (const TExampleScript& script : kScripts) {
         TfrmMDIParent frame((config.path() + "/Tintwise.cfg").toStdString());
+        // Maximised on the whole screen: a smaller window asked to play it is maximised too.
         frame.setGeometry(0, 0, kExampleScreenWidth, kExampleScreenHeight);
-        frame.show();
+        frame.showMaximized();
         QApplication::processEvents();
         ScriptedDialogs dialogs;
         TFrameExamples& examples = frame.Examples();
