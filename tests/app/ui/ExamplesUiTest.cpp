@@ -609,6 +609,10 @@ TEST_F(ExamplesUiTest, EveryBuiltInExamplePlaysToTheResultOfItsOperations) {
         window->Config.ExampleSpeed = 20;
         int printDialogs = 0;
         window->PrintCommands().OnDialogOpen = [&](TPrintForm&) { ++printDialogs; };
+        // The viewer's program is the active one (playback waits while another one is); on a
+        // display without a window manager nobody else makes it so.
+        window->activateWindow();
+        QApplication::processEvents();
         Examples().PlayExampleByName(name);
         ASSERT_TRUE(Examples().Playing());
         ASSERT_TRUE(PlayToEnd());
