@@ -98,12 +98,12 @@ class TFrameExamples : public QObject, public TPlayerHost {
     void customEvent(QEvent* event) override;
 
   private:
-    bool FilterPlayback(QObject* object, QEvent* event);
+    bool FilterPlayback(QEvent* event);
     void RecordMouse(QWidget* widget, const QMouseEvent& event);
     void Record(const TRecorderMessage& message, const TfrmMDIChild* addressed);
     bool IsOwnWindow(const QWidget* widget) const;
     bool IsMainMenu(const QMenu* menu) const;
-    QWidget* DeliveryTarget(QPoint global, bool button) const;
+    QWidget* DeliveryTarget(QPoint global) const;
     void Deliver(int type, QPoint global, int button);
     void PostInput(int type, QPoint global, int button);
     bool Injected(unsigned long timestamp) const;
@@ -150,6 +150,6 @@ class TFrameExamples : public QObject, public TPlayerHost {
     QPointer<QWidget> pressTarget_;
     unsigned long nextStamp_ = 0x7e570000;
     std::deque<unsigned long> stamps_; // of the inputs injected lately
-    int injectedInTick_ = 0;          // inputs of the current click, to tell a double click
-    const QEvent* lastKey_ = nullptr; // a speed key already counted while it propagates
+    int injectedInTick_ = 0;           // inputs of the current click, to tell a double click
+    const QEvent* lastKey_ = nullptr;  // a speed key already counted while it propagates
 };

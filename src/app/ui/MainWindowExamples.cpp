@@ -17,8 +17,8 @@
 #include "panorama/ui/PanoramaForm.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -37,8 +37,8 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QThread>
-#include <QToolTip>
 #include <QToolBar>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cstring>
@@ -109,16 +109,41 @@ namespace {
 
 // interim: replaced by the frame's AnchorControl
 // The controls of anchor codes 9..43 by their names, in code order.
-constexpr const char* kAnchorControls[] = {
-    "tbOpen",          "tbSaveAs",       "tbPrint",           "tbPrintAll",
-    "tbZoomIn",        "tbZoom1to1",     "tbZoomOut",         "tbAdjustWindowSize",
-    "tbZoomToFitWindow", "tbEyedropper", "tbCutFragment",     "tbInternalArea",
-    "tbExternalArea",  "btDeleteAreas",  "btStart",           "btRepeat",
-    "btNextWindow",    "btTile",         "btCloseAll",        "tbInformation",
-    "tbMakeExample",   "cmbCreateNewImage", "btFromImage",    "cmbImageOperation",
-    "btSelectRegions", "btWhite",        "btGray",            "btBlack",
-    "cbAuto",          "page_Image",     "page_Layer",        "grboxGamma",
-    "grboxLayerRange", "grboxLayerPasses", "btParameters"};
+constexpr const char* kAnchorControls[] = {"tbOpen",
+                                           "tbSaveAs",
+                                           "tbPrint",
+                                           "tbPrintAll",
+                                           "tbZoomIn",
+                                           "tbZoom1to1",
+                                           "tbZoomOut",
+                                           "tbAdjustWindowSize",
+                                           "tbZoomToFitWindow",
+                                           "tbEyedropper",
+                                           "tbCutFragment",
+                                           "tbInternalArea",
+                                           "tbExternalArea",
+                                           "btDeleteAreas",
+                                           "btStart",
+                                           "btRepeat",
+                                           "btNextWindow",
+                                           "btTile",
+                                           "btCloseAll",
+                                           "tbInformation",
+                                           "tbMakeExample",
+                                           "cmbCreateNewImage",
+                                           "btFromImage",
+                                           "cmbImageOperation",
+                                           "btSelectRegions",
+                                           "btWhite",
+                                           "btGray",
+                                           "btBlack",
+                                           "cbAuto",
+                                           "page_Image",
+                                           "page_Layer",
+                                           "grboxGamma",
+                                           "grboxLayerRange",
+                                           "grboxLayerPasses",
+                                           "btParameters"};
 static_assert(std::size(kAnchorControls) == kLastControlAnchor - kFirstControlAnchor + 1);
 
 TRect ScreenRect(const QRect& r) {
@@ -341,7 +366,8 @@ void TFrameExamples::RecordMouse(QWidget* widget, const QMouseEvent& event) {
     auto buttonEvent = [&] {
         if (press) return left ? TRecordedEvent::LButtonDown : TRecordedEvent::RButtonDown;
         if (release) return left ? TRecordedEvent::LButtonUp : TRecordedEvent::RButtonUp;
-        if (doubleClick) return left ? TRecordedEvent::LButtonDblClk : TRecordedEvent::RButtonDblClk;
+        if (doubleClick)
+            return left ? TRecordedEvent::LButtonDblClk : TRecordedEvent::RButtonDblClk;
         return TRecordedEvent::MouseMove;
     };
 
@@ -489,7 +515,8 @@ TShowScene TFrameExamples::SceneFor(const TfrmMDIChild* addressed) const {
             scene.Controls.push_back(control);
         }
     QList<TfrmMDIChild*> windows = frame_.ImageWindows();
-    TfrmMDIChild* first = addressed ? const_cast<TfrmMDIChild*>(addressed) : frame_.ActiveImageWindow();
+    TfrmMDIChild* first =
+        addressed ? const_cast<TfrmMDIChild*>(addressed) : frame_.ActiveImageWindow();
     if (first && windows.contains(first)) {
         windows.removeOne(first);
         windows.prepend(first);
@@ -516,7 +543,7 @@ TShowScene TFrameExamples::SceneFor(const TfrmMDIChild* addressed) const {
 
 bool TFrameExamples::eventFilter(QObject* object, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (player_.Playing() && FilterPlayback(object, event)) return true;
+    if (player_.Playing() && FilterPlayback(event)) return true;
 
     if (type == QEvent::Show && recorder_.Recording) {
         // While recording, an image window's popup offers no zoom submenus: a zoom chosen there
@@ -542,8 +569,7 @@ bool TFrameExamples::eventFilter(QObject* object, QEvent* event) {
     return false;
 }
 
-bool TFrameExamples::FilterPlayback(QObject* object, QEvent* event) {
-    (void)object;
+bool TFrameExamples::FilterPlayback(QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -553,8 +579,7 @@ bool TFrameExamples::FilterPlayback(QObject* object, QEvent* event) {
     case QEvent::NonClientAreaMouseButtonDblClick: {
         const auto* input = static_cast<QMouseEvent*>(event);
         if (Injected(input->timestamp())) return false;
-        const Seen seen{int(event->type()), input->timestamp(),
-                        input->globalPosition().toPoint()};
+        const Seen seen{int(event->type()), input->timestamp(), input->globalPosition().toPoint()};
         if (seen != lastSeen_) QApplication::beep();
         lastSeen_ = seen;
         return true;
@@ -566,12 +591,12 @@ bool TFrameExamples::FilterPlayback(QObject* object, QEvent* event) {
     case QEvent::KeyPress: {
         if (event == lastKey_) return false; // a speed key propagating to the next widget
         const int key = static_cast<QKeyEvent*>(event)->key();
-        const TPlaybackKey which = key == Qt::Key_Escape   ? TPlaybackKey::Escape
+        const TPlaybackKey which = key == Qt::Key_Escape     ? TPlaybackKey::Escape
                                    : key == Qt::Key_PageUp   ? TPlaybackKey::PageUp
                                    : key == Qt::Key_PageDown ? TPlaybackKey::PageDown
                                                              : TPlaybackKey::Other;
-        const TPlaybackVerdict verdict = FilterPlaybackInput(TPlaybackInput::KeyDown, which, false,
-                                                             frame_.Config.ExampleSpeed);
+        const TPlaybackVerdict verdict =
+            FilterPlaybackInput(TPlaybackInput::KeyDown, which, false, frame_.Config.ExampleSpeed);
         if (verdict.Beep) QApplication::beep();
         frame_.Config.ExampleSpeed = verdict.Speed;
         lastKey_ = verdict.Handled ? nullptr : event;
@@ -621,10 +646,10 @@ bool TFrameExamples::StartPlayback(const QObject* sender) {
     frame_.Config.PromptToSave = prompt;
 
     normalCaption_ = frame_.windowTitle();
-    frame_.setWindowTitle(QString::fromStdString(
-        PlaybackCaption(normalCaption_.toStdString(), list_.FileName)));
-    pointer_ = FromQt(realPointer_ ? QCursor::pos()
-                                   : frame_.mapToGlobal(QPoint(frame_.width() / 2, 0)));
+    frame_.setWindowTitle(
+        QString::fromStdString(PlaybackCaption(normalCaption_.toStdString(), list_.FileName)));
+    pointer_ =
+        FromQt(realPointer_ ? QCursor::pos() : frame_.mapToGlobal(QPoint(frame_.width() / 2, 0)));
     held_ = Qt::NoButton;
     pressTarget_ = nullptr;
     if (!realPointer_) {
@@ -698,8 +723,8 @@ void TFrameExamples::ShowNote(const std::string& text, TShowPoint at, int ms) {
     QString shown = QString::fromStdString(text);
     shown.replace("\r\n", "\n");
     note_->setText(shown);
-    const QRect box = note_->fontMetrics().boundingRect(QRect(0, 0, 150, 100000),
-                                                        Qt::TextWordWrap, shown);
+    const QRect box =
+        note_->fontMetrics().boundingRect(QRect(0, 0, 150, 100000), Qt::TextWordWrap, shown);
     const int margin = 2 * note_->margin() + 2 * note_->frameWidth();
     note_->resize(box.width() + margin + 2, box.height() + margin + 2);
     note_->move(ToQt(at));
@@ -740,7 +765,7 @@ void TFrameExamples::EnsureVisible(int windowNumber, const TRect& imageArea) {
 void TFrameExamples::InjectButton(TShowPoint at, TInjectedButton button) {
     // The third input of a click's sequence (down, up, down, up) is a double click's press.
     ++injectedInTick_;
-    const QEvent::Type type = !button.Down          ? QEvent::MouseButtonRelease
+    const QEvent::Type type = !button.Down           ? QEvent::MouseButtonRelease
                               : injectedInTick_ == 3 ? QEvent::MouseButtonDblClick
                                                      : QEvent::MouseButtonPress;
     PostInput(type, ToQt(at), button.Right ? Qt::RightButton : Qt::LeftButton);
@@ -757,7 +782,7 @@ void TFrameExamples::customEvent(QEvent* event) {
     Deliver(input->Input, input->Global, input->Button);
 }
 
-QWidget* TFrameExamples::DeliveryTarget(QPoint global, bool button) const {
+QWidget* TFrameExamples::DeliveryTarget(QPoint global) const {
     // As the window system does: an open popup takes every input, a held button keeps going to
     // the widget it was pressed on, otherwise the widget under the point in the front window.
     if (QWidget* popup = QApplication::activePopupWidget()) {
@@ -765,7 +790,6 @@ QWidget* TFrameExamples::DeliveryTarget(QPoint global, bool button) const {
         return child ? child : popup;
     }
     if (held_ != Qt::NoButton && pressTarget_) return pressTarget_;
-    (void)button;
     QWidget* top = nullptr;
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal->frameGeometry().contains(global)) top = modal;
@@ -783,8 +807,7 @@ QWidget* TFrameExamples::DeliveryTarget(QPoint global, bool button) const {
 }
 
 void TFrameExamples::Deliver(int type, QPoint global, int button) {
-    const bool buttonEvent = type != QEvent::MouseMove;
-    QPointer<QWidget> target = DeliveryTarget(global, buttonEvent);
+    QPointer<QWidget> target = DeliveryTarget(global);
     if (!target) return;
     const auto which = Qt::MouseButton(button);
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) held_ |= which;
@@ -945,7 +968,8 @@ void TfrmMDIParent::WireExamples() {
     };
     for (int i = 1; i <= 16; ++i) {
         const std::string name = "mnExample" + std::to_string(i);
-        on(name.c_str(), [examples, i] { examples->PlayExampleByName("Example" + std::to_string(i)); });
+        on(name.c_str(),
+           [examples, i] { examples->PlayExampleByName("Example" + std::to_string(i)); });
     }
     on("mnShowPlayer", [examples] { examples->ShowPlayer(); });
     on("mnShowMaker", [examples] { examples->ShowMaster(false); });

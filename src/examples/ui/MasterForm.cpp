@@ -31,7 +31,8 @@ TMasterForm::TMasterForm(TShowList& list, QWidget* parent) : QWidget(parent), li
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setDefaultSuffix("shw");
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::string();
         return dialog.selectedFiles().first().toStdString();
     };
     FindMailProgram = [] { return QStandardPaths::findExecutable("xdg-email"); };

@@ -1,24 +1,24 @@
 // Recording and playing examples in the real frame, offscreen: inputs sent to the widgets as the
 // window system would send them, and the commands the recorder makes of them.
 #include "app/ui/FileCommands.h"
-#include "correction/ui/CorrectionCommands.h"
-#include "panorama/ui/PanoramaCommands.h"
-#include "print/ui/PrintCommands.h"
 #include "app/ui/FrameExamples.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
 #include "base/ProgramFolder.h"
+#include "correction/ui/CorrectionCommands.h"
 #include "examples/MasterRules.h"
 #include "examples/ui/MasterForm.h"
 #include "examples/ui/PlayShowDlg.h"
 #include "image/BmpFile.h"
+#include "panorama/ui/PanoramaCommands.h"
+#include "print/ui/PrintCommands.h"
 #include "support/ExampleScreen.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -145,9 +145,9 @@ class ExamplesUiTest : public testing::Test {
 TEST_F(ExamplesUiTest, AClickOnStartIsAMoveAClickAndADelay) {
     Record();
     Click(Control("btStart"), {5, 4});
-    EXPECT_EQ(Texts(List()), (std::vector<std::string>{"Mouse: MOUSEMOVE, snStart",
-                                                       "Mouse: LBUTTONCLICK, snStart",
-                                                       "Delay: 1000"}));
+    EXPECT_EQ(Texts(List()),
+              (std::vector<std::string>{"Mouse: MOUSEMOVE, snStart", "Mouse: LBUTTONCLICK, snStart",
+                                        "Delay: 1000"}));
     EXPECT_EQ(MouseAt(List(), 1).X, 5);
     EXPECT_EQ(MouseAt(List(), 1).Y, 4);
     EXPECT_EQ(MouseAt(List(), 1).WindowNumber, -1);
@@ -176,10 +176,11 @@ TEST_F(ExamplesUiTest, ADragOnAnImageIsInImagePixelsAtAnyZoom) {
         List().Clear();
         Press(child->viewport(), OverPixel(child, {10, 20}));
         Release(child->viewport(), OverPixel(child, {50, 60}));
-        ASSERT_EQ(Texts(List()), (std::vector<std::string>{
-                                     "Mouse: MOUSEMOVE, snChildImage", "Mouse: LBUTTONDOWN, snChildImage",
-                                     "Mouse: MOUSEMOVE, snChildImage", "Mouse: LBUTTONUP, snChildImage",
-                                     "Delay: 1000"}))
+        ASSERT_EQ(Texts(List()),
+                  (std::vector<std::string>{"Mouse: MOUSEMOVE, snChildImage",
+                                            "Mouse: LBUTTONDOWN, snChildImage",
+                                            "Mouse: MOUSEMOVE, snChildImage",
+                                            "Mouse: LBUTTONUP, snChildImage", "Delay: 1000"}))
             << "scale " << scale;
         EXPECT_EQ(MouseAt(List(), 1).X, 10);
         EXPECT_EQ(MouseAt(List(), 1).Y, 20);
@@ -223,9 +224,9 @@ TEST_F(ExamplesUiTest, AnImageWindowsCloseBoxIsAClickAtItsTopRight) {
             Examples().Recorder().CaptionDragPending = false;
         }
     }
-    ASSERT_EQ(Texts(List()), (std::vector<std::string>{"Mouse: MOUSEMOVE, snChildTopRight",
-                                                       "Mouse: LBUTTONCLICK, snChildTopRight",
-                                                       "Delay: 1000"}));
+    ASSERT_EQ(Texts(List()),
+              (std::vector<std::string>{"Mouse: MOUSEMOVE, snChildTopRight",
+                                        "Mouse: LBUTTONCLICK, snChildTopRight", "Delay: 1000"}));
     EXPECT_LT(MouseAt(List(), 1).X, 0);
 }
 
@@ -271,9 +272,9 @@ TEST_F(ExamplesUiTest, OpeningAnImageLeavesAMoveTowardsOpenAndTheFile) {
     EXPECT_EQ(window->ImageWindows().size(), 1);
     // Cancelled, only the clicks go.
     Click(Control("tbOpen"), {4, 4});
-    EXPECT_EQ(Texts(List()), (std::vector<std::string>{"Mouse: MOUSEMOVE, snOpen",
-                                                       "Open file: photo.bmp",
-                                                       "Mouse: MOUSEMOVE, snOpen"}));
+    EXPECT_EQ(Texts(List()),
+              (std::vector<std::string>{"Mouse: MOUSEMOVE, snOpen", "Open file: photo.bmp",
+                                        "Mouse: MOUSEMOVE, snOpen"}));
 }
 
 TEST_F(ExamplesUiTest, AMenuCommandIsAPressOnTheBarAndAClickOnTheItem) {
@@ -293,10 +294,10 @@ TEST_F(ExamplesUiTest, AMenuCommandIsAPressOnTheBarAndAClickOnTheItem) {
     Release(help, itemAt);
     EXPECT_TRUE(shown);
     EXPECT_EQ(Texts(List()),
-              (std::vector<std::string>{"Mouse: MOUSEMOVE, snTopLeft", "Mouse: LBUTTONDOWN, snTopLeft",
-                                        "Delay: 1000", "Mouse: MOUSEMOVE, snTopLeft",
-                                        "Mouse: MOUSEMOVE, snTopLeft",
-                                        "Mouse: LBUTTONCLICK, snTopLeft", "Delay: 1000"}));
+              (std::vector<std::string>{
+                  "Mouse: MOUSEMOVE, snTopLeft", "Mouse: LBUTTONDOWN, snTopLeft", "Delay: 1000",
+                  "Mouse: MOUSEMOVE, snTopLeft", "Mouse: MOUSEMOVE, snTopLeft",
+                  "Mouse: LBUTTONCLICK, snTopLeft", "Delay: 1000"}));
 }
 
 TEST_F(ExamplesUiTest, RecordRefusedWhileAnImageStaysOpen) {
@@ -469,8 +470,9 @@ TEST_F(ExamplesUiTest, YesInTheTechniquesDialogPlaysTheTechniqueShown) {
 
 TEST_F(ExamplesUiTest, ExampleCommandsFollowTheImagesAndTheRecording) {
     auto enabled = [&](const char* name) {
-        return window->findChild<QAction*>(name) ? window->findChild<QAction*>(name)->isEnabled()
-                                                 : qobject_cast<QAbstractButton*>(Control(name))->isEnabled();
+        return window->findChild<QAction*>(name)
+                   ? window->findChild<QAction*>(name)->isEnabled()
+                   : qobject_cast<QAbstractButton*>(Control(name))->isEnabled();
     };
     for (const char* name : {"mnExample1", "mnExample15", "mnShowPlayer", "mnShowMaker",
                              "tbMakeExample", "mmnOptions", "mnAbout"})
@@ -478,7 +480,8 @@ TEST_F(ExamplesUiTest, ExampleCommandsFollowTheImagesAndTheRecording) {
     EXPECT_FALSE(window->findChild<QAction*>("mnExample16")->isVisible());
     Record();
     OpenImage();
-    for (const char* name : {"mnShowPlayer", "mnShowMaker", "tbMakeExample", "tbSaveAs", "mnSaveAs"})
+    for (const char* name :
+         {"mnShowPlayer", "mnShowMaker", "tbMakeExample", "tbSaveAs", "mnSaveAs"})
         EXPECT_FALSE(enabled(name)) << name;
     Examples().Master()->btStopClick();
     EXPECT_TRUE(enabled("tbSaveAs"));
@@ -717,9 +720,9 @@ TEST_F(ExamplesUiTest, AChoiceInTheOperationListIsNamedAfterTheBox) {
     const QPoint offset = list->viewport()->mapToGlobal(item) - combo->mapToGlobal(QPoint(0, 0));
     Click(list->viewport(), item);
     if (combo->view()->isVisible()) combo->hidePopup();
-    ASSERT_EQ(Texts(List()), (std::vector<std::string>{"Mouse: MOUSEMOVE, snImageOperation",
-                                                       "Mouse: LBUTTONCLICK, snImageOperation",
-                                                       "Delay: 1000"}));
+    ASSERT_EQ(Texts(List()),
+              (std::vector<std::string>{"Mouse: MOUSEMOVE, snImageOperation",
+                                        "Mouse: LBUTTONCLICK, snImageOperation", "Delay: 1000"}));
     EXPECT_EQ(MouseAt(List(), 1).X, offset.x());
     EXPECT_EQ(MouseAt(List(), 1).Y, offset.y());
 }
@@ -740,9 +743,9 @@ TEST_F(ExamplesUiTest, AnotherMenuTitlePressedWhileAMenuIsOpenIsRecorded) {
     // The open menu takes the press first.
     const QPoint title = bar->mapToGlobal(bar->actionGeometry(windows->menuAction()).center());
     Press(help, help->mapFromGlobal(title));
-    EXPECT_EQ(Texts(List()), (std::vector<std::string>{"Mouse: MOUSEMOVE, snTopLeft",
-                                                       "Mouse: LBUTTONDOWN, snTopLeft",
-                                                       "Delay: 1000"}));
+    EXPECT_EQ(Texts(List()),
+              (std::vector<std::string>{"Mouse: MOUSEMOVE, snTopLeft",
+                                        "Mouse: LBUTTONDOWN, snTopLeft", "Delay: 1000"}));
     while (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
 }

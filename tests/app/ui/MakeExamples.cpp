@@ -20,11 +20,11 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
-#include <QCheckBox>
-#include <QDir>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -244,8 +244,7 @@ const std::vector<TExampleScript> kScripts = {
     {15,
      [](TScript& s) {
          s.Open("chelsea_red_1.jpg");
-         s.Note("Two pictures with the same red cast. The first is corrected as usual ...",
-                3500);
+         s.Note("Two pictures with the same red cast. The first is corrected as usual ...", 3500);
          s.Click("btStart");
          s.Open("chelsea_red_2.jpg");
          s.Note("... and Repeat applies the very same correction to the second one.", 3500);
@@ -277,8 +276,7 @@ const std::vector<TExampleScript> kScripts = {
     {4,
      [](TScript& s) {
          s.Open("coffee_dark.jpg");
-         s.Note("Dark, with a purple cast. The saucer's red is known, with its brightness.",
-                3500);
+         s.Note("Dark, with a purple cast. The saucer's red is known, with its brightness.", 3500);
          s.Click("rbColorBrightness");
          s.PickColor(0);
          s.Drag({140, 300}, {180, 340});
@@ -289,8 +287,7 @@ const std::vector<TExampleScript> kScripts = {
     {9,
      [](TScript& s) {
          s.Open("coffee_cast.jpg");
-         s.Note("A brown cast. The cup is red and the table behind is a neutral gray-brown.",
-                3500);
+         s.Note("A brown cast. The cup is red and the table behind is a neutral gray-brown.", 3500);
          s.PickColor(0);
          s.Drag({140, 300}, {180, 340});
          s.Click("btGray");
@@ -339,8 +336,7 @@ const std::vector<TExampleScript> kScripts = {
          s.Open("coffee_purple.jpg");
          s.Note("The red cup and saucer turned purple. Only they should change.", 3000);
          s.Click("tbInternalArea");
-         s.Note("An internal area hatches everything outside it: that part stays as it is.",
-                3500);
+         s.Note("An internal area hatches everything outside it: that part stays as it is.", 3500);
          s.Drag({90, 20}, {650, 530});
          s.PickColor(0);
          s.Drag({140, 300}, {180, 340});
@@ -447,8 +443,8 @@ int main(int argc, char** argv) {
             // The pictures each example leaves, to look at.
             int k = 0;
             for (TfrmMDIChild* w : frame.ImageWindows())
-                SaveBitmap(std::string(argv[2]) + "/Example" + std::to_string(script.Number) +
-                               "_" + std::to_string(++k) + ".bmp",
+                SaveBitmap(std::string(argv[2]) + "/Example" + std::to_string(script.Number) + "_" +
+                               std::to_string(++k) + ".bmp",
                            w->Image());
         }
         const std::string file =
