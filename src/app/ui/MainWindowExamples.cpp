@@ -436,12 +436,12 @@ void TFrameExamples::RecordMouse(QWidget* widget, const QMouseEvent& event) {
         if (widget != child->viewport()) return; // the scroll bars are the window's frame
         message.Event = buttonEvent();
         Record(message, child);
-        if (press) pressed = {true, false, child};
+        if (press || doubleClick) pressed = {true, false, child};
         return;
     }
     message.Event = buttonEvent();
     Record(message, nullptr);
-    if (press) pressed = {true, false, nullptr};
+    if (press || doubleClick) pressed = {true, false, nullptr};
 }
 
 // ---- The scene ----

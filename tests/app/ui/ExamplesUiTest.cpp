@@ -775,3 +775,45 @@ TEST_F(ExamplesUiTest, DecliningToMaximiseLeavesEverythingAsItWas) {
 }
 
 } // namespace
+
+namespace {
+
+// Counts the mouse inputs a widget receives, in order.
+class TInputSpy : public QObject {
+  public:
+    std::vector<QEvent::Type> Inputs;
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
+            t == QEvent::MouseButtonDblClick)
+            Inputs.push_back(t);
+        return false;
+    }
+};
+
+TEST_F(ExamplesUiTest, ADoubleClickIsRecordedAndPlayedAsOne) {
+    Record();
+    QWidget* start = Control("btStart");
+    Press(start, {5, 4});
+    Release(start, {5, 4});
+    Mouse(start, QEvent::MouseButtonDblClick, {5, 4}, Qt::LeftButton, Qt::LeftButton);
+    Release(start, {5, 4});
+    EXPECT_EQ(Texts(List()),
+              (std::vector<std::string>{"Mouse: MOUSEMOVE, snStart", "Mouse: LBUTTONCLICK, snStart",
+                                        "Delay: 1000", "Mouse: MOUSEMOVE, snStart",
+                                        "Mouse: LBUTTONDBLCLK, snStart", "Delay: 1000"}));
+    Examples().Master()->btStopClick();
+
+    TInputSpy spy;
+    start->installEventFilter(&spy);
+    ASSERT_TRUE(Examples().StartPlayback(Examples().Master()));
+    ASSERT_TRUE(PlayToEnd());
+    start->removeEventFilter(&spy);
+    using E = QEvent;
+    EXPECT_EQ(spy.Inputs,
+              (std::vector<QEvent::Type>{E::MouseButtonPress, E::MouseButtonRelease,
+                                         E::MouseButtonPress, E::MouseButtonRelease,
+                                         E::MouseButtonDblClick, E::MouseButtonRelease}));
+}
+
+} // namespace
