@@ -80,7 +80,10 @@ int TExampleRecorder::HandleMessage(const TRecorderMessage& message, const TShow
         const TNamedPlace place = name();
         TShowCmdMouse* last = AsMouse(list_.Items(list_.Count() - 1));
         if (last && last->X == place.X && last->Y == place.Y) {
-            last->Event = left ? meLButtonClick : meRButtonClick;
+            // The release that ends a double click keeps it a double click (a click would lose
+            // the double click on playback).
+            if (last->Event != meLButtonDblClk && last->Event != meRButtonDblClk)
+                last->Event = left ? meLButtonClick : meRButtonClick;
             list_.AddDelay(kRecordedDelay);
         } else {
             pairThenDelay(place, left ? meLButtonUp : meRButtonUp);

@@ -23,6 +23,7 @@ bool CommandEnabled(unsigned needs, const TCommandState& s) {
         {kNeedsUndo, s.ActiveImage && s.CanUndo},
         {kNeedsRedo, s.ActiveImage && s.CanRedo},
         {kNotCutting, !s.Cutting},
+        {kNotPlaying, !s.Playing},
     };
     for (const auto& rule : rules)
         if ((needs & rule.Need) && !rule.Met) return false;

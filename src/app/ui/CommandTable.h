@@ -26,12 +26,14 @@ enum TCommandNeeds : unsigned {
     kNeedsRedo = 1u << 7,       // ... and one to redo
     kNotCutting = 1u << 8,      // the cut-fragment tool is not the current one
     kAnyItemEnabled = 1u << 9,  // a menu: one of its items is enabled
+    kNotPlaying = 1u << 10,     // no example is being played
 };
 
 // The state the enabling rules are decided on.
 struct TCommandState {
     bool Busy = false;
-    bool Recording = false;
+    bool Recording = false; // an example is being recorded or its commands edited
+    bool Playing = false;   // an example is being played
     bool ClipboardImage = false;
     bool ActiveImage = false;
     int Windows = 0; // image windows open

@@ -2,6 +2,7 @@
 
 #include "app/ui/Artwork.h"
 #include "app/ui/FileCommands.h"
+#include "app/ui/FrameExamples.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/ProgressForm.h"
@@ -77,6 +78,7 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     setAcceptDrops(true);
     resize(1100, 760);
     QTimer::singleShot(0, this, &TfrmMDIParent::StartupDialogs);
+    WireExamples();
 }
 
 TfrmMDIParent::~TfrmMDIParent() {
@@ -167,6 +169,8 @@ void TfrmMDIParent::ShowAsConfigured() {
         showMinimized();
     else
         show();
+    // The techniques dialog, once the window is up.
+    QTimer::singleShot(0, this, [this] { examples_->StartupOffer(); });
 }
 
 void TfrmMDIParent::StartupDialogs() {

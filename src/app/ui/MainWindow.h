@@ -32,6 +32,7 @@ class TCorrectionFileCommands;
 class TCommandTable;
 class TGeometryCommands;
 class TFileCommands;
+class TFrameExamples;
 class TPanoramaCommands;
 class TPrintCommands;
 class TfrmMDIChild;
@@ -126,6 +127,10 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     QLabel* StatusPixel() const { return statusPixel_; }
     QLabel* StatusHint() const { return statusHint_; }
     QMdiArea* MdiArea() const { return mdiArea_; }
+    // The lower panel (its top edge parts the places examples name from the top and the bottom).
+    QWidget* LowerPanel() const { return panel_.Panel; }
+    // Recording and playing examples, the Examples menu, Options and About.
+    TFrameExamples& Examples() const { return *examples_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -154,6 +159,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     void WireCorrectionFiles();
     // The histogram dock, before and after, Open Recent (MainWindowViews.cpp).
     void WireViews();
+    // The examples and the auxiliary dialogs (MainWindowExamples.cpp).
+    void WireExamples();
     void ReleaseGroup(QButtonGroup* group);
     bool AskToClose(TfrmMDIChild* window);
     void CheckClipboard();
@@ -184,7 +191,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
         QSpinBox* FilterRange = nullptr;
         QSpinBox* FilterPasses = nullptr;
         QCheckBox* CreateNewWindow = nullptr;
-        QWidget* Bar = nullptr; // the tool bar the panel lies in
+        QWidget* Bar = nullptr;   // the tool bar the panel lies in
+        QWidget* Panel = nullptr; // the panel itself
         TCorrectionCommands::TPanel Correction; // what the correction shows and hides
     } panel_;
     std::unique_ptr<TProgressForm> progressForm_;
@@ -199,6 +207,7 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     TColCorParam* colCorParam_ = nullptr;
     TPrintCommands* printCommands_ = nullptr;
     int tool_ = tkNone; // the current mouse tool; the image windows read it
+    TFrameExamples* examples_ = nullptr;
     TWindowCounters counters_;
     std::string lastNewName_; // the name OpenNewImage just drew
     bool lowColorDisplay_ = false;

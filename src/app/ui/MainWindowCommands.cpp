@@ -2,6 +2,7 @@
 // states follow the frame.
 #include "app/ui/CommandTable.h"
 #include "app/ui/FileCommands.h"
+#include "app/ui/FrameExamples.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
@@ -156,7 +157,7 @@ void TfrmMDIParent::CreateCommands() {
         {.Item = "mnPanorama", .Menu = "mmnImage", .Caption = "&Panorama...",
          .Handler = [this] { panoramaCommands_->mnPanoramaClick(); }, .SeparatorBefore = true},
 
-        {.Item = "mmnOptions", .Caption = "&Options..."},
+        {.Item = "mmnOptions", .Caption = "&Options...", .Needs = kNotPlaying},
 
         {.Item = "mnTile", .Menu = "mmnWindows", .Caption = "&Tile", .Button = "btTile",
          .Hint = "Arrange images side by side", .Needs = kNeedsImage, .Anchor = 26,
@@ -190,7 +191,8 @@ void TfrmMDIParent::CreateCommands() {
          .Handler = help(8)},
         {.Item = "mnTechnicalSupport", .Menu = "mmnHelp", .Caption = "&Technical Support",
          .Handler = help(13)},
-        {.Item = "mnAbout", .Menu = "mmnHelp", .Caption = "&About...", .SeparatorBefore = true},
+        {.Item = "mnAbout", .Menu = "mmnHelp", .Caption = "&About...", .Needs = kNotPlaying,
+         .SeparatorBefore = true},
 
         // The tool bar's own buttons.
         {.Button = "tbZoomIn", .Hint = "Zoom In", .Needs = kNeedsImage, .Anchor = 13,
@@ -218,7 +220,7 @@ void TfrmMDIParent::CreateCommands() {
          .Handler = [this] { mdiArea_->activateNextSubWindow(); }},
         {.Button = "tbInformation", .Hint = "Image information", .Needs = kNeedsImage,
          .Anchor = 28, .Handler = [this] { geometryCommands_->tbInformationClick(); }},
-        {.Button = "tbMakeExample", .Hint = "Make Example", .Needs = kNeedsNoImage,
+        {.Button = "tbMakeExample", .Hint = "Make Example", .Needs = kNeedsNoImage | kNotPlaying,
          .Anchor = 29},
         // Before and after (their handlers come with the views).
         {.Button = "tbBeforeAfter",
@@ -257,17 +259,18 @@ void TfrmMDIParent::CreateCommands() {
         commands_->Add({.Item = QString("mnExample%1").arg(i + 1),
                         .Menu = "mnExamples",
                         .Caption = kExampleTitles[i],
+                        .Needs = kNotPlaying,
                         .Hidden = i >= 15});
     }
     commands_->Add({.Item = "mnShowPlayer",
                     .Menu = "mnExamples",
                     .Caption = "&Play Example...",
-                    .Needs = kNeedsNoImage,
+                    .Needs = kNeedsNoImage | kNotPlaying,
                     .SeparatorBefore = true});
     commands_->Add({.Item = "mnShowMaker",
                     .Menu = "mnExamples",
                     .Caption = "&Make Example...",
-                    .Needs = kNeedsNoImage});
+                    .Needs = kNeedsNoImage | kNotPlaying});
     menuBar()->insertAction(commands_->Menu("mmnWindows")->menuAction(),
                             commands_->Action("mmnOptions"));
     CreateWindowList();
@@ -325,7 +328,9 @@ void TfrmMDIParent::UpdateCommands() {
     if (destroying_) return;
     TCommandState state;
     state.Busy = IsBusy();
-    state.Recording = recording_;
+    state.Recording =
+        recording_ || (examples_ && (examples_->Recording() || examples_->EditingExample()));
+    state.Playing = examples_ && examples_->Playing();
     state.ClipboardImage = clipboardImage_;
     TfrmMDIChild* active = ActiveImageWindow();
     state.ActiveImage = active != nullptr;

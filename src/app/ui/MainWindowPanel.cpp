@@ -241,6 +241,7 @@ void TfrmMDIParent::CreateLowerPanel() {
     scroller->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     bottom->addWidget(scroller);
     panel_.Bar = bottom;
+    panel_.Panel = panel;
 }
 
 void TfrmMDIParent::ApplyConfiguration() {

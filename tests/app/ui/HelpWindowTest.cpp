@@ -1,6 +1,7 @@
 // The help window: pages by topic number from the help folder beside the program, F1 on a
 // widget with a help context, and the links that play a built-in example.
 #include "app/ui/HelpWindow.h"
+#include "base/ProgramFolder.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -54,14 +57,20 @@ TEST(HelpWindowTest, ExampleLinksGoToThePlayerAndOtherwiseNameAMissingExample) {
     const QUrl page = browser->source();
     ASSERT_TRUE(page.path().endsWith("techniques.html"));
 
-    // No player yet: the missing example file is named, and the page stays.
+    // No player yet: a missing example file is named, and the page stays. (The built-in
+    // examples lie beside the tests once they are built; then nothing is said.)
     {
         ScriptedDialogs dialogs;
+        const bool present = std::filesystem::exists(ProgramFolder() + "Images/Example7.shw");
         browser->setSource(QUrl("example:7"));
-        ASSERT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_EQ(dialogs.messages[0].kind, "Warning");
-        EXPECT_EQ(dialogs.messages[0].text.rfind("Example Example7.shw not found in ", 0), 0u)
-            << dialogs.messages[0].text;
+        if (present) {
+            EXPECT_TRUE(dialogs.messages.empty());
+        } else {
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0].kind, "Warning");
+            EXPECT_EQ(dialogs.messages[0].text.rfind("Example Example7.shw not found in ", 0), 0u)
+                << dialogs.messages[0].text;
+        }
         EXPECT_EQ(browser->source(), page);
     }
     // With a player the link plays that example.
