@@ -313,7 +313,7 @@ void TfrmMDIChild::DeleteActiveRegion() {
     if (deleted.RepaintFrom >= 0)
         for (int i = deleted.RepaintFrom; i < document_->Regions.Count(); ++i)
             InvalidateRegion(*document_->Regions.Items(i));
-    if (OnAreasChanged) OnAreasChanged();
+    if (OnRegionsChanged) OnRegionsChanged();
 }
 
 void TfrmMDIChild::DeleteAllRegions() {
@@ -463,7 +463,7 @@ void TfrmMDIChild::FinishRegion(int tool, bool ctrl, const QRect& band) {
     }
     if (TRefRegion* previous = document_->Regions.SetActive(added)) InvalidateRegion(*previous);
     InvalidateRegion(*added);
-    if (OnAreasChanged) OnAreasChanged();
+    if (OnRegionsChanged) OnRegionsChanged();
 }
 
 void TfrmMDIChild::FinishArea(int tool, bool ctrl, const QRect& band) {
