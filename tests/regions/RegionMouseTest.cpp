@@ -143,12 +143,14 @@ TEST_F(RegionMouseTest, ToolSevenTakesTheColourAndReplaceImageEmptiesTheLists) {
     EXPECT_EQ(taken, MakeColorRef(128, 128, 128));
     EXPECT_TRUE(window->Document().Regions.Empty()); // nothing stored on the image
 
-    int areaChanges = 0;
+    int areaChanges = 0, regionChanges = 0;
     window->OnAreasChanged = [&] { ++areaChanges; };
+    window->OnRegionsChanged = [&] { ++regionChanges; };
     Drag(tkRefWhite, {20, 20}, {40, 40});
     Drag(tkInternalArea, {50, 50}, {80, 80});
     Drag(tkCutFragment, {50, 50}, {80, 80});
     EXPECT_EQ(areaChanges, 1);
+    EXPECT_EQ(regionChanges, 1);
     window->Document().Replace(Gray(50, 50, 10), "New 1", "Resize");
     EXPECT_TRUE(window->Document().Regions.Empty());
     EXPECT_TRUE(window->Document().Areas.Empty());

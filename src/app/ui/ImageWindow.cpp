@@ -346,7 +346,7 @@ void TfrmMDIChild::DeleteActiveRegion() {
     if (deleted.RepaintFrom >= 0)
         for (int i = deleted.RepaintFrom; i < document_->Regions.Count(); ++i)
             InvalidateRegion(*document_->Regions.Items(i));
-    if (OnAreasChanged) OnAreasChanged();
+    if (OnRegionsChanged) OnRegionsChanged();
     emit regionsChanged();
 }
 
@@ -497,7 +497,7 @@ void TfrmMDIChild::FinishRegion(int tool, bool ctrl, const QRect& band) {
     }
     if (TRefRegion* previous = document_->Regions.SetActive(added)) InvalidateRegion(*previous);
     InvalidateRegion(*added);
-    if (OnAreasChanged) OnAreasChanged();
+    if (OnRegionsChanged) OnRegionsChanged();
     emit regionsChanged();
 }
 

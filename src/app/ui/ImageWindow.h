@@ -50,9 +50,10 @@ class TfrmMDIChild : public QAbstractScrollArea {
     SaveRequest OnSaveRequest;
     // A colour taken from the image with tool 7 (red in bits 0-7, green 8-15, blue 16-23).
     std::function<void(uint32_t color)> OnColorFromImage;
-    // The region or area list gained or lost entries (the frame's "Delete all areas" and "Auto"
-    // follow them).
+    // The area list gained or lost entries (the frame's "Delete all areas" follows it).
     std::function<void()> OnAreasChanged;
+    // The region list gained or lost entries (the frame's "Auto" follows it).
+    std::function<void()> OnRegionsChanged;
     // The document changed (its image, name or saved state), after the window followed it.
     std::function<void()> OnDocumentChanged;
     // True while the program is busy: the window then refuses to close.

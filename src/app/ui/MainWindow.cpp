@@ -249,6 +249,7 @@ TfrmMDIChild* TfrmMDIParent::OpenDocumentWindow(std::shared_ptr<TImageDocument> 
     child->OnSaveRequest = [this](TfrmMDIChild* w) { return fileCommands_->SaveImageAs(w); };
     child->OnColorFromImage = [this](uint32_t color) { ColorFromImage(color); };
     child->OnAreasChanged = [this] { UpdateCommands(); };
+    child->OnRegionsChanged = [this] { UpdateCommands(); };
     child->OnDocumentChanged = [this] { UpdateCommands(); };
     child->IsBusy = [this] { return IsBusy(); };
     child->Document().WindowNumber = counters_.NextWindowNumber();
