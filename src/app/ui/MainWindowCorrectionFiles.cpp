@@ -15,15 +15,15 @@
 // The three File menu items of saved corrections, after the collection's. What Repeat remembers
 // is the correction commands' remembered results with the operation of the panel.
 void TfrmMDIParent::WireCorrectionFiles() {
-    TCorrectionFileCommands::THost host;
-    host.CurrentCorrection = [this] {
+    TCorrectionFileCommands::TRepeat repeat;
+    repeat.CurrentCorrection = [this] {
         TCorrectionFile c;
         c.Operation = std::min<int>(Config.ImageOperation, ioFilter);
         c.FilterPasses = std::clamp<int>(Config.FilterPasses, 1, 10);
         c.Remembered = correctionCommands_->Operations().Remembered;
         return c;
     };
-    host.AdoptCorrection = [this](const TCorrectionFile& c) {
+    repeat.AdoptCorrection = [this](const TCorrectionFile& c) {
         correctionCommands_->Operations().Remembered = c.Remembered;
         Config.ImageOperation = uint8_t(c.Operation);
         Config.FilterPasses = uint16_t(c.FilterPasses);
@@ -31,9 +31,7 @@ void TfrmMDIParent::WireCorrectionFiles() {
         panel_.Operation->setCurrentIndex(c.Operation);
         panel_.FilterPasses->setValue(c.FilterPasses);
     };
-    host.JpegQuality = [this] { return int(Config.JpegQuality); };
-    host.Parent = this;
-    correctionFileCommands_ = new TCorrectionFileCommands(std::move(host), this);
+    correctionFileCommands_ = new TCorrectionFileCommands(*this, std::move(repeat), this);
     TCorrectionFileCommands* commands = correctionFileCommands_;
 
     const struct {

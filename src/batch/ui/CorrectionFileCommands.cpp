@@ -1,5 +1,6 @@
 #include "batch/ui/CorrectionFileCommands.h"
 
+#include "base/Configuration.h"
 #include "base/UserDialogs.h"
 #include "batch/ui/BatchDialog.h"
 
@@ -22,13 +23,16 @@ std::string AskWithDialog(QWidget* parent, bool save) {
 
 } // namespace
 
-TCorrectionFileCommands::TCorrectionFileCommands(THost host, QObject* parent)
-    : QObject(parent), host_(std::move(host)) {
-    AskCorrectionName = [this](bool save) { return AskWithDialog(host_.Parent, save); };
+TCorrectionFileCommands::TCorrectionFileCommands(TWorkspace& workspace, TRepeat repeat,
+                                                 QObject* parent)
+    : QObject(parent), workspace_(workspace), repeat_(std::move(repeat)) {
+    AskCorrectionName = [this](bool save) {
+        return AskWithDialog(workspace_.DialogParent(), save);
+    };
 }
 
 void TCorrectionFileCommands::mnSaveCorrectionClick() {
-    const TCorrectionFile correction = host_.CurrentCorrection();
+    const TCorrectionFile correction = repeat_.CurrentCorrection();
     std::string problem;
     if (!CorrectionIsComplete(correction, problem)) {
         ShowError("There is no correction to save yet: Repeat has nothing to apply for the "
@@ -50,15 +54,15 @@ void TCorrectionFileCommands::mnLoadCorrectionClick() {
         ShowError(message);
         return;
     }
-    host_.AdoptCorrection(correction);
+    repeat_.AdoptCorrection(correction);
 }
 
 void TCorrectionFileCommands::mnCorrectManyFilesClick() {
     if (!dialog_) {
         TBatchDialog::THost host;
-        host.CurrentCorrection = host_.CurrentCorrection;
-        host.JpegQuality = host_.JpegQuality ? host_.JpegQuality() : 90;
-        dialog_ = new TBatchDialog(std::move(host), host_.Parent);
+        host.CurrentCorrection = repeat_.CurrentCorrection;
+        host.JpegQuality = int(workspace_.Configuration().JpegQuality);
+        dialog_ = new TBatchDialog(std::move(host), workspace_.DialogParent());
         dialog_->setAttribute(Qt::WA_DeleteOnClose);
     }
     dialog_->show();

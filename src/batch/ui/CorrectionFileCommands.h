@@ -1,6 +1,7 @@
 #pragma once
 #include "batch/CorrectionFile.h"
 #include "batch/ui/BatchDialog.h"
+#include "document/Workspace.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,21 +10,18 @@
 
 class QWidget;
 
-// The File menu's "Save correction...", "Load correction..." and "Correct many files...". The
-// frame gives access to what Repeat remembers and routes the three menu items here.
+// The File menu's "Save correction...", "Load correction..." and "Correct many files...". They
+// work in the workspace (its configuration, its dialog parent); what Repeat remembers is the
+// correction commands', reached through the two functions the frame gives.
 class TCorrectionFileCommands : public QObject {
   public:
-    struct THost {
+    struct TRepeat {
         // What Repeat would apply now: the remembered results and the operation of the panel.
         std::function<TCorrectionFile()> CurrentCorrection;
         // Makes a loaded correction what Repeat applies.
         std::function<void(const TCorrectionFile&)> AdoptCorrection;
-        // The JPEG quality the dialog starts with.
-        std::function<int()> JpegQuality;
-        // Parent of the dialogs.
-        QWidget* Parent = nullptr;
     };
-    explicit TCorrectionFileCommands(THost host, QObject* parent = nullptr);
+    TCorrectionFileCommands(TWorkspace& workspace, TRepeat repeat, QObject* parent = nullptr);
 
     // Asks for a file name (save: with ".twcorr" added when the name has no extension); "" when
     // the user cancelled. Tests replace it with scripted answers.
@@ -36,6 +34,7 @@ class TCorrectionFileCommands : public QObject {
     TBatchDialog* Dialog() const { return dialog_; }
 
   private:
-    THost host_;
+    TWorkspace& workspace_;
+    TRepeat repeat_;
     QPointer<TBatchDialog> dialog_;
 };
