@@ -13,8 +13,7 @@
 #include "panorama/ui/PanoramaCommands.h"
 #include "print/ui/PrintCommands.h"
 #include "support/ExampleScreen.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempFolder.h"
+#include "support/FrameFixture.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -63,17 +62,6 @@ void Click(QWidget* w, QPoint p) {
     Release(w, p);
 }
 
-std::unique_ptr<TDIBImage> MakeImage(int width, int height) {
-    TBitmapInfoHeader h;
-    h.biWidth = width;
-    h.biHeight = height;
-    auto image = std::make_unique<TDIBImage>();
-    EXPECT_TRUE(image->Allocate(h));
-    for (int64_t i = 0; i < image->ImageSize(); ++i)
-        image->Bits[i] = uint8_t(i * 7);
-    return image;
-}
-
 // The commands as the editor lists them.
 std::vector<std::string> Texts(const TShowList& list) {
     std::vector<std::string> texts;
@@ -86,21 +74,18 @@ const TShowCmdMouse& MouseAt(const TShowList& list, int i) {
     return *AsMouse(list.Items(i));
 }
 
-class ExamplesUiTest : public testing::Test {
+class ExamplesUiTest : public FrameFixture {
   protected:
-    TempFolder folder;
-    std::unique_ptr<TfrmMDIParent> window;
-    std::unique_ptr<ScriptedDialogs> dialogs;
     std::string imagePath;
 
+    ExamplesUiTest() { show = false; } // shown over the whole screen below
     void SetUp() override {
-        window = std::make_unique<TfrmMDIParent>(folder.File("Tintwise.cfg"));
+        FrameFixture::SetUp();
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         window->setGeometry(screen);
         window->show();
         window->activateWindow();
         QApplication::processEvents();
-        dialogs = std::make_unique<ScriptedDialogs>();
         imagePath = folder.File("photo.bmp");
         ASSERT_TRUE(SaveBitmap(imagePath, *MakeImage(120, 90)));
         Examples().TimeScale = 0;
@@ -108,9 +93,7 @@ class ExamplesUiTest : public testing::Test {
     }
     void TearDown() override {
         Examples().StopRecording();
-        window->Config.PromptToSave = 0;
-        window.reset();
-        dialogs.reset();
+        FrameFixture::TearDown();
     }
     TFrameExamples& Examples() const { return window->Examples(); }
     TShowList& List() const { return Examples().List(); }

@@ -8,8 +8,7 @@
 #include "base/ToolKind.h"
 #include "image/BmpFile.h"
 #include "regions/RefRegionList.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempFolder.h"
+#include "support/FrameFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,17 +30,6 @@
 
 namespace {
 
-std::unique_ptr<TDIBImage> Picture(int width, int height) {
-    TBitmapInfoHeader h;
-    h.biWidth = width;
-    h.biHeight = height;
-    auto image = std::make_unique<TDIBImage>();
-    EXPECT_TRUE(image->Allocate(h));
-    for (int64_t i = 0; i < image->ImageSize(); ++i)
-        image->Bits[i] = uint8_t(i * 5);
-    return image;
-}
-
 // Waits until the condition holds (or five seconds have passed), letting events in.
 template <class Condition> bool WaitFor(Condition condition) {
     QElapsedTimer timer;
@@ -51,27 +39,16 @@ template <class Condition> bool WaitFor(Condition condition) {
     return condition();
 }
 
-class FilesAndMessagesTest : public testing::Test {
+class FilesAndMessagesTest : public FrameFixture {
   protected:
-    TempFolder folder;
-    std::unique_ptr<TfrmMDIParent> window;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-
     void SetUp() override {
-        window = std::make_unique<TfrmMDIParent>(folder.File("Tintwise.cfg"));
+        FrameFixture::SetUp();
         window->Config.PromptToSave = 0;
         window->Config.ProgressDelay = 59;
-        window->show();
-        QApplication::processEvents();
-        dialogs = std::make_unique<ScriptedDialogs>();
-    }
-    void TearDown() override {
-        dialogs.reset();
-        window.reset();
     }
     std::string WriteBmp(const std::string& name, int width = 40, int height = 30) {
         const std::string file = folder.File(name);
-        std::unique_ptr<TDIBImage> image = Picture(width, height);
+        std::unique_ptr<TDIBImage> image = MakeImage(width, height);
         EXPECT_EQ(WriteBitmapFile(file, image->Header, image->Bits), 0);
         return file;
     }
@@ -216,7 +193,7 @@ TEST_F(FilesAndMessagesTest, PasteWithoutAnImageOnTheClipboardSaysSo) {
 TEST_F(FilesAndMessagesTest, StartWithNothingToCorrectSaysHowAndMakesNoWindow) {
     window->Config.AutoCorrection = 0;
     window->Config.CreateNewWindow = 1;
-    window->OpenNewImage(Picture(40, 30));
+    window->OpenNewImage(MakeImage(40, 30));
     auto* start = window->findChild<QAbstractButton*>("btStart");
     ASSERT_NE(start, nullptr);
     start->click();
@@ -235,7 +212,7 @@ TEST_F(FilesAndMessagesTest, AUniformInternalAreaWarnsAndTheAnswerIsKept) {
     for (bool yes : {false, true}) {
         dialogs->messages.clear();
         window->CloseAllImages();
-        TfrmMDIChild* child = window->OpenNewImage(Picture(60, 40));
+        TfrmMDIChild* child = window->OpenNewImage(MakeImage(60, 40));
         auto area = std::make_unique<TRefRegion>();
         area->Kind = rkInternalArea;
         area->Rect = {10, 10, 20, 20};
@@ -262,7 +239,7 @@ TEST_F(FilesAndMessagesTest, AUniformInternalAreaWarnsAndTheAnswerIsKept) {
 }
 
 TEST_F(FilesAndMessagesTest, ToolHintsSayWhatTheToolsAreFor) {
-    window->OpenNewImage(Picture(40, 30));
+    window->OpenNewImage(MakeImage(40, 30));
     window->SelectTool(tkCutFragment);
     EXPECT_NE(window->StatusHint()->text().indexOf("press Start to cut"), -1);
     auto* eyedropper = window->findChild<QAbstractButton*>("tbEyedropper");

@@ -4,8 +4,7 @@
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/SplitDivider.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempFolder.h"
+#include "support/FrameFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -82,24 +81,13 @@ template <class Condition> bool WaitFor(Condition condition) {
     return condition();
 }
 
-class SeeTheChangeTest : public testing::Test {
+class SeeTheChangeTest : public FrameFixture {
   protected:
-    TempFolder folder;
-    std::unique_ptr<TfrmMDIParent> window;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-
+    SeeTheChangeTest() { size = QSize(1024, 768); }
     void SetUp() override {
-        window = std::make_unique<TfrmMDIParent>(folder.File("Tintwise.cfg"));
+        FrameFixture::SetUp();
         window->Config.PromptToSave = 0;
         window->Config.ProgressDelay = 59;
-        window->resize(1024, 768);
-        window->show();
-        QApplication::processEvents();
-        dialogs = std::make_unique<ScriptedDialogs>();
-    }
-    void TearDown() override {
-        dialogs.reset();
-        window.reset();
     }
     THistogramDock* Dock() { return window->findChild<THistogramDock*>(); }
     QAbstractButton* Button(const char* name) { return window->findChild<QAbstractButton*>(name); }
