@@ -9,11 +9,11 @@
 #include "image/BmpFile.h"
 #include "regions/RefRegionList.h"
 #include "support/FrameFixture.h"
+#include "support/WaitFor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,14 +30,6 @@
 
 namespace {
 
-// Waits until the condition holds (or five seconds have passed), letting events in.
-template <class Condition> bool WaitFor(Condition condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
 
 class FilesAndMessagesTest : public FrameFixture {
   protected:

@@ -5,10 +5,10 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/SplitDivider.h"
 #include "support/FrameFixture.h"
+#include "support/WaitFor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -73,13 +73,6 @@ QColor ShownAt(TfrmMDIChild* window, QPoint p) {
     return window->viewport()->grab().toImage().pixelColor(p);
 }
 
-template <class Condition> bool WaitFor(Condition condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
 
 class SeeTheChangeTest : public FrameFixture {
   protected:
@@ -161,7 +154,7 @@ TEST_F(SeeTheChangeTest, LargePicturesAreCountedAsideAndGiveTheSameCounts) {
     TfrmMDIChild* big = window->OpenNewImage(Landscape(1400, 1000));
     THistogramDock* dock = Dock();
     EXPECT_TRUE(dock->Counting()); // the window is usable at once
-    ASSERT_TRUE(WaitFor([&] { return !dock->Counting(); }));
+    ASSERT_TRUE(WaitFor([&] { return !dock->Counting(); }, 10000));
     ASSERT_NE(dock->View()->Data(), nullptr);
     const THistogramSet expected = PictureHistogram(big->Image());
     EXPECT_EQ(dock->View()->Data()->Red, expected.Red);
@@ -169,7 +162,7 @@ TEST_F(SeeTheChangeTest, LargePicturesAreCountedAsideAndGiveTheSameCounts) {
     // A count overtaken by a later change never shows: the last one does.
     PaintInPlace(big->Document(), 0, 700, 255, 255, 255);
     PaintInPlace(big->Document(), 0, 350, 0, 0, 0);
-    ASSERT_TRUE(WaitFor([&] { return !dock->Counting(); }));
+    ASSERT_TRUE(WaitFor([&] { return !dock->Counting(); }, 10000));
     EXPECT_EQ(dock->View()->Data()->Red[0], 350 * 1000);
     EXPECT_EQ(dock->View()->Data()->Red[255], 350 * 1000);
 }
@@ -283,7 +276,7 @@ TEST_F(SeeTheChangeTest, HistogramBesideTheDocumentsAt1024x768) {
     child->Document().Regions.Add(std::move(region));
     emit child->regionsChanged();
     THistogramDock* dock = Dock();
-    ASSERT_TRUE(WaitFor([&] { return !dock->Counting() && dock->View()->Data(); }));
+    ASSERT_TRUE(WaitFor([&] { return !dock->Counting() && dock->View()->Data(); }, 10000));
     // The dock stands beside the document area, whole, within the window.
     const QRect area = window->MdiArea()->geometry();
     const QRect beside = dock->geometry();

@@ -12,6 +12,7 @@
 #include "PrintTestImages.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
+#include "ui/PageSearch.h"
 #include "ui/PdfPrinter.h"
 
 #include <QDir>
@@ -248,27 +249,7 @@ QImage Render(const QString& pdf, int dpi, const std::string& folder) {
     return QImage(stem + ".png").convertToFormat(QImage::Format_RGB32);
 }
 
-// The bounding box of the pixels within `tolerance` of the colour.
-QRect Find(const QImage& page, QRgb colour, int tolerance = 40) {
-    QRect box;
-    for (int y = 0; y < page.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
-        for (int x = 0; x < page.width(); ++x)
-            if (std::abs(qRed(row[x]) - qRed(colour)) < tolerance &&
-                std::abs(qGreen(row[x]) - qGreen(colour)) < tolerance &&
-                std::abs(qBlue(row[x]) - qBlue(colour)) < tolerance)
-                box |= QRect(x, y, 1, 1);
-    }
-    return box;
-}
 
-QRect FindDark(const QImage& page, const QRect& area) {
-    QRect box;
-    for (int y = std::max(0, area.top()); y <= std::min(page.height() - 1, area.bottom()); ++y)
-        for (int x = std::max(0, area.left()); x <= std::min(page.width() - 1, area.right()); ++x)
-            if (qGray(page.pixel(x, y)) < 100) box |= QRect(x, y, 1, 1);
-    return box;
-}
 
 // Millimetres of a length in pixels at the resolution.
 double Mm(double pixels, int dpi) {

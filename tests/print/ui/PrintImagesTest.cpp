@@ -5,6 +5,7 @@
 #include "PrintTestImages.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
+#include "ui/PageSearch.h"
 #include "ui/PdfPrinter.h"
 
 #include <QApplication>
@@ -56,28 +57,7 @@ std::vector<QImage> Render(const std::string& pdf, int dpi, const QRect& crop = 
     return pages;
 }
 
-// The bounding box of the pixels close to the colour; null when there are none.
-QRect Find(const QImage& page, QRgb colour) {
-    QRect box;
-    for (int y = 0; y < page.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
-        for (int x = 0; x < page.width(); ++x)
-            if (std::abs(qRed(row[x]) - qRed(colour)) < 40 &&
-                std::abs(qGreen(row[x]) - qGreen(colour)) < 40 &&
-                std::abs(qBlue(row[x]) - qBlue(colour)) < 40)
-                box |= QRect(x, y, 1, 1);
-    }
-    return box;
-}
 
-// The dark (text) pixels inside the area.
-QRect FindDark(const QImage& page, const QRect& area) {
-    QRect box;
-    for (int y = std::max(0, area.top()); y <= std::min(page.height() - 1, area.bottom()); ++y)
-        for (int x = std::max(0, area.left()); x <= std::min(page.width() - 1, area.right()); ++x)
-            if (qGray(page.pixel(x, y)) < 100) box |= QRect(x, y, 1, 1);
-    return box;
-}
 
 // Records the text the image name label had each time it was painted, and how often the window
 // was painted. Installed on the application, so it sees the paints that happen before a test
