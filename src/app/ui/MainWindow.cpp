@@ -19,7 +19,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -63,22 +62,17 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     progressForm_ = std::make_unique<TProgressForm>();
     WireCommands();
     WireViews();
+    WireExamples();
 
     ApplyConfiguration();
     SelectTool(tkNone);
     correctionCommands_->ConnectPanel(panel_.Correction);
     counters_.RestartNames();
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { UpdateCommands(); });
-    // Whether the clipboard holds a picture is first asked once the window shows: the question
-    // loads every image format plugin Qt has, which would otherwise delay the start.
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
-            &TfrmMDIParent::CheckClipboard);
-    QTimer::singleShot(0, this, &TfrmMDIParent::CheckClipboard);
     UpdateCommands();
     setAcceptDrops(true);
     resize(1100, 760);
     QTimer::singleShot(0, this, &TfrmMDIParent::StartupDialogs);
-    WireExamples();
 }
 
 TfrmMDIParent::~TfrmMDIParent() {
@@ -90,12 +84,6 @@ TfrmMDIParent::~TfrmMDIParent() {
     mdiArea_ = nullptr;
     SetProgressSink(previousSink_);
     SetUserDialogs(previousDialogs_);
-}
-
-void TfrmMDIParent::CheckClipboard() {
-    const QMimeData* clip = QApplication::clipboard()->mimeData();
-    clipboardImage_ = clip && (clip->hasFormat("image/bmp") || clip->hasImage());
-    UpdateCommands();
 }
 
 void TfrmMDIParent::OutOfMemory() {

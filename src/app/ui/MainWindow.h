@@ -163,7 +163,6 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     void WireExamples();
     void ReleaseGroup(QButtonGroup* group);
     bool AskToClose(TfrmMDIChild* window);
-    void CheckClipboard();
 
     void mnTileClick();
     void mnCascadeClick();
@@ -213,7 +212,6 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     bool lowColorDisplay_ = false;
     bool destroying_ = false;
     bool closing_ = false;                      // the shutdown's questions are open
-    bool clipboardImage_ = false;               // the clipboard holds a picture to paste
     bool recording_ = false;                    // an example is being recorded
     int historyBlocks_ = kDefaultHistoryBlocks; // the undo history's size setting
 };

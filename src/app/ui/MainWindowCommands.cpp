@@ -331,7 +331,6 @@ void TfrmMDIParent::UpdateCommands() {
     state.Recording =
         recording_ || (examples_ && (examples_->Recording() || examples_->EditingExample()));
     state.Playing = examples_ && examples_->Playing();
-    state.ClipboardImage = clipboardImage_;
     TfrmMDIChild* active = ActiveImageWindow();
     state.ActiveImage = active != nullptr;
     state.Windows = int(ImageWindows().size());
