@@ -3,6 +3,7 @@
 #include "base/Progress.h"
 #include "image/ReadFailure.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -19,6 +20,63 @@
 #include <vector>
 
 namespace {
+
+// Debian's libtiff is loaded the first time a file needs it, not at start: the program's own TIFF
+// library reads the common files, and libtiff with the codecs it brings along would otherwise be
+// loaded before the first window. It stays loaded once it is.
+struct TLibtiff {
+    decltype(&TIFFClientOpenExt) ClientOpenExt = nullptr;
+    decltype(&TIFFClose) Close = nullptr;
+    decltype(&TIFFGetFieldDefaulted) GetFieldDefaulted = nullptr;
+    decltype(&TIFFGetField) GetField = nullptr;
+    decltype(&TIFFIsTiled) IsTiled = nullptr;
+    decltype(&TIFFOpenOptionsAlloc) OpenOptionsAlloc = nullptr;
+    decltype(&TIFFOpenOptionsFree) OpenOptionsFree = nullptr;
+    decltype(&TIFFOpenOptionsSetErrorHandlerExtR) OpenOptionsSetErrorHandlerExtR = nullptr;
+    decltype(&TIFFOpenOptionsSetMaxSingleMemAlloc) OpenOptionsSetMaxSingleMemAlloc = nullptr;
+    decltype(&TIFFOpenOptionsSetWarningHandlerExtR) OpenOptionsSetWarningHandlerExtR = nullptr;
+    decltype(&TIFFRGBAImageBegin) RGBAImageBegin = nullptr;
+    decltype(&TIFFRGBAImageEnd) RGBAImageEnd = nullptr;
+    decltype(&TIFFRGBAImageGet) RGBAImageGet = nullptr;
+    decltype(&TIFFRGBAImageOK) RGBAImageOK = nullptr;
+    decltype(&TIFFReadEncodedStrip) ReadEncodedStrip = nullptr;
+    decltype(&TIFFStripSize) StripSize = nullptr;
+    bool Loaded = false;
+};
+
+template <typename F> bool Resolve(void* library, const char* name, F& function) {
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
+}
+
+const TLibtiff& Libtiff() {
+    static const TLibtiff table = [] {
+        TLibtiff t;
+        void* library = dlopen("libtiff.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return t;
+        t.Loaded = Resolve(library, "TIFFClientOpenExt", t.ClientOpenExt) &&
+                   Resolve(library, "TIFFClose", t.Close) &&
+                   Resolve(library, "TIFFGetFieldDefaulted", t.GetFieldDefaulted) &&
+                   Resolve(library, "TIFFGetField", t.GetField) &&
+                   Resolve(library, "TIFFIsTiled", t.IsTiled) &&
+                   Resolve(library, "TIFFOpenOptionsAlloc", t.OpenOptionsAlloc) &&
+                   Resolve(library, "TIFFOpenOptionsFree", t.OpenOptionsFree) &&
+                   Resolve(library, "TIFFOpenOptionsSetErrorHandlerExtR",
+                           t.OpenOptionsSetErrorHandlerExtR) &&
+                   Resolve(library, "TIFFOpenOptionsSetMaxSingleMemAlloc",
+                           t.OpenOptionsSetMaxSingleMemAlloc) &&
+                   Resolve(library, "TIFFOpenOptionsSetWarningHandlerExtR",
+                           t.OpenOptionsSetWarningHandlerExtR) &&
+                   Resolve(library, "TIFFRGBAImageBegin", t.RGBAImageBegin) &&
+                   Resolve(library, "TIFFRGBAImageEnd", t.RGBAImageEnd) &&
+                   Resolve(library, "TIFFRGBAImageGet", t.RGBAImageGet) &&
+                   Resolve(library, "TIFFRGBAImageOK", t.RGBAImageOK) &&
+                   Resolve(library, "TIFFReadEncodedStrip", t.ReadEncodedStrip) &&
+                   Resolve(library, "TIFFStripSize", t.StripSize);
+        return t;
+    }();
+    return table;
+}
 
 constexpr const char* kClientName = "image";
 constexpr size_t kClientNameLength = 5;
@@ -73,7 +131,7 @@ class TiffHandle {
   public:
     explicit TiffHandle(TIFF* tif) : tif_(tif) {}
     ~TiffHandle() {
-        if (tif_) TIFFClose(tif_);
+        if (tif_) Libtiff().Close(tif_);
     }
     TiffHandle(const TiffHandle&) = delete;
     TiffHandle& operator=(const TiffHandle&) = delete;
@@ -86,10 +144,10 @@ class TiffHandle {
 class RgbaImage {
   public:
     ~RgbaImage() {
-        if (begun_) TIFFRGBAImageEnd(&image_);
+        if (begun_) Libtiff().RGBAImageEnd(&image_);
     }
     bool Begin(TIFF* tif, char* message) {
-        begun_ = TIFFRGBAImageBegin(&image_, tif, 1, message) != 0;
+        begun_ = Libtiff().RGBAImageBegin(&image_, tif, 1, message) != 0;
         return begun_;
     }
     TIFFRGBAImage& Get() { return image_; }
@@ -127,12 +185,13 @@ constexpr const char* kCancelled = "cancelled";
 bool IsPlainRgbStrips(TIFF* tif) {
     uint16_t photometric = 0, bits = 0, samples = 0, planar = 0, extra = 0, orientation = 0;
     uint16_t* extraTypes = nullptr;
-    if (TIFFIsTiled(tif) || !TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) return false;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    if (Libtiff().IsTiled(tif) || !Libtiff().GetField(tif, TIFFTAG_PHOTOMETRIC, &photometric))
+        return false;
+    Libtiff().GetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    Libtiff().GetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    Libtiff().GetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    Libtiff().GetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
+    Libtiff().GetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
     return photometric == PHOTOMETRIC_RGB && bits == 8 && samples == 3 && extra == 0 &&
            planar == PLANARCONFIG_CONTIG && orientation == ORIENTATION_TOPLEFT;
 }
@@ -142,10 +201,10 @@ bool IsPlainRgbStrips(TIFF* tif) {
 std::string ReadRgbStrips(TIFF* tif, TDIBImage& image) {
     const uint32_t width = uint32_t(image.Width()), height = uint32_t(image.Height());
     uint32_t rowsPerStrip = height;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    Libtiff().GetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, height);
     const size_t rowBytes = size_t(width) * 3;
-    const tmsize_t stripSize = TIFFStripSize(tif);
+    const tmsize_t stripSize = Libtiff().StripSize(tif);
     if (stripSize <= 0 || uint64_t(stripSize) < uint64_t(rowBytes) * rowsPerStrip)
         return "the strips do not fit the picture.";
     std::vector<uint8_t> strip;
@@ -157,7 +216,8 @@ std::string ReadRgbStrips(TIFF* tif, TDIBImage& image) {
     const size_t padding = size_t(image.RowStride()) - rowBytes;
     for (uint32_t top = 0, s = 0; top < height; top += rowsPerStrip, ++s) {
         const uint32_t rows = std::min(rowsPerStrip, height - top);
-        const tmsize_t got = TIFFReadEncodedStrip(tif, s, strip.data(), tmsize_t(rowBytes * rows));
+        const tmsize_t got =
+            Libtiff().ReadEncodedStrip(tif, s, strip.data(), tmsize_t(rowBytes * rows));
         if (got < tmsize_t(rowBytes * rows)) return "the image data is damaged.";
         for (uint32_t y = 0; y < rows; ++y) {
             const uint8_t* from = strip.data() + y * rowBytes;
@@ -182,18 +242,19 @@ TTiffFallbackResult Fail(std::string reason) {
 TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBImage>& image,
                                            int64_t maxImageBytes) {
     image.reset();
+    if (!Libtiff().Loaded) return Fail("it needs libtiff (libtiff.so.6), which is not installed.");
     std::string firstError;
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptions* options = Libtiff().OpenOptionsAlloc();
     if (!options) return Fail("there is not enough memory.");
-    TIFFOpenOptionsSetErrorHandlerExtR(options, KeepFirstError, &firstError);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreWarning, nullptr);
+    Libtiff().OpenOptionsSetErrorHandlerExtR(options, KeepFirstError, &firstError);
+    Libtiff().OpenOptionsSetWarningHandlerExtR(options, IgnoreWarning, nullptr);
     // No single buffer of libtiff's (a strip, a tile, a table) may be larger than the image.
-    TIFFOpenOptionsSetMaxSingleMemAlloc(
+    Libtiff().OpenOptionsSetMaxSingleMemAlloc(
         options, tmsize_t(std::clamp<int64_t>(maxImageBytes, int64_t(1) << 20, int64_t(1) << 30)));
     in.Seek(0);
-    TiffHandle tif(TIFFClientOpenExt(kClientName, "r", &in, ReadProc, WriteProc, SeekProc,
-                                     CloseProc, SizeProc, MapProc, UnmapProc, options));
-    TIFFOpenOptionsFree(options);
+    TiffHandle tif(Libtiff().ClientOpenExt(kClientName, "r", &in, ReadProc, WriteProc, SeekProc,
+                                           CloseProc, SizeProc, MapProc, UnmapProc, options));
+    Libtiff().OpenOptionsFree(options);
     // libtiff's complaint, without the name it gives the file ("image: ...").
     auto failWith = [&](const char* otherwise) {
         if (firstError.empty()) return Fail(otherwise);
@@ -205,28 +266,28 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
     if (!tif.Get()) return failWith("it is not a TIFF file.");
 
     uint32_t width = 0, height = 0;
-    TIFFGetField(tif.Get(), TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tif.Get(), TIFFTAG_IMAGELENGTH, &height);
+    Libtiff().GetField(tif.Get(), TIFFTAG_IMAGEWIDTH, &width);
+    Libtiff().GetField(tif.Get(), TIFFTAG_IMAGELENGTH, &height);
     if (width == 0 || height == 0) return failWith("the picture has no size.");
     if (width > INT32_MAX || height > INT32_MAX) return Fail(TooLargeReason(width, height));
     uint16_t sampleFormat = SAMPLEFORMAT_UINT;
-    TIFFGetFieldDefaulted(tif.Get(), TIFFTAG_SAMPLEFORMAT, &sampleFormat);
+    Libtiff().GetFieldDefaulted(tif.Get(), TIFFTAG_SAMPLEFORMAT, &sampleFormat);
     if (sampleFormat == SAMPLEFORMAT_INT)
         return Fail("its samples are signed numbers, which the program cannot show.");
 
     // Orientations 5 to 8 store the picture's columns as rows: the image is turned while it is
     // filled. libtiff's conversion only flips them, as it does 1 to 4.
     uint16_t orientation = ORIENTATION_TOPLEFT;
-    TIFFGetFieldDefaulted(tif.Get(), TIFFTAG_ORIENTATION, &orientation);
+    Libtiff().GetFieldDefaulted(tif.Get(), TIFFTAG_ORIENTATION, &orientation);
     const bool turned = orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT;
     TBitmapInfoHeader header;
     header.biWidth = int32_t(turned ? height : width);
     header.biHeight = int32_t(turned ? width : height);
     float xResolution = 0, yResolution = 0;
     uint16_t unit = RESUNIT_INCH;
-    TIFFGetFieldDefaulted(tif.Get(), TIFFTAG_RESOLUTIONUNIT, &unit);
-    if (TIFFGetField(tif.Get(), TIFFTAG_XRESOLUTION, &xResolution) &&
-        TIFFGetField(tif.Get(), TIFFTAG_YRESOLUTION, &yResolution)) {
+    Libtiff().GetFieldDefaulted(tif.Get(), TIFFTAG_RESOLUTIONUNIT, &unit);
+    if (Libtiff().GetField(tif.Get(), TIFFTAG_XRESOLUTION, &xResolution) &&
+        Libtiff().GetField(tif.Get(), TIFFTAG_YRESOLUTION, &yResolution)) {
         header.biXPelsPerMeter = PelsPerMeter(turned ? yResolution : xResolution, unit);
         header.biYPelsPerMeter = PelsPerMeter(turned ? xResolution : yResolution, unit);
     }
@@ -254,7 +315,7 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
     }
 
     char message[1024] = "";
-    if (!TIFFRGBAImageOK(tif.Get(), message))
+    if (!Libtiff().RGBAImageOK(tif.Get(), message))
         return Fail(message[0]
                         ? "libtiff cannot convert this kind of TIFF (" + std::string(message) + ")."
                         : std::string("this kind of TIFF is not supported."));
@@ -268,10 +329,10 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
 
     // Bands of whole strips or tiles, so that each is decoded once.
     uint32_t band = 0;
-    if (TIFFIsTiled(tif.Get()))
-        TIFFGetField(tif.Get(), TIFFTAG_TILELENGTH, &band);
+    if (Libtiff().IsTiled(tif.Get()))
+        Libtiff().GetField(tif.Get(), TIFFTAG_TILELENGTH, &band);
     else
-        TIFFGetFieldDefaulted(tif.Get(), TIFFTAG_ROWSPERSTRIP, &band);
+        Libtiff().GetFieldDefaulted(tif.Get(), TIFFTAG_ROWSPERSTRIP, &band);
     band = std::clamp<uint32_t>(band, 1, height);
     // Small strips are read several at a time.
     while (band < 64 && band * 2 <= height)
@@ -282,8 +343,8 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
 
     uint16_t bitsPerSample = 8, extraSamples = 0;
     uint16_t* extraTypes = nullptr;
-    TIFFGetFieldDefaulted(tif.Get(), TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
-    TIFFGetFieldDefaulted(tif.Get(), TIFFTAG_EXTRASAMPLES, &extraSamples, &extraTypes);
+    Libtiff().GetFieldDefaulted(tif.Get(), TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+    Libtiff().GetFieldDefaulted(tif.Get(), TIFFTAG_EXTRASAMPLES, &extraSamples, &extraTypes);
 
     auto result = std::make_unique<TDIBImage>();
     std::vector<uint32_t> raster;
@@ -307,7 +368,7 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
         const uint32_t rows = std::min(band, height - top);
         img.row_offset = int(top);
         img.col_offset = 0;
-        if (!TIFFRGBAImageGet(&img, raster.data(), width, rows))
+        if (!Libtiff().RGBAImageGet(&img, raster.data(), width, rows))
             return failWith("the image data is damaged.");
         for (uint32_t y = 0; y < rows; ++y) {
             const uint32_t* from = raster.data() + size_t(y) * width;

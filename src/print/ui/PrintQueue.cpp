@@ -1,9 +1,46 @@
 #include "print/ui/PrintQueue.h"
 
-#include <cups/cups.h>
 #include <cstring>
+#include <cups/cups.h>
+#include <dlfcn.h>
 
 namespace {
+// The print service's library is loaded the first time a queue is asked, not at start: with what
+// it brings along (TLS, Kerberos, Avahi) it is the largest part of the libraries the program
+// would otherwise load before its first window. It stays loaded once it is.
+struct TCupsLibrary {
+    decltype(&cupsGetNamedDest) GetNamedDest = nullptr;
+    decltype(&cupsGetOption) GetOption = nullptr;
+    decltype(&cupsFreeDests) FreeDests = nullptr;
+    decltype(&cupsAddOption) AddOption = nullptr;
+    decltype(&cupsFreeOptions) FreeOptions = nullptr;
+    decltype(&cupsPrintFile) PrintFile = nullptr;
+    decltype(&cupsLastErrorString) LastErrorString = nullptr;
+    bool Loaded = false;
+};
+
+template <typename F> bool Resolve(void* library, const char* name, F& function) {
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
+}
+
+const TCupsLibrary& Cups() {
+    static const TCupsLibrary cups = [] {
+        TCupsLibrary c;
+        void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return c;
+        c.Loaded = Resolve(library, "cupsGetNamedDest", c.GetNamedDest) &&
+                   Resolve(library, "cupsGetOption", c.GetOption) &&
+                   Resolve(library, "cupsFreeDests", c.FreeDests) &&
+                   Resolve(library, "cupsAddOption", c.AddOption) &&
+                   Resolve(library, "cupsFreeOptions", c.FreeOptions) &&
+                   Resolve(library, "cupsPrintFile", c.PrintFile) &&
+                   Resolve(library, "cupsLastErrorString", c.LastErrorString);
+        return c;
+    }();
+    return cups;
+}
+
 // The queue's own name: Qt adds "/instance" for a saved set of options.
 std::pair<std::string, std::string> QueueAndInstance(const std::string& printer) {
     const size_t slash = printer.find('/');
@@ -14,13 +51,15 @@ std::pair<std::string, std::string> QueueAndInstance(const std::string& printer)
 
 TQueueState QueueState(const std::string& printer) {
     TQueueState state;
+    const TCupsLibrary& cups = Cups();
+    if (!cups.Loaded) return state;
     const auto [queue, instance] = QueueAndInstance(printer);
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(),
-                                         instance.empty() ? nullptr : instance.c_str());
+    cups_dest_t* dest = cups.GetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(),
+                                          instance.empty() ? nullptr : instance.c_str());
     if (!dest) return state;
     state.Known = true;
-    auto option = [dest](const char* name) -> std::string {
-        const char* value = cupsGetOption(name, dest->num_options, dest->options);
+    auto option = [&cups, dest](const char* name) -> std::string {
+        const char* value = cups.GetOption(name, dest->num_options, dest->options);
         return value ? value : "";
     };
     const std::string accepting = option("printer-is-accepting-jobs");
@@ -32,22 +71,27 @@ TQueueState QueueState(const std::string& printer) {
         const std::string reasons = option("printer-state-reasons");
         if (reasons != "none") state.Reason = reasons;
     }
-    cupsFreeDests(1, dest);
+    cups.FreeDests(1, dest);
     return state;
 }
 
 int SubmitToQueue(const std::string& printer, const std::string& file, const std::string& title,
                   const std::vector<std::pair<std::string, std::string>>& options,
                   std::string& error) {
+    const TCupsLibrary& cups = Cups();
+    if (!cups.Loaded) {
+        error = "the print service's library (libcups.so.2) could not be loaded";
+        return 0;
+    }
     int count = 0;
     cups_option_t* list = nullptr;
     for (const auto& [name, value] : options)
-        count = cupsAddOption(name.c_str(), value.c_str(), count, &list);
+        count = cups.AddOption(name.c_str(), value.c_str(), count, &list);
     const auto [queue, instance] = QueueAndInstance(printer);
-    const int job = cupsPrintFile(queue.c_str(), file.c_str(), title.c_str(), count, list);
-    cupsFreeOptions(count, list);
+    const int job = cups.PrintFile(queue.c_str(), file.c_str(), title.c_str(), count, list);
+    cups.FreeOptions(count, list);
     if (job <= 0) {
-        const char* message = cupsLastErrorString();
+        const char* message = cups.LastErrorString();
         error = message && *message ? message : "the print service gave no reason";
         return 0;
     }
