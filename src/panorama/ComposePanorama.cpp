@@ -40,8 +40,8 @@ int ComposePanorama(const std::vector<TImagePanoramaData>& entries,
     std::memcpy(image->Header, h, size_t(headerSize));
     image->Header->biSizeImage = uint32_t(image->ImageSize());
 
-    // The frames that are copied, in the order they are copied: from the last entry to the
-    // first, so the first ends up on top.
+    // The frames, topmost first: where frames overlap, the earlier entry's pixels are the ones
+    // that show.
     struct TPiece {
         const uint8_t* Bits;   // the entry's pixel rows
         std::ptrdiff_t Stride; // of the entry's rows
@@ -51,8 +51,7 @@ int ComposePanorama(const std::vector<TImagePanoramaData>& entries,
     };
     const int bytesPerPixel = first.biBitCount / 8;
     std::vector<TPiece> pieces;
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        const TImagePanoramaData& e = *it;
+    for (const TImagePanoramaData& e : entries) {
         if (!e.Included || !e.Header || !e.Bits || e.Header->biBitCount != first.biBitCount)
             continue;
         // Only the part of the frame that lies on the image is copied.
@@ -65,37 +64,61 @@ int ComposePanorama(const std::vector<TImagePanoramaData>& entries,
 
     const std::ptrdiff_t stride = image->RowStride();
     const int width = area.Width();
+    const int height = area.Height();
+    const std::ptrdiff_t pixelBytes = bytesPerPixel;
+    // Bands count rows in memory order (the bottom row first): a fresh block's pages are handed
+    // out fastest when it is written from its start onwards.
     auto composeRows = [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
-        std::vector<std::pair<int, int>> covered; // canvas columns [first, second) of this row
-        covered.reserve(pieces.size());
-        for (std::ptrdiff_t y = begin; y < end; ++y) {
-            uint8_t* row = image->TopRow(int(y));
-            covered.clear();
-            for (const TPiece& p : pieces)
-                if (y >= p.Dy && y < p.Dy + p.Frame.Height())
-                    covered.emplace_back(p.Dx, p.Dx + p.Frame.Width());
-            // Black where no frame lies, and in the padding after the last pixel.
-            std::sort(covered.begin(), covered.end());
-            int x = 0;
-            for (const auto& [left, right] : covered) {
-                if (left > x)
-                    std::memset(row + std::ptrdiff_t(x) * bytesPerPixel, 0,
-                                size_t(left - x) * size_t(bytesPerPixel));
-                x = std::max(x, right);
-            }
-            const std::ptrdiff_t used = std::ptrdiff_t(std::min(x, width)) * bytesPerPixel;
-            std::memset(row + used, 0, size_t(stride - used));
+        std::vector<std::pair<int, int>> written; // canvas columns [first, second) of this row
+        written.reserve(pieces.size() + 1);
+        for (std::ptrdiff_t r = begin; r < end; ++r) {
+            const int y = height - 1 - int(r);
+            uint8_t* row = image->TopRow(y);
+            written.clear();
+            // Each frame gives only the columns no frame above it has given, so every byte of
+            // the row is written once.
             for (const TPiece& p : pieces) {
                 if (y < p.Dy || y >= p.Dy + p.Frame.Height()) continue;
-                const int sy = p.Frame.Top + int(y - p.Dy);
+                const int sy = p.Frame.Top + (y - p.Dy);
                 const uint8_t* source = p.Bits + std::ptrdiff_t(p.Height - 1 - sy) * p.Stride +
-                                        std::ptrdiff_t(p.Frame.Left) * bytesPerPixel;
-                std::memcpy(row + std::ptrdiff_t(p.Dx) * bytesPerPixel, source,
-                            size_t(p.Frame.Width()) * size_t(bytesPerPixel));
+                                        std::ptrdiff_t(p.Frame.Left) * pixelBytes;
+                const int left = p.Dx, right = p.Dx + p.Frame.Width();
+                auto copy = [&](int from, int to) {
+                    std::memcpy(row + from * pixelBytes, source + (from - left) * pixelBytes,
+                                size_t(to - from) * size_t(pixelBytes));
+                };
+                int x = left;
+                for (const auto& [takenLeft, takenRight] : written) {
+                    if (takenRight <= x) continue;
+                    if (takenLeft >= right) break;
+                    if (takenLeft > x) copy(x, takenLeft);
+                    x = std::max(x, takenRight);
+                }
+                if (x < right) copy(x, right);
+                // The frame's columns join the written ones (kept sorted and merged).
+                written.emplace_back(left, right);
+                std::sort(written.begin(), written.end());
+                size_t kept = 0;
+                for (size_t i = 1; i < written.size(); ++i) {
+                    if (written[i].first <= written[kept].second)
+                        written[kept].second = std::max(written[kept].second, written[i].second);
+                    else
+                        written[++kept] = written[i];
+                }
+                written.resize(kept + 1);
             }
+            // Black where no frame lies, and in the padding after the last pixel.
+            int x = 0;
+            for (const auto& [left, right] : written) {
+                if (left > x)
+                    std::memset(row + x * pixelBytes, 0, size_t(left - x) * size_t(pixelBytes));
+                x = std::max(x, right);
+            }
+            const std::ptrdiff_t used = std::ptrdiff_t(std::min(x, width)) * pixelBytes;
+            std::memset(row + used, 0, size_t(stride - used));
         }
     };
-    ParallelRows(area.Height(), stride, composeRows, [](float) { return true; });
+    ParallelRows(height, stride, composeRows, [](float) { return true; });
     result = std::move(image);
     return 0;
 }

@@ -143,14 +143,18 @@ TEST(MakeThumbnail, KeepsProportionsAndCentres) {
 
 TEST(ComposePanorama, SameCanvasOnAnyThreadCountAsCopyingOverBlack) {
     // Overlapping, trimmed and separated frames leave black gaps on most rows; the result is the
-    // one of a black canvas with the frames copied over it from the last entry to the first.
-    auto a = Tagged(401, 300, 1), b = Tagged(353, 420, 2), c = Tagged(250, 199, 3);
+    // one of a black canvas with the frames copied over it from the last entry to the first. The
+    // last frame lies under the first two and shows on both sides of them and between them.
+    auto a = Tagged(401, 300, 1), b = Tagged(353, 420, 2), c = Tagged(250, 199, 3),
+         d = Tagged(1200, 60, 4);
     TImagePanoramaData ea = Entry(*a, {0, 40}), eb = Entry(*b, {300, 0}),
-                       ec = Entry(*c, {900, 310});
+                       ec = Entry(*c, {900, 310}), ed = Entry(*d, {-10, 100});
     eb.Frame = {20, 10, 340, 400};
     ec.Frame = {0, 5, 247, 199};
-    const std::vector<TImagePanoramaData> entries = {ea, eb, ec};
-    const TRect area = UnionRect(UnionRect(ea.PlacedFrame(), eb.PlacedFrame()), ec.PlacedFrame());
+    const std::vector<TImagePanoramaData> entries = {ea, eb, ec, ed};
+    TRect area;
+    for (const TImagePanoramaData& e : entries)
+        area = UnionRect(area, e.PlacedFrame());
     std::vector<uint8_t> expected(size_t(area.Width()) * size_t(area.Height()) * 3, 0);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
         for (int y = it->Frame.Top; y < it->Frame.Bottom; ++y)
