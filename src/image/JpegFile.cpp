@@ -1,5 +1,7 @@
 #include "image/JpegFile.h"
 
+#include "base/PagePrefetch.h"
+
 #include "base/SafeFileWriter.h"
 
 #include "base/Progress.h"
@@ -114,6 +116,9 @@ struct TDecodeJob {
     int64_t maxImageBytes;
     TDIBImage* image;
     bool tooLarge; // refused for its size before anything was allocated
+    // Brings the block's pages in on another core while the decoder fills it from its end (the
+    // top row); stopped when the job ends, however the decode ended.
+    std::unique_ptr<TBackwardPagePrefetch> prefetch;
 };
 
 // Gray, YCbCr and RGB files come out as blue, green, red through libjpeg-turbo's conversion;
@@ -206,10 +211,15 @@ TJpegStatus RunDecode(TDecodeJob& job) {
     const int height = image.Height();
     const size_t rowBytes = size_t(image.Width()) * 3;
     const size_t padding = size_t(image.RowStride()) - rowBytes;
-    if (padding > 0)
-        for (int y = 0; y < height; ++y)
-            std::memset(image.TopRow(y) + rowBytes, 0, padding);
+    // The bytes after each row's pixels, once the rows are there.
+    auto clearPadding = [&] {
+        if (padding > 0)
+            for (int y = 0; y < height; ++y)
+                std::memset(image.TopRow(y) + rowBytes, 0, padding);
+    };
 
+    // The top row comes first and lies at the block's end: its pages are brought in ahead.
+    job.prefetch = std::make_unique<TBackwardPagePrefetch>(image.Bits, size_t(image.ImageSize()));
     jpeg_start_decompress(cinfo);
     if (cinfo->output_components != (cmyk ? 4 : 3) || cinfo->output_width != cinfo->image_width ||
         cinfo->output_height != cinfo->image_height)
@@ -221,6 +231,7 @@ TJpegStatus RunDecode(TDecodeJob& job) {
     if (cmyk) {
         ReadCmykRows(cinfo, image);
         jpeg_finish_decompress(cinfo);
+        clearPadding();
         return TJpegStatus::jsOk;
     }
     while (cinfo->output_scanline < cinfo->output_height) {
@@ -231,6 +242,7 @@ TJpegStatus RunDecode(TDecodeJob& job) {
         jpeg_read_scanlines(cinfo, rows, JDIMENSION(count));
     }
     jpeg_finish_decompress(cinfo);
+    clearPadding();
     return TJpegStatus::jsOk;
 }
 
@@ -246,6 +258,7 @@ TJpegStatus Decode(FILE* file, const uint8_t* data, size_t size, int64_t maxImag
     job.maxImageBytes = maxImageBytes;
     job.image = result.get();
     TJpegStatus status = RunDecode(job);
+    job.prefetch.reset();
     if (tooLarge && job.tooLarge)
         *tooLarge = TooLargeReason(job.cinfo.image_width, job.cinfo.image_height);
     jpeg_destroy_decompress(&job.cinfo);
@@ -296,8 +309,7 @@ TJpegStatus RunEncode(TEncodeJob& job) {
     jpeg_start_compress(cinfo, TRUE);
     for (const TJpegMarker& marker : *job.markers)
         if (marker.Data.size() <= 65533)
-            jpeg_write_marker(cinfo, marker.Code, marker.Data.data(),
-                              unsigned(marker.Data.size()));
+            jpeg_write_marker(cinfo, marker.Code, marker.Data.data(), unsigned(marker.Data.size()));
     while (cinfo->next_scanline < cinfo->image_height) {
         JSAMPROW row = const_cast<uint8_t*>(image.TopRow(int(cinfo->next_scanline)));
         jpeg_write_scanlines(cinfo, &row, 1);

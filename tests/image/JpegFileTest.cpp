@@ -1,6 +1,7 @@
 #include "image/JpegFile.h"
 
 #include "base/Progress.h"
+#include "base/ThreadCount.h"
 #include "support/ScriptedDialogs.h"
 
 #include "support/TestPaths.h"
@@ -511,6 +512,32 @@ TEST_F(JpegFile, CancelWhileReadingOpensNothing) {
         EXPECT_EQ(progress.ends, 1);
         EXPECT_EQ(dialogs.OnlyMessage(), "File cancel.jpg read error");
     }
+}
+
+// A picture of some megabytes, with padding after each row: its block is filled while another
+// core brings the block's pages in. The pixels are djpeg's, and a cancel half way stops both.
+TEST_F(JpegFile, LargePictureHasDjpegsPixelsAndCancelsCleanly) {
+    SetThreadCount(2);
+    const fs::path large = dir / "large.ppm";
+    WritePpm(large, 2211, 1500);
+    const fs::path file = dir / "large.jpg";
+    Shell("cjpeg -outfile " + Quote(file) + " " + Quote(large));
+    {
+        ScriptedDialogs dialogs;
+        std::unique_ptr<TDIBImage> image;
+        ASSERT_TRUE(LoadJpeg(file.string(), image)) << dialogs.OnlyMessage();
+        ExpectSamePixels(*image, DjpegBmp(file), "large.jpg");
+    }
+    {
+        ScriptedDialogs dialogs;
+        RecordingProgress progress;
+        progress.stopAt = 40;
+        std::unique_ptr<TDIBImage> image;
+        EXPECT_FALSE(LoadJpeg(file.string(), image));
+        EXPECT_EQ(image, nullptr);
+        EXPECT_EQ(progress.steps.size(), 40u);
+    }
+    SetThreadCount(0);
 }
 
 TEST_F(JpegFile, FailedOrCancelledSaveKeepsTheOldFile) {
