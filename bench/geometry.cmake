@@ -5,3 +5,5 @@ add_executable(geometry_bench ${CMAKE_CURRENT_LIST_DIR}/GeometryBench.cpp)
 target_link_libraries(geometry_bench PRIVATE tintwise_core benchmark::benchmark)
 add_executable(geometry_run ${CMAKE_CURRENT_LIST_DIR}/GeometryRun.cpp)
 target_link_libraries(geometry_run PRIVATE tintwise_core)
+# The yardstick of loading a file whole, for bmp-side-by-side.
+add_executable(read_into_block ${CMAKE_CURRENT_LIST_DIR}/ReadIntoBlock.cpp)

@@ -1,6 +1,7 @@
 #include "base/ParallelRows.h"
 
 #include "base/ThreadCount.h"
+#include "base/ThreadHandoff.h"
 
 #include <tbb/task_arena.h>
 #include <tbb/task_group.h>
@@ -8,18 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <vector>
-
-#if defined(__SANITIZE_THREAD__)
-#include <sanitizer/tsan_interface.h>
-// The thread library is built without ThreadSanitizer, so the order it gives (what the calling
-// thread wrote before the loop is seen by the bands; what the bands wrote is seen after it) is
-// told to the sanitizer here.
-#define TINTWISE_HANDOFF_RELEASE(address) __tsan_release(address)
-#define TINTWISE_HANDOFF_ACQUIRE(address) __tsan_acquire(address)
-#else
-#define TINTWISE_HANDOFF_RELEASE(address) ((void)(address))
-#define TINTWISE_HANDOFF_ACQUIRE(address) ((void)(address))
-#endif
 
 namespace parallel_rows {
 
