@@ -1,9 +1,9 @@
 #include "image/TiffFallback.h"
 
+#include "base/LateLibrary.h"
 #include "base/Progress.h"
 #include "image/ReadFailure.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -44,35 +44,30 @@ struct TLibtiff {
     bool Loaded = false;
 };
 
-template <typename F> bool Resolve(void* library, const char* name, F& function) {
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
-
 const TLibtiff& Libtiff() {
     static const TLibtiff table = [] {
         TLibtiff t;
         void* library = dlopen("libtiff.so.6", RTLD_NOW | RTLD_LOCAL);
         if (!library) return t;
-        t.Loaded = Resolve(library, "TIFFClientOpenExt", t.ClientOpenExt) &&
-                   Resolve(library, "TIFFClose", t.Close) &&
-                   Resolve(library, "TIFFGetFieldDefaulted", t.GetFieldDefaulted) &&
-                   Resolve(library, "TIFFGetField", t.GetField) &&
-                   Resolve(library, "TIFFIsTiled", t.IsTiled) &&
-                   Resolve(library, "TIFFOpenOptionsAlloc", t.OpenOptionsAlloc) &&
-                   Resolve(library, "TIFFOpenOptionsFree", t.OpenOptionsFree) &&
-                   Resolve(library, "TIFFOpenOptionsSetErrorHandlerExtR",
-                           t.OpenOptionsSetErrorHandlerExtR) &&
-                   Resolve(library, "TIFFOpenOptionsSetMaxSingleMemAlloc",
-                           t.OpenOptionsSetMaxSingleMemAlloc) &&
-                   Resolve(library, "TIFFOpenOptionsSetWarningHandlerExtR",
-                           t.OpenOptionsSetWarningHandlerExtR) &&
-                   Resolve(library, "TIFFRGBAImageBegin", t.RGBAImageBegin) &&
-                   Resolve(library, "TIFFRGBAImageEnd", t.RGBAImageEnd) &&
-                   Resolve(library, "TIFFRGBAImageGet", t.RGBAImageGet) &&
-                   Resolve(library, "TIFFRGBAImageOK", t.RGBAImageOK) &&
-                   Resolve(library, "TIFFReadEncodedStrip", t.ReadEncodedStrip) &&
-                   Resolve(library, "TIFFStripSize", t.StripSize);
+        t.Loaded = ResolveFunction(library, "TIFFClientOpenExt", t.ClientOpenExt) &&
+                   ResolveFunction(library, "TIFFClose", t.Close) &&
+                   ResolveFunction(library, "TIFFGetFieldDefaulted", t.GetFieldDefaulted) &&
+                   ResolveFunction(library, "TIFFGetField", t.GetField) &&
+                   ResolveFunction(library, "TIFFIsTiled", t.IsTiled) &&
+                   ResolveFunction(library, "TIFFOpenOptionsAlloc", t.OpenOptionsAlloc) &&
+                   ResolveFunction(library, "TIFFOpenOptionsFree", t.OpenOptionsFree) &&
+                   ResolveFunction(library, "TIFFOpenOptionsSetErrorHandlerExtR",
+                                   t.OpenOptionsSetErrorHandlerExtR) &&
+                   ResolveFunction(library, "TIFFOpenOptionsSetMaxSingleMemAlloc",
+                                   t.OpenOptionsSetMaxSingleMemAlloc) &&
+                   ResolveFunction(library, "TIFFOpenOptionsSetWarningHandlerExtR",
+                                   t.OpenOptionsSetWarningHandlerExtR) &&
+                   ResolveFunction(library, "TIFFRGBAImageBegin", t.RGBAImageBegin) &&
+                   ResolveFunction(library, "TIFFRGBAImageEnd", t.RGBAImageEnd) &&
+                   ResolveFunction(library, "TIFFRGBAImageGet", t.RGBAImageGet) &&
+                   ResolveFunction(library, "TIFFRGBAImageOK", t.RGBAImageOK) &&
+                   ResolveFunction(library, "TIFFReadEncodedStrip", t.ReadEncodedStrip) &&
+                   ResolveFunction(library, "TIFFStripSize", t.StripSize);
         return t;
     }();
     return table;

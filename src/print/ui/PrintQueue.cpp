@@ -1,8 +1,9 @@
 #include "print/ui/PrintQueue.h"
 
+#include "base/LateLibrary.h"
+
 #include <cstring>
 #include <cups/cups.h>
-#include <dlfcn.h>
 
 namespace {
 // The print service's library is loaded the first time a queue is asked, not at start: with what
@@ -19,23 +20,18 @@ struct TCupsLibrary {
     bool Loaded = false;
 };
 
-template <typename F> bool Resolve(void* library, const char* name, F& function) {
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
-
 const TCupsLibrary& Cups() {
     static const TCupsLibrary cups = [] {
         TCupsLibrary c;
         void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
         if (!library) return c;
-        c.Loaded = Resolve(library, "cupsGetNamedDest", c.GetNamedDest) &&
-                   Resolve(library, "cupsGetOption", c.GetOption) &&
-                   Resolve(library, "cupsFreeDests", c.FreeDests) &&
-                   Resolve(library, "cupsAddOption", c.AddOption) &&
-                   Resolve(library, "cupsFreeOptions", c.FreeOptions) &&
-                   Resolve(library, "cupsPrintFile", c.PrintFile) &&
-                   Resolve(library, "cupsLastErrorString", c.LastErrorString);
+        c.Loaded = ResolveFunction(library, "cupsGetNamedDest", c.GetNamedDest) &&
+                   ResolveFunction(library, "cupsGetOption", c.GetOption) &&
+                   ResolveFunction(library, "cupsFreeDests", c.FreeDests) &&
+                   ResolveFunction(library, "cupsAddOption", c.AddOption) &&
+                   ResolveFunction(library, "cupsFreeOptions", c.FreeOptions) &&
+                   ResolveFunction(library, "cupsPrintFile", c.PrintFile) &&
+                   ResolveFunction(library, "cupsLastErrorString", c.LastErrorString);
         return c;
     }();
     return cups;
