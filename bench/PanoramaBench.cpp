@@ -60,7 +60,8 @@ BENCHMARK(BM_ComposePanorama)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The yardstick: every framed pixel copied once into a fresh block of the result's size.
+// The yardstick: every framed pixel copied once into a fresh block of the result's size, each
+// image's rows in memory order (the bottom row first), the order a fresh block is written fastest.
 void BM_CopyFramedPixels(benchmark::State& state) {
     const std::vector<TImagePanoramaData> entries = Arrangement();
     const size_t rowBytes = size_t(kWidth - 100) * 3;
@@ -72,7 +73,7 @@ void BM_CopyFramedPixels(benchmark::State& state) {
         TDIBImage target;
         target.Allocate(h);
         for (const TImagePanoramaData& e : entries)
-            for (int y = 0; y < kHeight; ++y)
+            for (int y = kHeight - 1; y >= 0; --y)
                 std::memcpy(target.TopRow(e.Position.Y + y) + 3 * e.Position.X,
                             e.Bits + y * stride + 300, rowBytes);
         benchmark::DoNotOptimize(target.Bits);
