@@ -1,12 +1,18 @@
 // The geometry operations on a 6000 x 4000 image, each beside the plain work it is measured
-// against: a copy of the pixel block, a copy of the fragment's rows, a three-table gray loop.
+// against: a copy of the pixel block, a copy of the fragment's rows, a three-table gray loop. And
+// loading the image from a BMP file beside reading the file into a fresh block.
 #include "base/ThreadCount.h"
 #include "geometry/Geometry.h"
+#include "image/BmpFile.h"
 #include "image/PixelBlock.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 namespace {
@@ -140,6 +146,58 @@ void ThreeTableGray(benchmark::State& state) {
     }
 }
 BENCHMARK(ThreeTableGray)->Unit(benchmark::kMillisecond);
+
+// The photo as a BMP file in the temporary folder (memory-backed where /dev/shm is), removed at
+// the end of the run.
+struct TTemporaryFile {
+    std::string Name;
+    ~TTemporaryFile() { std::filesystem::remove(Name); }
+};
+
+const std::string& PhotoFile() {
+    static const TTemporaryFile file = [] {
+        const std::filesystem::path folder = std::filesystem::is_directory("/dev/shm")
+                                                 ? "/dev/shm"
+                                                 : std::filesystem::temp_directory_path();
+        const std::string name =
+            (folder / ("tintwise-bench-" + std::to_string(getpid()) + ".bmp")).string();
+        if (WriteBitmapFile(name, Photo().Header, Photo().Bits) != 0) std::abort();
+        return TTemporaryFile{name};
+    }();
+    return file.Name;
+}
+
+void LoadBmp(benchmark::State& state) {
+    SetThreadCount(int(state.range(0)));
+    for (auto _ : state) {
+        std::unique_ptr<TDIBImage> image;
+        if (ReadBitmapFile(PhotoFile(), image) != 0) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(image->Bits);
+    }
+}
+BENCHMARK(LoadBmp)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The least a load does: the whole file read into a fresh block of its size.
+void ReadIntoFreshBlock(benchmark::State& state) {
+    for (auto _ : state) {
+        const int fd = open(PhotoFile().c_str(), O_RDONLY);
+        const off_t size = lseek(fd, 0, SEEK_END);
+        PixelBlock block{size_t(size)};
+        for (off_t done = 0; done < size;) {
+            const ssize_t n = pread(fd, block.data() + done, size_t(size - done), done);
+            if (n <= 0) break;
+            done += n;
+        }
+        close(fd);
+        benchmark::DoNotOptimize(block.data());
+    }
+}
+BENCHMARK(ReadIntoFreshBlock)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
