@@ -1,10 +1,8 @@
 #include "image/JpegFile.h"
 
 #include "base/PagePrefetch.h"
-
-#include "base/SafeFileWriter.h"
-
 #include "base/Progress.h"
+#include "base/SafeFileWriter.h"
 #include "base/UserDialogs.h"
 #include "image/ReadFailure.h"
 

@@ -49,7 +49,7 @@ int ComposePanorama(const std::vector<TImagePanoramaData>& entries,
         TRect Frame;           // the framed part of the entry, on the entry
         int Dx, Dy;            // where the frame's top left lands on the canvas
     };
-    const int bytesPerPixel = first.biBitCount / 8;
+    const std::ptrdiff_t pixelBytes = first.biBitCount / 8;
     std::vector<TPiece> pieces;
     for (const TImagePanoramaData& e : entries) {
         if (!e.Included || !e.Header || !e.Bits || e.Header->biBitCount != first.biBitCount)
@@ -65,7 +65,6 @@ int ComposePanorama(const std::vector<TImagePanoramaData>& entries,
     const std::ptrdiff_t stride = image->RowStride();
     const int width = area.Width();
     const int height = area.Height();
-    const std::ptrdiff_t pixelBytes = bytesPerPixel;
     // Bands count rows in memory order (the bottom row first): a fresh block's pages are handed
     // out fastest when it is written from its start onwards.
     auto composeRows = [&](std::ptrdiff_t begin, std::ptrdiff_t end) {

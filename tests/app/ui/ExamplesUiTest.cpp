@@ -97,6 +97,18 @@ class ExamplesUiTest : public FrameFixture {
     }
     TFrameExamples& Examples() const { return window->Examples(); }
     TShowList& List() const { return Examples().List(); }
+    // An example of one long move of the pointer, played at the lowest speed.
+    void LongPointerWalk() const {
+        TShowCmdMouse far;
+        far.Anchor = snTopLeft;
+        far.Event = meMouseMove;
+        far.X = 700;
+        far.Y = 500;
+        List().Clear();
+        List().Header.Version = kShowVersion;
+        List().AddMouse(far);
+        window->Config.ExampleSpeed = 1;
+    }
     QWidget* Control(const char* name) const {
         for (QWidget* w : window->findChildren<QWidget*>(name))
             if (w->window() == window.get()) return w;
@@ -328,16 +340,8 @@ TEST_F(ExamplesUiTest, ARecordedAreaPlaysBackOnTheSamePixels) {
 }
 
 TEST_F(ExamplesUiTest, EscStopsWithoutTheEndMessageAndAnEndShowsIt) {
-    // A long walk of the pointer at the lowest speed, then a click.
-    TShowCmdMouse far;
-    far.Anchor = snTopLeft;
-    far.Event = meMouseMove;
-    far.X = 700;
-    far.Y = 500;
-    List().Clear();
-    List().Header.Version = kShowVersion;
-    List().AddMouse(far);
-    window->Config.ExampleSpeed = 1;
+    // A long walk of the pointer at the lowest speed.
+    LongPointerWalk();
     ASSERT_TRUE(Examples().StartPlayback(window.get()));
     QApplication::processEvents(QEventLoop::AllEvents, 20);
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -358,14 +362,7 @@ TEST_F(ExamplesUiTest, EscStopsWithoutTheEndMessageAndAnEndShowsIt) {
 }
 
 TEST_F(ExamplesUiTest, PageKeysChangeTheSpeedAndOtherInputIsSwallowed) {
-    TShowCmdMouse far;
-    far.Anchor = snTopLeft;
-    far.X = 700;
-    far.Y = 500;
-    List().Clear();
-    List().Header.Version = kShowVersion;
-    List().AddMouse(far);
-    window->Config.ExampleSpeed = 1;
+    LongPointerWalk();
     ASSERT_TRUE(Examples().StartPlayback(Examples().Master()));
     for (int key : {Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_PageDown}) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -517,13 +514,6 @@ TEST_F(ExamplesUiTest, ASavedRecordingPlaysFromItsFileInThePlayerDialog) {
 } // namespace
 
 namespace {
-
-bool SamePixels(const TDIBImage& a, const TDIBImage& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-    for (int y = 0; y < a.Height(); ++y)
-        if (std::memcmp(a.TopRow(y), b.TopRow(y), size_t(a.Width()) * 3) != 0) return false;
-    return true;
-}
 
 // The same operations as a built-in example, done directly on the frame: open a picture (with
 // the regions and areas the example drew on it), Start, Repeat.

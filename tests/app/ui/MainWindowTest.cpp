@@ -33,13 +33,6 @@
 
 namespace {
 
-bool SamePixels(const TDIBImage& a, const TDIBImage& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-    for (int y = 0; y < a.Height(); ++y)
-        if (std::memcmp(a.TopRow(y), b.TopRow(y), size_t(a.Width()) * 3) != 0) return false;
-    return true;
-}
-
 class MainWindowTest : public FrameFixture {
   protected:
     std::string Hint() const { return window->StatusHint()->text().toStdString(); }

@@ -24,11 +24,7 @@ namespace {
 // A dull picture with a blue cast: sky above, warm ground below, levels within 60..190, so that
 // the automatic correction has something to do.
 std::unique_ptr<TDIBImage> Landscape(int width, int height) {
-    TBitmapInfoHeader h;
-    h.biWidth = width;
-    h.biHeight = height;
-    auto image = std::make_unique<TDIBImage>();
-    EXPECT_TRUE(image->Allocate(h));
+    auto image = BlankImage(width, height);
     for (int y = 0; y < height; ++y) {
         uint8_t* p = image->TopRow(y);
         for (int x = 0; x < width; ++x, p += 3) {
@@ -44,11 +40,7 @@ std::unique_ptr<TDIBImage> Landscape(int width, int height) {
 }
 
 std::unique_ptr<TDIBImage> Plain(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
-    TBitmapInfoHeader h;
-    h.biWidth = width;
-    h.biHeight = height;
-    auto image = std::make_unique<TDIBImage>();
-    EXPECT_TRUE(image->Allocate(h));
+    auto image = BlankImage(width, height);
     for (int y = 0; y < height; ++y) {
         uint8_t* p = image->TopRow(y);
         for (int x = 0; x < width; ++x, p += 3)
@@ -72,7 +64,6 @@ void PaintInPlace(TImageDocument& document, int left, int width, uint8_t r, uint
 QColor ShownAt(TfrmMDIChild* window, QPoint p) {
     return window->viewport()->grab().toImage().pixelColor(p);
 }
-
 
 class SeeTheChangeTest : public FrameFixture {
   protected:
