@@ -2,6 +2,7 @@
 #include "base/Configuration.h"
 #include "image/DIBImage.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,9 @@ enum class TImageFormat { Unknown, Bmp, Jpeg, Tiff, Other };
 // What a read found beside the picture.
 struct TLoadNotes {
     bool Damaged = false; // the file was damaged or cut short; the missing part is filled in
+    // The colour profile the file carries (ICC bytes as stored); empty when it names none, which
+    // the program takes as sRGB.
+    std::vector<std::uint8_t> IccProfile;
 };
 
 // One kind of image file: its name in the dialogs, its extensions (lower case with the dot, the
