@@ -1,4 +1,5 @@
 #include "app/ui/Application.h"
+#include "base/Version.h"
 #include "batch/CommandLine.h"
 #include "app/ui/MainWindow.h"
 #include "image/ui/QtImageFormats.h"
@@ -14,6 +15,10 @@
 int main(int argc, char** argv) {
     // --apply and --help run without a window, so without a display (over ssh, in a container).
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--version") {
+        std::cout << "tintwise " << kProgramVersion << std::endl;
+        return 0;
+    }
     if (IsCommandLineRun(args)) {
         QCoreApplication app(argc, argv);
         RegisterQtImageFormats();

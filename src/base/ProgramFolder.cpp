@@ -52,9 +52,17 @@ std::string DataFolderFor(const std::string& programFolder, bool programFolderWr
     return folder;
 }
 
+bool ProgramFolderTakesFiles(const std::string& programFolder) {
+    const std::string folder = WithSlash(programFolder);
+    // An installed program (its folder carries the package's "installed" note) never writes
+    // beside itself, not even when root runs it.
+    if (access((folder + "installed").c_str(), F_OK) == 0) return false;
+    return access(folder.c_str(), W_OK) == 0;
+}
+
 std::string DataFolder() {
     std::string program = ProgramFolder();
-    return DataFolderFor(program, access(program.c_str(), W_OK) == 0);
+    return DataFolderFor(program, ProgramFolderTakesFiles(program));
 }
 
 std::string ConfigurationFilePath() {

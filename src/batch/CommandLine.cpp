@@ -51,6 +51,8 @@ std::string CommandLineHelp() {
            "           [--quality N] [--suffix TEXT] [--jobs N] [--overwrite] FILE...\n"
            "      Applies a saved correction (File > Save correction...) to every FILE, as\n"
            "      Repeat would, without a window; needs no display.\n"
+           "  tintwise --version\n"
+           "      Prints the program's version.\n"
            "\n"
            "Options of --apply:\n"
            "  --output DIR     write the corrected files into DIR (made when missing);\n"

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 namespace {
@@ -45,6 +46,15 @@ TEST(ProgramFolder, IsTheFolderOfTheRunningProgram) {
 TEST(ProgramFolder, DataFolderIsBesideTheProgramWhenWritable) {
     EXPECT_EQ(DataFolderFor("/opt/tintwise/", true), "/opt/tintwise/");
     EXPECT_EQ(DataFolderFor("/opt/tintwise", true), "/opt/tintwise/");
+}
+
+TEST(ProgramFolder, AnInstalledCopyNeverTakesTheProgramsFiles) {
+    // Also for root, who may write anywhere: the package's note decides.
+    TempFolder folder;
+    EXPECT_TRUE(ProgramFolderTakesFiles(folder.Path()));
+    std::ofstream(folder.File("installed")) << "installed\n";
+    EXPECT_FALSE(ProgramFolderTakesFiles(folder.Path()));
+    EXPECT_FALSE(ProgramFolderTakesFiles(folder.File("missing")));
 }
 
 TEST(ProgramFolder, DataFolderFallsBackToTheUsersConfigurationFolder) {

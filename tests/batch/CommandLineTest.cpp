@@ -70,6 +70,9 @@ TEST_F(CommandLine, HelpListsApply) {
     EXPECT_EQ(run.Exit, 0);
     EXPECT_NE(run.Out.find("tintwise --apply CORRECTION.twcorr"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("--jobs N"), std::string::npos);
+    const TRun version = Tintwise("--version");
+    EXPECT_EQ(version.Exit, 0);
+    EXPECT_EQ(version.Out, std::string("tintwise ") + TINTWISE_VERSION + "\n");
 }
 
 TEST_F(CommandLine, ApplyPrintsOneLinePerFileAndFailsWhenAnyFileFailed) {
