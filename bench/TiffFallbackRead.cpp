@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "failed: %s\n", result.Reason.c_str());
         return 1;
     }
-    // One byte of the picture, so that the reading cannot be left out.
-    return image->Bits[image->ImageSize() / 2] == 256 ? 3 : 0;
+    // One byte of the picture is read, so that the reading cannot be left out.
+    volatile uint8_t sink = image->Bits[image->ImageSize() / 2];
+    (void)sink;
+    return 0;
 }

@@ -59,7 +59,9 @@ TEST(ParallelRows, EveryRowOnceAndProgressOnTheCallingThreadRisingToOne) {
             EXPECT_EQ(fractions.back(), 1.0f);
             for (size_t i = 1; i < fractions.size(); ++i)
                 EXPECT_LT(fractions[i - 1], fractions[i]) << threads << " threads";
-            if (threads == 1) EXPECT_EQ(fractions.size(), size_t(kRows));
+            if (threads == 1) {
+                EXPECT_EQ(fractions.size(), size_t(kRows));
+            }
         }
     }
 }

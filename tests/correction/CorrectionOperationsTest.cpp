@@ -39,13 +39,6 @@ struct Operations {
     }
 };
 
-std::unique_ptr<TDIBImage> Copy(TDIBImage& image) {
-    auto c = std::make_unique<TDIBImage>();
-    c->AllocateLike(image);
-    std::memcpy(c->Bits, image.Bits, size_t(image.ImageSize()));
-    return c;
-}
-
 } // namespace
 
 TEST(CorrectionOperations, StartWithoutAnImageWindowDoesNothing) {

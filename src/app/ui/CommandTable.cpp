@@ -1,6 +1,6 @@
 #include "app/ui/CommandTable.h"
 
-#include "app/ui/Artwork.h"
+#include "app/ui/Icons.h"
 
 #include <QAction>
 #include <QMenu>

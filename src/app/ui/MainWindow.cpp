@@ -1,6 +1,6 @@
 #include "app/ui/MainWindow.h"
 
-#include "app/ui/Artwork.h"
+#include "app/ui/Icons.h"
 #include "app/ui/FileCommands.h"
 #include "app/ui/FrameExamples.h"
 #include "app/ui/HelpWindow.h"

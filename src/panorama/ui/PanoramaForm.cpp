@@ -18,10 +18,6 @@
 
 namespace {
 
-QRect ToQRect(const TRect& r) {
-    return QRect(r.Left, r.Top, r.Width(), r.Height());
-}
-
 } // namespace
 
 TPanoramaCanvas::TPanoramaCanvas(TPanoramaForm& form, QWidget* parent)

@@ -1,7 +1,7 @@
 // "&Acquire..." against SANE's test device: the options shown before the scan and remembered per
 // device; every page opens in a "New %d" window of its own.
-#include "app/Scanner.h"
-#include "app/ui/AcquireOptionsDialog.h"
+#include "scan/Scanner.h"
+#include "scan/ui/AcquireOptionsDialog.h"
 #include "app/ui/FileCommands.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"

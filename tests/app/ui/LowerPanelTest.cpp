@@ -61,17 +61,21 @@ TEST_F(LowerPanelTest, EveryOperationShowsEveryControlWholeAt1024By768) {
         ChooseOperation(operation);
         // No scroll bar anywhere in the panel.
         for (QScrollBar* bar : Panel()->findChildren<QScrollBar*>())
-            if (bar->objectName() != "sbPalette") EXPECT_FALSE(bar->isVisibleTo(frame.get()));
+            if (bar->objectName() != "sbPalette") {
+                EXPECT_FALSE(bar->isVisibleTo(frame.get()));
+            }
         const QRect inside = QRect(QPoint(0, 0), frame->size());
         for (auto [name, place] : Places().asKeyValueRange()) {
             EXPECT_TRUE(inside.contains(place)) << name.toStdString() << " lies off the window";
             // Buttons and check boxes get the room their text needs.
             QWidget* w = Panel()->findChild<QWidget*>(name);
-            if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w))
+            if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w)) {
                 EXPECT_GE(w->width(), w->sizeHint().width()) << name.toStdString() << " is cut";
-            if (auto* group = qobject_cast<QGroupBox*>(w))
+            }
+            if (auto* group = qobject_cast<QGroupBox*>(w)) {
                 EXPECT_GE(w->width(), w->fontMetrics().horizontalAdvance(group->title()) + 8)
                     << name.toStdString() << "'s title is cut";
+            }
         }
         const QString file = QString::fromStdString(SaveFolder()) +
                              QString("/panel-%1.png").arg(operation);

@@ -103,7 +103,9 @@ TEST_F(BatchUi, ALoadedCorrectionIsWhatRepeatApplies) {
     ASSERT_EQ(corrected.size(), source.size());
     const int stride = (30 * 3 + 3) / 4 * 4;
     for (size_t i = 0; i < source.size(); ++i)
-        if (int(i % stride) < 30 * 3) ASSERT_EQ(corrected[i], 255 - source[i]) << i;
+        if (int(i % stride) < 30 * 3) {
+            ASSERT_EQ(corrected[i], 255 - source[i]) << i;
+        }
 
     // Saved again, it is the same correction.
     names = {folder.File("again.twcorr")};

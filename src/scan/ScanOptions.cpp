@@ -1,4 +1,4 @@
-#include "app/ScanOptions.h"
+#include "scan/ScanOptions.h"
 
 #include "base/ProgramFolder.h"
 #include "base/SafeFileWriter.h"

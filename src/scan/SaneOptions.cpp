@@ -1,6 +1,6 @@
-#include "app/SaneOptions.h"
+#include "scan/SaneOptions.h"
 
-#include "app/SaneLibrary.h"
+#include "scan/SaneLibrary.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 // Scanning from SANE's frontend-tester device ("test" backend), checked against what SANE's own
 // scanimage produces from the same device and settings.
-#include "app/Scanner.h"
+#include "scan/Scanner.h"
 #include "base/Progress.h"
 #include "support/ScriptedDialogs.h"
 

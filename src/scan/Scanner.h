@@ -1,5 +1,5 @@
 #pragma once
-#include "app/ScanOptions.h"
+#include "scan/ScanOptions.h"
 #include "image/DIBImage.h"
 
 #include <functional>

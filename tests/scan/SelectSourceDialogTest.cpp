@@ -1,5 +1,5 @@
 // The Select Source dialog over SANE's frontend-tester devices.
-#include "app/ui/SelectSourceDialog.h"
+#include "scan/ui/SelectSourceDialog.h"
 #include "support/ScriptedDialogs.h"
 
 #include "support/TestPaths.h"

@@ -1,7 +1,7 @@
-#include "app/Scanner.h"
+#include "scan/Scanner.h"
 
-#include "app/SaneLibrary.h"
-#include "app/SaneOptions.h"
+#include "scan/SaneLibrary.h"
+#include "scan/SaneOptions.h"
 
 #include "base/Progress.h"
 #include "base/UserDialogs.h"

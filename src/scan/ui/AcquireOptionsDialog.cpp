@@ -1,6 +1,6 @@
-#include "app/ui/AcquireOptionsDialog.h"
+#include "scan/ui/AcquireOptionsDialog.h"
 
-#include "app/ui/RunAside.h"
+#include "scan/ui/RunAside.h"
 #include "base/UserDialogs.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "app/ui/RunAside.h"
+#include "scan/ui/RunAside.h"
 
 #include <QApplication>
 #include <QEventLoop>

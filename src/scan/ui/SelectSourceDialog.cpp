@@ -1,6 +1,6 @@
-#include "app/ui/SelectSourceDialog.h"
+#include "scan/ui/SelectSourceDialog.h"
 
-#include "app/ui/RunAside.h"
+#include "scan/ui/RunAside.h"
 #include "base/UserDialogs.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "app/SaneLibrary.h"
+#include "scan/SaneLibrary.h"
 
 #include <dlfcn.h>
 #include <type_traits>

@@ -1,5 +1,5 @@
 // The options shown before a scan fitted to what a device offers, and their file.
-#include "app/ScanOptions.h"
+#include "scan/ScanOptions.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

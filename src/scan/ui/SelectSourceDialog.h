@@ -1,5 +1,5 @@
 #pragma once
-#include "app/Scanner.h"
+#include "scan/Scanner.h"
 
 #include <QDialog>
 
