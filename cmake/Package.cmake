@@ -12,7 +12,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/tintwise.desktop
 install(FILES ${package_dir}/${TINTWISE_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/tintwise.svg
         DESTINATION share/icons/hicolor/scalable/apps)
-install(FILES ${package_dir}/tintwise-256.png
+install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/tintwise-256.png
         DESTINATION share/icons/hicolor/256x256/apps RENAME tintwise.png)
 install(FILES ${package_dir}/tintwise-mime.xml
         DESTINATION share/mime/packages RENAME tintwise.xml)
