@@ -1,12 +1,13 @@
 #include "app/ui/MainWindow.h"
 
-#include "app/ui/Icons.h"
 #include "app/ui/FileCommands.h"
 #include "app/ui/FrameExamples.h"
 #include "app/ui/HelpWindow.h"
+#include "app/ui/Icons.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/ProgressForm.h"
 #include "base/ProgramFolder.h"
+#include "base/ui/AccessibleNames.h"
 #include "correction/ui/ColCorParam.h"
 #include "correction/ui/CollectionCommands.h"
 #include "document/HistorySetting.h"
@@ -38,6 +39,7 @@
 TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     : configFile_(configFile.empty() ? ConfigurationFilePath() : configFile), dialogs_(this) {
     setObjectName("frmMDIParent");
+    InstallAccessibleNames();
     previousDialogs_ = SetUserDialogs(&dialogs_);
     previousSink_ = SetProgressSink(this);
 

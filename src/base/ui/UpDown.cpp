@@ -15,6 +15,9 @@ TUpDown::TUpDown(Qt::Orientation orientation, QWidget* parent)
     more_ = new QToolButton(this);
     less_->setArrowType(vertical_ ? Qt::DownArrow : Qt::LeftArrow);
     more_->setArrowType(vertical_ ? Qt::UpArrow : Qt::RightArrow);
+    // The arrows show no text: a screen reader says which way they step.
+    less_->setAccessibleName(vertical_ ? tr("Down") : tr("Left"));
+    more_->setAccessibleName(vertical_ ? tr("Up") : tr("Right"));
     for (QToolButton* b : {less_, more_}) {
         b->setAutoRepeat(true);
         b->setFocusPolicy(Qt::NoFocus);

@@ -29,6 +29,9 @@ void TTrackSizeBar::SetOrientation(TOrientation orientation) {
     const bool h = orientation == tsbHorizontal;
     previous_->setArrowType(h ? Qt::LeftArrow : Qt::DownArrow);
     next_->setArrowType(h ? Qt::RightArrow : Qt::UpArrow);
+    // The arrows show no text: a screen reader says which way they step.
+    previous_->setAccessibleName(h ? tr("Left") : tr("Down"));
+    next_->setAccessibleName(h ? tr("Right") : tr("Up"));
     if (h)
         setFixedHeight(cy_ + 4), setMinimumWidth(0), setMaximumWidth(QWIDGETSIZE_MAX);
     else
