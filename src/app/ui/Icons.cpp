@@ -45,35 +45,18 @@ class TSvgIconEngine : public QIconEngine {
   public:
     explicit TSvgIconEngine(QString file) : file_(std::move(file)) {}
 
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
-               QIcon::State state) override {
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
         const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        painter->drawPixmap(rect, scaledPixmap(rect.size(), mode, state, scale));
+        QPixmap pm = Render((QSizeF(rect.size()) * scale).toSize(), mode);
+        pm.setDevicePixelRatio(scale);
+        painter->drawPixmap(rect, pm);
     }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return scaledPixmap(size, mode, state, 1.0);
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        return Render(size, mode);
     }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
-                         qreal scale) override {
-        (void)state;
-        const QSize pixels = (QSizeF(size) * scale).toSize();
-        if (pixels.isEmpty()) return {};
-        const QString key = QString("tintwise-icon:%1:%2x%3:%4")
-                                .arg(file_)
-                                .arg(pixels.width())
-                                .arg(pixels.height())
-                                .arg(int(mode));
-        QPixmap pm;
-        if (!QPixmapCache::find(key, &pm)) {
-            pm = RenderSvg(file_, pixels);
-            if (mode != QIcon::Normal &&
-                qobject_cast<QApplication*>(QCoreApplication::instance())) {
-                QStyleOption option;
-                option.palette = QApplication::palette();
-                pm = QApplication::style()->generatedIconPixmap(mode, pm, &option);
-            }
-            QPixmapCache::insert(key, pm);
-        }
+    // The size asked for is in the screen's pixels already.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+        QPixmap pm = Render(size, mode);
         pm.setDevicePixelRatio(scale);
         return pm;
     }
@@ -81,6 +64,25 @@ class TSvgIconEngine : public QIconEngine {
     QString key() const override { return "tintwise-svg"; }
 
   private:
+    QPixmap Render(QSize pixels, QIcon::Mode mode) const {
+        if (pixels.isEmpty()) return {};
+        const QString key = QString("tintwise-icon:%1:%2x%3:%4")
+                                .arg(file_)
+                                .arg(pixels.width())
+                                .arg(pixels.height())
+                                .arg(int(mode));
+        QPixmap pm;
+        if (QPixmapCache::find(key, &pm)) return pm;
+        pm = RenderSvg(file_, pixels);
+        if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            pm = QApplication::style()->generatedIconPixmap(mode, pm, &option);
+        }
+        QPixmapCache::insert(key, pm);
+        return pm;
+    }
+
     QString file_;
 };
 
