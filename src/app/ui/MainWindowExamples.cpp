@@ -8,8 +8,10 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/OptionsForm.h"
 #include "app/ui/TipBox.h"
+#include "base/ByteStream.h"
 #include "base/ProgramFolder.h"
 #include "base/UserDialogs.h"
+#include "correction/ui/ColCorParam.h"
 #include "correction/ui/CollectionCommands.h"
 #include "examples/ExampleStart.h"
 #include "examples/MasterRules.h"
@@ -44,6 +46,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 // While recording, opening an image through the Open command replaces the clicks that led to
 // the file dialog by one open-file command. The open dialog is asked through the program's
@@ -588,12 +591,19 @@ bool TFrameExamples::StartPlayback(const QObject* sender) {
         else
             frame_.showNormal();
     }
+    // The user's pictures are closed as closing does, with the question to save them, before
+    // the settings change; the master's are the recording's own and go without one (step below).
+    if (sender != master_ && !frame_.ImageWindows().isEmpty() &&
+        (!frame_.CloseAllImages() || !frame_.ImageWindows().isEmpty()))
+        return false;
     // The collection in use goes to its file before anything can replace it: taking the
     // example's settings reloads the configured collection.
     TColorCollection& collection = frame_.CollectionCommands().Collection();
     if (!collection.FileName.empty()) collection.SaveFile(collection.FileName);
+    KeepUserSettings();
     const size_t offset = RestoreExampleConfiguration(list_.InitialState, frame_.Config);
     if (applyConfiguration_) applyConfiguration_();
+    if (TColCorParam* parameters = frame_.ColCorParam()) parameters->LoadFromConfiguration();
     ReplaceCollectionForExample(list_.InitialState, offset, collection);
     frame_.CollectionCommands().Refresh();
     // Every image goes without a question.
@@ -618,6 +628,35 @@ bool TFrameExamples::StartPlayback(const QObject* sender) {
     frame_.UpdateCommands();
     SyncTimers();
     return true;
+}
+
+void TFrameExamples::KeepUserSettings() {
+    const TColorCollection& collection = frame_.CollectionCommands().Collection();
+    UserSettings kept;
+    kept.Config = frame_.Config;
+    MemoryWriter out;
+    WriteCollection(out, collection.Colors);
+    kept.Collection = std::move(out.Bytes);
+    kept.CollectionFile = collection.FileName;
+    kept.CollectionModified = collection.Modified;
+    userSettings_ = std::move(kept);
+}
+
+void TFrameExamples::RestoreUserSettings() {
+    if (!userSettings_) return;
+    UserSettings kept = std::move(*userSettings_);
+    userSettings_.reset();
+    // The speed may have been changed with Page Up and Page Down while it played.
+    kept.Config.ExampleSpeed = frame_.Config.ExampleSpeed;
+    frame_.Config = kept.Config;
+    if (applyConfiguration_) applyConfiguration_();
+    if (TColCorParam* parameters = frame_.ColCorParam()) parameters->LoadFromConfiguration();
+    TColorCollection& collection = frame_.CollectionCommands().Collection();
+    MemoryReader in(kept.Collection);
+    ReadCollection(in, collection.Colors);
+    collection.FileName = kept.CollectionFile;
+    collection.Modified = kept.CollectionModified;
+    frame_.CollectionCommands().Refresh();
 }
 
 void TFrameExamples::StopPlayback(bool aborted) {
@@ -708,7 +747,12 @@ bool TFrameExamples::OpenImage(const std::string& path) {
     // A menu left open by the clicks before the image opens goes first.
     while (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
-    return frame_.FileCommands().OpenImageFile(path);
+    // The example's pictures are not the user's: they stay out of Open Recent.
+    TFileCommands& files = frame_.FileCommands();
+    const auto used = std::exchange(files.OnFileUsed, nullptr);
+    const bool opened = files.OpenImageFile(path);
+    files.OnFileUsed = used;
+    return opened;
 }
 
 void TFrameExamples::EnsureVisible(int windowNumber, const TRect& imageArea) {
@@ -816,6 +860,7 @@ void TFrameExamples::PlaybackEnded(bool aborted, bool showEndMessage) {
     clickTimer_.stop();
     moveTimer_.stop();
     frame_.setWindowTitle(normalCaption_);
+    RestoreUserSettings();
     drawnPointer_->hide();
     note_->hide();
     // A button the example left down is let go, so that no widget keeps waiting for it.
@@ -839,10 +884,9 @@ void TFrameExamples::PlayExampleByName(const std::string& name) {
         if (!AskYesNo("You must close all images before running an example. Close all images "
                       "and run an example?"))
             return;
-        const int32_t prompt = frame_.Config.PromptToSave;
-        frame_.Config.PromptToSave = 0;
-        frame_.CloseAllImages();
-        frame_.Config.PromptToSave = prompt;
+        // Modified pictures are offered for saving as closing does; the example starts only
+        // when every one is saved or given up.
+        if (!frame_.CloseAllImages() || !frame_.ImageWindows().isEmpty()) return;
     }
     const std::string path = BuiltInExamplePath(ProgramFolder(), name);
     std::error_code error;
@@ -891,7 +935,6 @@ void TFrameExamples::ShowAbout() {
     TAboutForm about(DefaultAboutLinks(), &frame_);
     RunModal(about);
 }
-
 
 // ---- The frame's wiring ----
 
