@@ -75,3 +75,14 @@ std::vector<std::string> MailArguments(const TShowList& list) {
         }
     return args;
 }
+
+int NoteReadingTime(std::string_view text) {
+    int words = 0;
+    bool inWord = false;
+    for (const char c : text) {
+        const bool space = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        if (!space && !inWord) ++words;
+        inWord = !space;
+    }
+    return 1000 + 400 * words;
+}
