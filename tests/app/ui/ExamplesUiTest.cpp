@@ -878,3 +878,57 @@ TEST_F(ExamplesUiTest, PicturesAnExampleOpensStayOutOfOpenRecent) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ExamplesUiTest, SavingAwayFromThePicturesCopiesThemBesideTheExample) {
+    namespace fs = std::filesystem;
+    Record();
+    dialogs->fileNameAnswers = {imagePath};
+    Click(Control("tbOpen"), {4, 4});
+    TMasterForm* master = Examples().Master();
+    master->btStopClick();
+    fs::create_directories(File("shows"));
+    const std::string file = File("shows/demo.shw");
+    master->AskExampleFile = [&](bool, const std::string&) { return file; };
+    ASSERT_TRUE(master->btSaveClick());
+    const std::string copy = File("shows/photo.bmp");
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_EQ(fs::file_size(copy), fs::file_size(imagePath));
+    EXPECT_TRUE(dialogs->messages.empty());
+    // It plays from its new folder.
+    window->Config.PromptToSave = 0;
+    window->CloseAllImages();
+    ASSERT_TRUE(List().LoadFromFile(file));
+    ASSERT_TRUE(Examples().StartPlayback(master));
+    ASSERT_TRUE(PlayToEnd());
+    ASSERT_EQ(window->ImageWindows().size(), 1);
+    EXPECT_EQ(window->ImageWindows()[0]->Document().FileName, copy);
+    window->CloseAllImages();
+
+    // Another file of that name in the folder is replaced only when the user agrees; otherwise
+    // the user is told that the example will not find its picture.
+    List().Clear();
+    List().Header.Version = kShowVersion;
+    List().AddOpenFile(imagePath);
+    fs::create_directories(File("other"));
+    const std::string other = File("other/photo.bmp");
+    for (bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replaced" : "kept");
+        ASSERT_TRUE(SaveBitmap(other, *MakeImage(7, 5)));
+        dialogs->messages.clear();
+        dialogs->yesNoAnswers = {replace};
+        master->AskExampleFile = [&](bool, const std::string&) { return File("other/x.shw"); };
+        ASSERT_TRUE(master->btSaveAsClick());
+        ASSERT_GE(dialogs->messages.size(), 1u);
+        EXPECT_NE(dialogs->messages[0].text.find("A file photo.bmp is already in " + File("other")),
+                  std::string::npos);
+        EXPECT_EQ(fs::file_size(other) == fs::file_size(imagePath), replace);
+        EXPECT_EQ(dialogs->messages.size(), replace ? 1u : 2u);
+        if (!replace)
+            EXPECT_NE(dialogs->messages.back().text.find("will not find photo.bmp"),
+                      std::string::npos);
+    }
+}
+
+} // namespace
