@@ -105,6 +105,10 @@ class TFrameExamples : public QObject, public TPlayerHost {
     void RestoreUserSettings();
     void RecordMouse(QWidget* widget, const QMouseEvent& event);
     void Record(const TRecorderMessage& message, const TfrmMDIChild* addressed);
+    // Names what the mouse commands from index `from` on point at (a menu title or item, a
+    // dialog's control), so that they play wherever it lies.
+    void TagRecorded(int from, const TPlaceTag& tag, bool dialogOnly);
+    std::optional<TShowPoint> LocateTagged(const TPlaceTag& tag) const;
     bool IsOwnWindow(const QWidget* widget) const;
     bool IsMainMenu(const QMenu* menu) const;
     QWidget* DeliveryTarget(QPoint global) const;

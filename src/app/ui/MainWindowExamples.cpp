@@ -309,6 +309,57 @@ void TFrameExamples::Record(const TRecorderMessage& message, const TfrmMDIChild*
     if (appended != 0 || message.Event != TRecordedEvent::MouseMove) master_->Refresh();
 }
 
+void TFrameExamples::TagRecorded(int from, const TPlaceTag& tag, bool dialogOnly) {
+    for (int i = std::max(from, 0); i < list_.Count(); ++i)
+        if (TShowCmdMouse* mouse = AsMouse(list_.Items(i));
+            mouse && mouse->Anchor != snPanorama && (!dialogOnly || mouse->Anchor == snDialog))
+            SetPlaceTag(*mouse, tag);
+}
+
+std::optional<TShowPoint> TFrameExamples::LocateTagged(const TPlaceTag& tag) const {
+    const auto named = [&tag](const QObject* object) {
+        return object && !object->objectName().isEmpty() &&
+               PlaceTagName(object->objectName().toStdString()) == tag.Name;
+    };
+    switch (tag.Kind) {
+    case ptkMenuTitle: {
+        QMenuBar* bar = frame_.menuBar();
+        for (QAction* action : bar->actions())
+            if (action->isVisible() && named(action->menu())) {
+                const QRect r = bar->actionGeometry(action);
+                if (r.isEmpty() || !bar->isVisible()) return std::nullopt;
+                return FromQt(bar->mapToGlobal(r.center()));
+            }
+        return std::nullopt;
+    }
+    case ptkMenuItem: {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return std::nullopt;
+        for (QAction* action : menu->actions())
+            if (action->isVisible() && named(action)) {
+                const QRect r = menu->actionGeometry(action);
+                if (r.isEmpty()) return std::nullopt;
+                return FromQt(menu->mapToGlobal(r.center()));
+            }
+        return std::nullopt;
+    }
+    case ptkDialogControl: {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) dialog = QApplication::activeWindow();
+        if (!dialog || dialog == &frame_ || IsOwnWindow(dialog)) return std::nullopt;
+        for (QWidget* w : dialog->findChildren<QWidget*>())
+            if (w->isVisible() && named(w)) {
+                const QPoint inside(std::clamp<int>(tag.X, 0, std::max(w->width() - 1, 0)),
+                                    std::clamp<int>(tag.Y, 0, std::max(w->height() - 1, 0)));
+                return FromQt(w->mapToGlobal(inside));
+            }
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 void TFrameExamples::RecordMouse(QWidget* widget, const QMouseEvent& event) {
     const QEvent::Type type = event.type();
     const Qt::MouseButton button = event.button();
@@ -354,6 +405,7 @@ void TFrameExamples::RecordMouse(QWidget* widget, const QMouseEvent& event) {
         const QPoint local = menu->mapFromGlobal(event.globalPosition().toPoint());
         QAction* action = menu->actionAt(local);
         const bool item = action && !action->isSeparator() && !action->menu();
+        const int from = list_.Count();
         if (release && left && item && action->isEnabled() && action == menu->activeAction()) {
             message.Event =
                 IsMainMenu(menu) ? TRecordedEvent::MenuCommand : TRecordedEvent::PopupCommand;
@@ -365,6 +417,9 @@ void TFrameExamples::RecordMouse(QWidget* widget, const QMouseEvent& event) {
             message.Event = TRecordedEvent::MenuSelect;
             Record(message, nullptr);
         }
+        if (action && !action->objectName().isEmpty())
+            TagRecorded(from, {ptkMenuItem, PlaceTagName(action->objectName().toStdString())},
+                        false);
         return;
     }
     if (qobject_cast<QMenuBar*>(widget) && widget->window() == &frame_) {
@@ -373,7 +428,14 @@ void TFrameExamples::RecordMouse(QWidget* widget, const QMouseEvent& event) {
             message.Event = TRecordedEvent::LButtonDown;
             message.NonClient = true;
             message.Target = TMessageTarget::MainWindow;
+            const int from = list_.Count();
             Record(message, nullptr);
+            auto* bar = static_cast<QMenuBar*>(widget);
+            const QAction* title = bar->actionAt(bar->mapFromGlobal(ToQt(message.Pointer)));
+            if (title && title->menu() && !title->menu()->objectName().isEmpty())
+                TagRecorded(from,
+                            {ptkMenuTitle, PlaceTagName(title->menu()->objectName().toStdString())},
+                            false);
         }
         return;
     }
@@ -400,8 +462,25 @@ void TFrameExamples::RecordMouse(QWidget* widget, const QMouseEvent& event) {
         return;
     }
     message.Event = buttonEvent();
+    const int from = list_.Count();
     Record(message, nullptr);
     if (press || doubleClick) pressed = {true, false, nullptr};
+    // A control of a dialog is named with the point inside it: the dialog's frame differs
+    // between window systems.
+    QWidget* dialog = widget->window();
+    if (dialog != &frame_ && !IsOwnWindow(dialog)) {
+        QWidget* control = widget;
+        while (control && control != dialog && control->objectName().isEmpty())
+            control = control->parentWidget();
+        if (control && control != dialog) {
+            const QPoint inside = control->mapFromGlobal(ToQt(message.Pointer));
+            TagRecorded(from,
+                        {ptkDialogControl, PlaceTagName(control->objectName().toStdString()),
+                         int16_t(std::clamp(inside.x(), -32768, 32767)),
+                         int16_t(std::clamp(inside.y(), -32768, 32767))},
+                        true);
+        }
+    }
 }
 
 // ---- The scene ----
@@ -462,6 +541,7 @@ TShowScene TFrameExamples::SceneFor(const TfrmMDIChild* addressed) const {
         }
     }
     if (master_->isVisible()) scene.MasterWindow = ScreenRect(master_->frameGeometry());
+    scene.LocateTagged = [this](const TPlaceTag& tag) { return LocateTagged(tag); };
     for (int code = kFirstControlAnchor; code <= kLastControlAnchor; ++code)
         if (QWidget* w = AnchorControl(code)) {
             TShowControl control;
