@@ -1,5 +1,8 @@
 #include "examples/MasterRules.h"
 
+#include <algorithm>
+#include <variant>
+
 const std::array<TEnableRule<TMasterState>, 7> kMasterRules = {{
     {"btStop", [](const TMasterState& s) { return s.RecordDown; }},
     {"btPlay", [](const TMasterState& s) { return !s.ListEmpty && !s.RecordDown; }},
@@ -74,4 +77,26 @@ std::vector<std::string> MailArguments(const TShowList& list) {
             args.push_back(open->Path);
         }
     return args;
+}
+
+int NoteReadingTime(std::string_view text) {
+    int words = 0;
+    bool inWord = false;
+    for (const char c : text) {
+        const bool space = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        if (!space && !inWord) ++words;
+        inWord = !space;
+    }
+    return 1000 + 400 * words;
+}
+
+std::vector<std::string> PicturesAwayFrom(const TShowList& list, const std::string& examplePath) {
+    const std::string folder = ExampleFolderOf(examplePath);
+    std::vector<std::string> away;
+    for (const auto& command : list)
+        if (const auto* open = std::get_if<TShowCmdOpenFile>(command.get()))
+            if (ExampleFolderOf(open->Path) != folder &&
+                std::find(away.begin(), away.end(), open->Path) == away.end())
+                away.push_back(open->Path);
+    return away;
 }

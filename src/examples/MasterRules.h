@@ -65,3 +65,11 @@ TMasterPlacement MasterPlacement(int mainLeft, int mainClientWidth, int clientOr
 // The arguments of xdg-email for Send...: the subject, the example file, then every image it
 // opens, in list order.
 std::vector<std::string> MailArguments(const TShowList& list);
+
+// The shortest time a note can be read in: 400 ms per word (words are parted by white space)
+// and one second more.
+int NoteReadingTime(std::string_view text);
+
+// The pictures an example saved as `examplePath` opens from another folder: it stores only their
+// names and looks for them beside itself. Each full path once, in the order they are opened.
+std::vector<std::string> PicturesAwayFrom(const TShowList& list, const std::string& examplePath);

@@ -51,6 +51,10 @@ std::optional<TShowPoint> CommandScreenPoint(const TShowList& list, int index,
                                              const TShowScene& scene) {
     const TShowCmdMouse* mouse = AsMouse(list.Items(index));
     if (!mouse) return std::nullopt;
+    // A named menu title, menu item or dialog control is found where it is now.
+    if (const std::optional<TPlaceTag> tag = PlaceTagOf(*mouse); tag && scene.LocateTagged)
+        if (const std::optional<TShowPoint> p = scene.LocateTagged(*tag))
+            return Clamp(scene, p->X, p->Y);
     int64_t x = mouse->X, y = mouse->Y;
     if (mouse->ScaleX) x = ScaleOffset(mouse->X, scene.InformationButtonX, list.Header.RefToolbarX);
     if (mouse->ScaleY) y = ScaleOffset(mouse->Y, scene.LowPanelHeight, list.Header.RefPanelHeight);

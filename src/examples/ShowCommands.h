@@ -1,7 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 
@@ -107,6 +109,32 @@ static_assert(offsetof(TShowCmdMouse, ScaleX) == 16);
 static_assert(offsetof(TShowCmdMouse, ScaleY) == 17);
 static_assert(offsetof(TShowCmdMouse, AnchorData) == 18);
 static_assert(offsetof(TShowCmdMouse, Padding38) == 38);
+
+// What a mouse command outside the panorama editor points at, by name, beside its recorded
+// position: a title of the main menu, an item of a menu, or a control of the active dialog. The
+// player finds the named thing wherever the window system, the style or the language put it, and
+// falls back to the position when it cannot. Kept in AnchorData, which other anchors leave zero:
+// [0] kPlaceTagMark, [1] the kind, [4..7] the name's hash, [8..9] and [10..11] the point inside
+// the control (int16, dialog controls only).
+enum TPlaceTagKind : uint8_t {
+    ptkMenuTitle = 1,     // the main menu's title of the menu of that objectName
+    ptkMenuItem = 2,      // the item (action) of that objectName in the open menu
+    ptkDialogControl = 3, // the control of that objectName in the active dialog
+};
+inline constexpr uint8_t kPlaceTagMark = 0xA5;
+struct TPlaceTag {
+    uint8_t Kind = 0;  // TPlaceTagKind
+    uint32_t Name = 0; // PlaceTagName of the objectName
+    int16_t X = 0;     // the point inside a dialog control
+    int16_t Y = 0;
+    friend bool operator==(const TPlaceTag&, const TPlaceTag&) = default;
+};
+// A 32-bit FNV-1a hash of an objectName.
+uint32_t PlaceTagName(std::string_view objectName);
+// The tag a mouse command carries; nothing for snPanorama and for untagged commands.
+std::optional<TPlaceTag> PlaceTagOf(const TShowCmdMouse& mouse);
+// Stores the tag into the command's AnchorData (not for snPanorama commands).
+void SetPlaceTag(TShowCmdMouse& mouse, const TPlaceTag& tag);
 
 // A note shown beside the pointer for DisplayTime milliseconds; the text may hold CR LF breaks.
 struct TShowCmdNote {

@@ -31,7 +31,9 @@ TShowCmdMouse WrittenForm(const TShowCmdMouse& mouse) {
         std::fill(record.AnchorData + 1, record.AnchorData + 4, 0);
         std::fill(record.AnchorData + 8, record.AnchorData + 20, 0);
     } else {
+        const std::optional<TPlaceTag> tag = PlaceTagOf(mouse);
         std::fill(std::begin(record.AnchorData), std::end(record.AnchorData), 0);
+        if (tag) SetPlaceTag(record, *tag);
     }
     return record;
 }

@@ -66,6 +66,9 @@ struct TShowScene {
     // finds the screen point of a recorded place (playback; nothing when it cannot).
     std::function<TPanoramaPlace(TShowPoint)> NamePanoramaPlace;
     std::function<std::optional<TShowPoint>(const TShowCmdMouse&)> PanoramaPoint;
+    // Where a named menu title, menu item or dialog control is on the screen now; nothing when
+    // it is not there.
+    std::function<std::optional<TShowPoint>(const TPlaceTag&)> LocateTagged;
 
     bool PanoramaActive() const { return bool(NamePanoramaPlace); }
     const TShowImageWindow* ActiveImage() const {

@@ -1,6 +1,12 @@
 #include "examples/MasterRules.h"
 
+#include "support/TestPaths.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <variant>
 
 namespace {
 
@@ -98,6 +104,26 @@ TEST(MasterRules, PlacementAndMail) {
                                                "/ex/demo.shw", "--attach",         "/ex/a b.jpg",
                                                "--attach",     "/ex/c.bmp"};
     EXPECT_EQ(MailArguments(list), expected);
+}
+
+// Every note of the built-in examples stays long enough to be read.
+TEST(MasterRules, BuiltInNotesCanBeRead) {
+    EXPECT_EQ(NoteReadingTime(""), 1000);
+    EXPECT_EQ(NoteReadingTime("  Two\r\nwords. "), 1800);
+    const std::filesystem::path folder = TestDataDir() + "/../../resources/images";
+    int examples = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("Example", 0) != 0 || entry.path().extension() != ".shw") continue;
+        ++examples;
+        TShowList list;
+        ASSERT_TRUE(list.LoadFromFile(entry.path().string())) << name;
+        for (int i = 0; i < list.Count(); ++i)
+            if (const auto* note = std::get_if<TShowCmdNote>(list.Items(i)))
+                EXPECT_GE(note->DisplayTime, NoteReadingTime(note->Text))
+                    << name << ", command " << i << ": " << note->Text;
+    }
+    EXPECT_GT(examples, 0);
 }
 
 } // namespace

@@ -114,6 +114,42 @@ TEST(PlaybackGeometry, PanoramaPlacesComeFromTheEditor) {
     EXPECT_EQ(CommandScreenPoint(list, 0, scene), (TShowPoint{205, 6}));
 }
 
+// A named menu title, menu item or dialog control is found where it lies now; the recorded
+// position stays for when it cannot be found, and for every command without a name.
+TEST(PlaybackGeometry, NamedPlacesAreFoundWhereTheyAreNow) {
+    TShowScene scene = TestScene();
+    scene.ActiveForm = TRect{300, 200, 700, 600};
+    const TPlaceTag cancel{ptkDialogControl, PlaceTagName("btCancel"), 4, 3};
+    const TPlaceTag image{ptkMenuTitle, PlaceTagName("mmnImage")};
+    scene.LocateTagged = [&](const TPlaceTag& tag) -> std::optional<TShowPoint> {
+        if (tag == cancel) return TShowPoint{640 + tag.X, 570 + tag.Y};
+        if (tag == image) return TShowPoint{203, 77};
+        return std::nullopt;
+    };
+    TShowList list;
+    TShowCmdMouse inDialog = Mouse(meLButtonClick, snDialog, 340, 350);
+    SetPlaceTag(inDialog, cancel);
+    list.AddMouse(inDialog);
+    TShowCmdMouse title = Mouse(meLButtonDown, snTopLeft, 103, 11);
+    SetPlaceTag(title, image);
+    list.AddMouse(title);
+    TShowCmdMouse gone = Mouse(meLButtonClick, snDialog, 10, 20);
+    SetPlaceTag(gone, {ptkDialogControl, PlaceTagName("btNowhere")});
+    list.AddMouse(gone);
+    list.AddMouse(Mouse(meLButtonClick, snDialog, 10, 20));
+    TShowCmdMouse panorama = Mouse(meLButtonClick, snPanorama, 1, 2);
+    SetPlaceTag(panorama, image); // the panorama editor's own data stays its own
+    list.AddMouse(panorama);
+    EXPECT_EQ(CommandScreenPoint(list, 0, scene), (TShowPoint{644, 573}));
+    EXPECT_EQ(CommandScreenPoint(list, 1, scene), (TShowPoint{203, 77}));
+    EXPECT_EQ(CommandScreenPoint(list, 2, scene), (TShowPoint{310, 220}));
+    EXPECT_EQ(CommandScreenPoint(list, 3, scene), (TShowPoint{310, 220}));
+    EXPECT_FALSE(PlaceTagOf(*AsMouse(list.Items(4))));
+    EXPECT_EQ(CommandScreenPoint(list, 4, scene), std::nullopt); // no editor open
+    scene.LocateTagged = nullptr;
+    EXPECT_EQ(CommandScreenPoint(list, 1, scene), (TShowPoint{203, 61}));
+}
+
 TEST(PlaybackGeometry, EnsureVisibleLooksAheadAtTheNextCommands) {
     const auto area = [](std::vector<TShowCmdMouse> commands) {
         TShowList list;

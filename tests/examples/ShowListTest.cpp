@@ -125,6 +125,23 @@ TEST(ShowList, BytesWithoutMeaningAreWrittenAsZero) {
     EXPECT_EQ(ReadWholeFile(folder.File("out.shw")), expected);
 }
 
+TEST(ShowList, ANamedPlaceIsWrittenAndReadBack) {
+    TempFolder folder;
+    TShowList list;
+    FillHeader(list);
+    TShowCmdMouse m = Mouse(meLButtonClick, snDialog, 5, 6);
+    const TPlaceTag tag{ptkDialogControl, PlaceTagName("btCancel"), -2, 300};
+    SetPlaceTag(m, tag);
+    m.AnchorData[19] = 0x33; // beyond the name: no meaning
+    list.AddMouse(m);
+    ASSERT_TRUE(list.SaveToFile(folder.File("t.shw")));
+    TShowList back;
+    ASSERT_TRUE(back.LoadFromFile(folder.File("t.shw")));
+    const TShowCmdMouse& read = *AsMouse(back.Items(0));
+    EXPECT_EQ(PlaceTagOf(read), tag);
+    EXPECT_EQ(read.AnchorData[19], 0);
+}
+
 TEST(ShowList, EdgesOfTheFormatRoundTrip) {
     TempFolder folder;
     const std::string title52(52, 'T');

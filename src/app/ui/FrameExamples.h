@@ -1,4 +1,5 @@
 #pragma once
+#include "base/Configuration.h"
 #include "examples/ExamplePlayer.h"
 #include "examples/ExampleRecorder.h"
 #include "examples/ShowList.h"
@@ -11,7 +12,9 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QEvent;
@@ -97,8 +100,15 @@ class TFrameExamples : public QObject, public TPlayerHost {
 
   private:
     bool FilterPlayback(QEvent* event);
+    // The user's settings and collection, kept while an example plays and put back after it.
+    void KeepUserSettings();
+    void RestoreUserSettings();
     void RecordMouse(QWidget* widget, const QMouseEvent& event);
     void Record(const TRecorderMessage& message, const TfrmMDIChild* addressed);
+    // Names what the mouse commands from index `from` on point at (a menu title or item, a
+    // dialog's control), so that they play wherever it lies.
+    void TagRecorded(int from, const TPlaceTag& tag, bool dialogOnly);
+    std::optional<TShowPoint> LocateTagged(const TPlaceTag& tag) const;
     bool IsOwnWindow(const QWidget* widget) const;
     bool IsMainMenu(const QMenu* menu) const;
     QWidget* DeliveryTarget(QPoint global) const;
@@ -119,6 +129,13 @@ class TFrameExamples : public QObject, public TPlayerHost {
     TPlayShowDlg* playDialog_ = nullptr;
     std::unique_ptr<TRecordingDialogs> recordingDialogs_;
     QString normalCaption_;
+    struct UserSettings {
+        TProgramConfiguration Config;
+        std::vector<uint8_t> Collection; // in a collection file's stream form
+        std::string CollectionFile;
+        bool CollectionModified = false;
+    };
+    std::optional<UserSettings> userSettings_;
 
     // Recording: the press whose release is awaited per button, the last input handled (one
     // input reaches the filter once for every widget it propagates through), the main menu item

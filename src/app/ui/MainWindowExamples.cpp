@@ -8,8 +8,10 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/OptionsForm.h"
 #include "app/ui/TipBox.h"
+#include "base/ByteStream.h"
 #include "base/ProgramFolder.h"
 #include "base/UserDialogs.h"
+#include "correction/ui/ColCorParam.h"
 #include "correction/ui/CollectionCommands.h"
 #include "examples/ExampleStart.h"
 #include "examples/MasterRules.h"
@@ -44,6 +46,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 // While recording, opening an image through the Open command replaces the clicks that led to
 // the file dialog by one open-file command. The open dialog is asked through the program's
@@ -306,6 +309,57 @@ void TFrameExamples::Record(const TRecorderMessage& message, const TfrmMDIChild*
     if (appended != 0 || message.Event != TRecordedEvent::MouseMove) master_->Refresh();
 }
 
+void TFrameExamples::TagRecorded(int from, const TPlaceTag& tag, bool dialogOnly) {
+    for (int i = std::max(from, 0); i < list_.Count(); ++i)
+        if (TShowCmdMouse* mouse = AsMouse(list_.Items(i));
+            mouse && mouse->Anchor != snPanorama && (!dialogOnly || mouse->Anchor == snDialog))
+            SetPlaceTag(*mouse, tag);
+}
+
+std::optional<TShowPoint> TFrameExamples::LocateTagged(const TPlaceTag& tag) const {
+    const auto named = [&tag](const QObject* object) {
+        return object && !object->objectName().isEmpty() &&
+               PlaceTagName(object->objectName().toStdString()) == tag.Name;
+    };
+    switch (tag.Kind) {
+    case ptkMenuTitle: {
+        QMenuBar* bar = frame_.menuBar();
+        for (QAction* action : bar->actions())
+            if (action->isVisible() && named(action->menu())) {
+                const QRect r = bar->actionGeometry(action);
+                if (r.isEmpty() || !bar->isVisible()) return std::nullopt;
+                return FromQt(bar->mapToGlobal(r.center()));
+            }
+        return std::nullopt;
+    }
+    case ptkMenuItem: {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return std::nullopt;
+        for (QAction* action : menu->actions())
+            if (action->isVisible() && named(action)) {
+                const QRect r = menu->actionGeometry(action);
+                if (r.isEmpty()) return std::nullopt;
+                return FromQt(menu->mapToGlobal(r.center()));
+            }
+        return std::nullopt;
+    }
+    case ptkDialogControl: {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) dialog = QApplication::activeWindow();
+        if (!dialog || dialog == &frame_ || IsOwnWindow(dialog)) return std::nullopt;
+        for (QWidget* w : dialog->findChildren<QWidget*>())
+            if (w->isVisible() && named(w)) {
+                const QPoint inside(std::clamp<int>(tag.X, 0, std::max(w->width() - 1, 0)),
+                                    std::clamp<int>(tag.Y, 0, std::max(w->height() - 1, 0)));
+                return FromQt(w->mapToGlobal(inside));
+            }
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 void TFrameExamples::RecordMouse(QWidget* widget, const QMouseEvent& event) {
     const QEvent::Type type = event.type();
     const Qt::MouseButton button = event.button();
@@ -351,6 +405,7 @@ void TFrameExamples::RecordMouse(QWidget* widget, const QMouseEvent& event) {
         const QPoint local = menu->mapFromGlobal(event.globalPosition().toPoint());
         QAction* action = menu->actionAt(local);
         const bool item = action && !action->isSeparator() && !action->menu();
+        const int from = list_.Count();
         if (release && left && item && action->isEnabled() && action == menu->activeAction()) {
             message.Event =
                 IsMainMenu(menu) ? TRecordedEvent::MenuCommand : TRecordedEvent::PopupCommand;
@@ -362,6 +417,9 @@ void TFrameExamples::RecordMouse(QWidget* widget, const QMouseEvent& event) {
             message.Event = TRecordedEvent::MenuSelect;
             Record(message, nullptr);
         }
+        if (action && !action->objectName().isEmpty())
+            TagRecorded(from, {ptkMenuItem, PlaceTagName(action->objectName().toStdString())},
+                        false);
         return;
     }
     if (qobject_cast<QMenuBar*>(widget) && widget->window() == &frame_) {
@@ -370,7 +428,14 @@ void TFrameExamples::RecordMouse(QWidget* widget, const QMouseEvent& event) {
             message.Event = TRecordedEvent::LButtonDown;
             message.NonClient = true;
             message.Target = TMessageTarget::MainWindow;
+            const int from = list_.Count();
             Record(message, nullptr);
+            auto* bar = static_cast<QMenuBar*>(widget);
+            const QAction* title = bar->actionAt(bar->mapFromGlobal(ToQt(message.Pointer)));
+            if (title && title->menu() && !title->menu()->objectName().isEmpty())
+                TagRecorded(from,
+                            {ptkMenuTitle, PlaceTagName(title->menu()->objectName().toStdString())},
+                            false);
         }
         return;
     }
@@ -397,8 +462,25 @@ void TFrameExamples::RecordMouse(QWidget* widget, const QMouseEvent& event) {
         return;
     }
     message.Event = buttonEvent();
+    const int from = list_.Count();
     Record(message, nullptr);
     if (press || doubleClick) pressed = {true, false, nullptr};
+    // A control of a dialog is named with the point inside it: the dialog's frame differs
+    // between window systems.
+    QWidget* dialog = widget->window();
+    if (dialog != &frame_ && !IsOwnWindow(dialog)) {
+        QWidget* control = widget;
+        while (control && control != dialog && control->objectName().isEmpty())
+            control = control->parentWidget();
+        if (control && control != dialog) {
+            const QPoint inside = control->mapFromGlobal(ToQt(message.Pointer));
+            TagRecorded(from,
+                        {ptkDialogControl, PlaceTagName(control->objectName().toStdString()),
+                         int16_t(std::clamp(inside.x(), -32768, 32767)),
+                         int16_t(std::clamp(inside.y(), -32768, 32767))},
+                        true);
+        }
+    }
 }
 
 // ---- The scene ----
@@ -459,6 +541,7 @@ TShowScene TFrameExamples::SceneFor(const TfrmMDIChild* addressed) const {
         }
     }
     if (master_->isVisible()) scene.MasterWindow = ScreenRect(master_->frameGeometry());
+    scene.LocateTagged = [this](const TPlaceTag& tag) { return LocateTagged(tag); };
     for (int code = kFirstControlAnchor; code <= kLastControlAnchor; ++code)
         if (QWidget* w = AnchorControl(code)) {
             TShowControl control;
@@ -588,12 +671,19 @@ bool TFrameExamples::StartPlayback(const QObject* sender) {
         else
             frame_.showNormal();
     }
+    // The user's pictures are closed as closing does, with the question to save them, before
+    // the settings change; the master's are the recording's own and go without one (step below).
+    if (sender != master_ && !frame_.ImageWindows().isEmpty() &&
+        (!frame_.CloseAllImages() || !frame_.ImageWindows().isEmpty()))
+        return false;
     // The collection in use goes to its file before anything can replace it: taking the
     // example's settings reloads the configured collection.
     TColorCollection& collection = frame_.CollectionCommands().Collection();
     if (!collection.FileName.empty()) collection.SaveFile(collection.FileName);
+    KeepUserSettings();
     const size_t offset = RestoreExampleConfiguration(list_.InitialState, frame_.Config);
     if (applyConfiguration_) applyConfiguration_();
+    if (TColCorParam* parameters = frame_.ColCorParam()) parameters->LoadFromConfiguration();
     ReplaceCollectionForExample(list_.InitialState, offset, collection);
     frame_.CollectionCommands().Refresh();
     // Every image goes without a question.
@@ -618,6 +708,35 @@ bool TFrameExamples::StartPlayback(const QObject* sender) {
     frame_.UpdateCommands();
     SyncTimers();
     return true;
+}
+
+void TFrameExamples::KeepUserSettings() {
+    const TColorCollection& collection = frame_.CollectionCommands().Collection();
+    UserSettings kept;
+    kept.Config = frame_.Config;
+    MemoryWriter out;
+    WriteCollection(out, collection.Colors);
+    kept.Collection = std::move(out.Bytes);
+    kept.CollectionFile = collection.FileName;
+    kept.CollectionModified = collection.Modified;
+    userSettings_ = std::move(kept);
+}
+
+void TFrameExamples::RestoreUserSettings() {
+    if (!userSettings_) return;
+    UserSettings kept = std::move(*userSettings_);
+    userSettings_.reset();
+    // The speed may have been changed with Page Up and Page Down while it played.
+    kept.Config.ExampleSpeed = frame_.Config.ExampleSpeed;
+    frame_.Config = kept.Config;
+    if (applyConfiguration_) applyConfiguration_();
+    if (TColCorParam* parameters = frame_.ColCorParam()) parameters->LoadFromConfiguration();
+    TColorCollection& collection = frame_.CollectionCommands().Collection();
+    MemoryReader in(kept.Collection);
+    ReadCollection(in, collection.Colors);
+    collection.FileName = kept.CollectionFile;
+    collection.Modified = kept.CollectionModified;
+    frame_.CollectionCommands().Refresh();
 }
 
 void TFrameExamples::StopPlayback(bool aborted) {
@@ -708,7 +827,12 @@ bool TFrameExamples::OpenImage(const std::string& path) {
     // A menu left open by the clicks before the image opens goes first.
     while (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
-    return frame_.FileCommands().OpenImageFile(path);
+    // The example's pictures are not the user's: they stay out of Open Recent.
+    TFileCommands& files = frame_.FileCommands();
+    const auto used = std::exchange(files.OnFileUsed, nullptr);
+    const bool opened = files.OpenImageFile(path);
+    files.OnFileUsed = used;
+    return opened;
 }
 
 void TFrameExamples::EnsureVisible(int windowNumber, const TRect& imageArea) {
@@ -816,6 +940,7 @@ void TFrameExamples::PlaybackEnded(bool aborted, bool showEndMessage) {
     clickTimer_.stop();
     moveTimer_.stop();
     frame_.setWindowTitle(normalCaption_);
+    RestoreUserSettings();
     drawnPointer_->hide();
     note_->hide();
     // A button the example left down is let go, so that no widget keeps waiting for it.
@@ -839,10 +964,9 @@ void TFrameExamples::PlayExampleByName(const std::string& name) {
         if (!AskYesNo("You must close all images before running an example. Close all images "
                       "and run an example?"))
             return;
-        const int32_t prompt = frame_.Config.PromptToSave;
-        frame_.Config.PromptToSave = 0;
-        frame_.CloseAllImages();
-        frame_.Config.PromptToSave = prompt;
+        // Modified pictures are offered for saving as closing does; the example starts only
+        // when every one is saved or given up.
+        if (!frame_.CloseAllImages() || !frame_.ImageWindows().isEmpty()) return;
     }
     const std::string path = BuiltInExamplePath(ProgramFolder(), name);
     std::error_code error;
@@ -891,7 +1015,6 @@ void TFrameExamples::ShowAbout() {
     TAboutForm about(DefaultAboutLinks(), &frame_);
     RunModal(about);
 }
-
 
 // ---- The frame's wiring ----
 

@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include <filesystem>
+#include <vector>
+
 namespace {
 const char* const kSaveQuestion = "Example was modified. Save it?";
 } // namespace
@@ -160,6 +163,7 @@ void TMasterForm::btOpenClick() {
 
 bool TMasterForm::btSaveClick() {
     if (list_.FileName.empty()) return btSaveAsClick();
+    BringPicturesBeside(list_.FileName);
     const bool saved = list_.SaveToFile(list_.FileName);
     if (saved) modified_ = false;
     Refresh();
@@ -170,11 +174,42 @@ bool TMasterForm::btSaveAsClick() {
     const std::string path = AskExampleFile(true, ExamplesFolder);
     bool saved = false;
     if (!path.empty()) {
+        BringPicturesBeside(path);
         saved = list_.SaveToFile(path);
         if (saved) modified_ = false;
     }
     Refresh();
     return saved;
+}
+
+void TMasterForm::BringPicturesBeside(const std::string& examplePath) {
+    namespace fs = std::filesystem;
+    const std::string folder = ExampleFolderOf(examplePath);
+    std::string shown = folder;
+    if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    std::vector<std::string> missing;
+    for (const std::string& picture : PicturesAwayFrom(list_, examplePath)) {
+        const std::string name = ExampleFileNameOf(picture);
+        const fs::path target = fs::path(folder) / name;
+        std::error_code error;
+        if (fs::exists(target, error)) {
+            if (fs::equivalent(picture, target, error)) continue;
+            if (!AskYesNo("A file " + name + " is already in " + shown +
+                          ". Replace it with the picture the example opens, " + picture + "?")) {
+                missing.push_back(name);
+                continue;
+            }
+        }
+        error.clear();
+        if (!fs::copy_file(picture, target, fs::copy_options::overwrite_existing, error) || error)
+            missing.push_back(name);
+    }
+    if (missing.empty()) return;
+    std::string names;
+    for (const std::string& name : missing)
+        names += (names.empty() ? "" : ", ") + name;
+    ShowWarning("The example opens its pictures from its own folder, " + shown +
+                ", and will not find " + names + " there. Copy them beside it before playing it.");
 }
 
 void TMasterForm::btSendClick() {

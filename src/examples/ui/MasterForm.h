@@ -65,6 +65,9 @@ class TMasterForm : public QWidget {
   private:
     QPushButton* Button(const char* name, const char* caption);
     void AskToSave();
+    // Copies the pictures the example opens into the folder it is saved in (asking before one
+    // replaces a file of that name there), and warns about those it will not find.
+    void BringPicturesBeside(const std::string& examplePath);
 
     TShowList& list_;
     QPushButton* btRecord_;

@@ -1,11 +1,15 @@
 // Recording and playing examples in the real frame, offscreen: inputs sent to the widgets as the
 // window system would send them, and the commands the recorder makes of them.
+#include "app/RecentFiles.h"
 #include "app/ui/FileCommands.h"
 #include "app/ui/FrameExamples.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
 #include "base/ProgramFolder.h"
+#include "correction/ui/ColCorParam.h"
+#include "correction/ui/CollectionCommands.h"
 #include "correction/ui/CorrectionCommands.h"
+#include "examples/ExampleStart.h"
 #include "examples/MasterRules.h"
 #include "examples/ui/MasterForm.h"
 #include "examples/ui/PlayShowDlg.h"
@@ -518,8 +522,8 @@ namespace {
 // The same operations as a built-in example, done directly on the frame: open a picture (with
 // the regions and areas the example drew on it), Start, Repeat.
 struct TDirectStep {
-    enum { Open, Start, Repeat, Operation, NextWindow, Marks, Panorama } Kind;
-    const char* Picture = ""; // Open
+    enum { Open, Start, Repeat, Operation, NextWindow, Marks, Panorama, Click } Kind;
+    const char* Picture = ""; // Open; Click: the control
     int Index = 0;            // Operation: its index; Marks: the window whose marks are copied
 };
 struct TDirectResult {
@@ -533,7 +537,11 @@ const std::vector<TDirectResult> kDirect = {
     {1, {{TDirectStep::Open, "astronaut_blue.jpg"}, {TDirectStep::Start}}},
     {2, {{TDirectStep::Open, "grass_yellow.jpg"}, {TDirectStep::Start}}, 1},
     {3, {{TDirectStep::Open, "chelsea_green.jpg"}, {TDirectStep::Start}}, 1},
-    {4, {{TDirectStep::Open, "coffee_dark.jpg"}, {TDirectStep::Start}}, 1},
+    {4,
+     {{TDirectStep::Open, "coffee_dark.jpg"},
+      {TDirectStep::Click, "rbColorBrightness"},
+      {TDirectStep::Start}},
+     1},
     {5, {{TDirectStep::Open, "rocket_cyan.jpg"}, {TDirectStep::Start}}, 1},
     {6, {{TDirectStep::Open, "coffee_faded.jpg"}, {TDirectStep::Start}}, 1},
     {7, {{TDirectStep::Open, "astronaut_lamp.jpg"}, {TDirectStep::Start}}, 1},
@@ -622,12 +630,16 @@ TEST_F(ExamplesUiTest, EveryBuiltInExamplePlaysToTheResultOfItsOperations) {
         EXPECT_EQ(drawn, example.Marks);
         window->Config.PromptToSave = 0;
         window->CloseAllImages();
+        // The same operations under the example's settings, which are gone once it is over.
+        RestoreExampleConfiguration(List().InitialState, window->Config);
         for (const TDirectStep& step : example.Steps) {
             if (step.Kind == TDirectStep::Start) window->CorrectionCommands().btStartClick();
             if (step.Kind == TDirectStep::Repeat) window->CorrectionCommands().btRepeatClick();
             if (step.Kind == TDirectStep::Operation)
                 qobject_cast<QComboBox*>(Control("cmbImageOperation"))->setCurrentIndex(step.Index);
             if (step.Kind == TDirectStep::NextWindow) window->MdiArea()->activateNextSubWindow();
+            if (step.Kind == TDirectStep::Click)
+                qobject_cast<QAbstractButton*>(Control(step.Picture))->click();
             if (step.Kind == TDirectStep::Panorama) {
                 // The right half put beside the left one (at 20, 20), overlapping by 200 pixels.
                 const auto run = window->PanoramaCommands().RunEditor;
@@ -664,6 +676,7 @@ TEST_F(ExamplesUiTest, EveryBuiltInExamplePlaysToTheResultOfItsOperations) {
         ASSERT_EQ(size_t(direct.size()), played.size());
         for (size_t i = 0; i < played.size(); ++i)
             EXPECT_TRUE(SamePixels(*played[i], direct[int(i)]->Image())) << "window " << i;
+        window->Config.PromptToSave = 0;
         window->CloseAllImages();
         dialogs->messages.clear();
     }
@@ -787,6 +800,135 @@ TEST_F(ExamplesUiTest, ADoubleClickIsRecordedAndPlayedAsOne) {
               (std::vector<QEvent::Type>{E::MouseButtonPress, E::MouseButtonRelease,
                                          E::MouseButtonPress, E::MouseButtonRelease,
                                          E::MouseButtonDblClick, E::MouseButtonRelease}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExamplesUiTest, ModifiedPicturesAreOfferedForSavingBeforeAnExampleStarts) {
+    window->Config.PromptToSave = 1;
+    TfrmMDIChild* child = OpenImage();
+    ASSERT_NE(child, nullptr);
+    child->Document().MarkChanged();
+    // Cancel at the question to save: nothing is closed and nothing plays.
+    dialogs->yesNoAnswers = {true};
+    dialogs->yesNoCancelAnswers = {TAnswer::Cancel};
+    Examples().PlayExampleByName("Example1");
+    EXPECT_FALSE(Examples().Playing());
+    ASSERT_EQ(window->ImageWindows().size(), 1);
+    ASSERT_EQ(dialogs->messages.size(), 2u);
+    EXPECT_EQ(dialogs->messages[1].text, "Tintwise 3.86: Save [" + imagePath + "] before closing?");
+
+    // The same from the player dialog's side (any sender but the master).
+    dialogs->yesNoCancelAnswers = {TAnswer::Cancel};
+    LongPointerWalk();
+    EXPECT_FALSE(Examples().StartPlayback(Examples().PlayDialog()));
+    EXPECT_EQ(window->ImageWindows().size(), 1);
+
+    // Given up: the picture goes and the example plays.
+    dialogs->yesNoAnswers = {true};
+    dialogs->yesNoCancelAnswers = {TAnswer::No};
+    Examples().PlayExampleByName("Example1");
+    EXPECT_TRUE(Examples().Playing());
+    Examples().StopPlayback(true);
+}
+
+TEST_F(ExamplesUiTest, TheUsersSettingsAndCollectionComeBackAfterAnExample) {
+    auto* operation = qobject_cast<QComboBox*>(Control("cmbImageOperation"));
+    auto* whiteLevel = window->ColCorParam()->findChild<QComboBox*>("cmbWhiteLevel");
+    ASSERT_TRUE(operation && whiteLevel);
+    TColorCollection& collection = window->CollectionCommands().Collection();
+    for (bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "to its end");
+        operation->setCurrentIndex(1);  // "Correct layer"
+        whiteLevel->setCurrentIndex(3); // "mean"
+        window->CollectionCommands().AddCollectionColor(1, 2, 3, "Mine");
+        const int colors = collection.Count();
+        // Example 10 ends on "Transfer layer" with a collection of its own.
+        Examples().PlayExampleByName("Example10");
+        ASSERT_TRUE(Examples().Playing());
+        EXPECT_NE(collection.Colors.Items(collection.Count() - 1)->Comment, "Mine");
+        if (stopped)
+            Examples().StopPlayback(true);
+        else
+            ASSERT_TRUE(PlayToEnd());
+        EXPECT_EQ(operation->currentIndex(), 1);
+        EXPECT_EQ(window->Config.ImageOperation, 1);
+        EXPECT_EQ(whiteLevel->currentIndex(), 3);
+        EXPECT_EQ(window->Config.WhiteLevel, 3);
+        ASSERT_EQ(collection.Count(), colors);
+        EXPECT_EQ(collection.Colors.Items(colors - 1)->Comment, "Mine");
+        window->Config.PromptToSave = 0;
+        window->CloseAllImages();
+    }
+}
+
+TEST_F(ExamplesUiTest, PicturesAnExampleOpensStayOutOfOpenRecent) {
+    Examples().PlayExampleByName("Example1");
+    ASSERT_TRUE(PlayToEnd());
+    ASSERT_FALSE(window->ImageWindows().isEmpty());
+    for (const std::string& file : LoadRecentFiles(RecentFilesPathBeside(File("Tintwise.cfg"))))
+        EXPECT_NE(ExampleFileNameOf(file), "astronaut_blue.jpg");
+    // The user's own opening still counts.
+    OpenImage();
+    const auto recent = LoadRecentFiles(RecentFilesPathBeside(File("Tintwise.cfg")));
+    ASSERT_FALSE(recent.empty());
+    EXPECT_EQ(recent.front(), imagePath);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExamplesUiTest, SavingAwayFromThePicturesCopiesThemBesideTheExample) {
+    namespace fs = std::filesystem;
+    Record();
+    dialogs->fileNameAnswers = {imagePath};
+    Click(Control("tbOpen"), {4, 4});
+    TMasterForm* master = Examples().Master();
+    master->btStopClick();
+    fs::create_directories(File("shows"));
+    const std::string file = File("shows/demo.shw");
+    master->AskExampleFile = [&](bool, const std::string&) { return file; };
+    ASSERT_TRUE(master->btSaveClick());
+    const std::string copy = File("shows/photo.bmp");
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_EQ(fs::file_size(copy), fs::file_size(imagePath));
+    EXPECT_TRUE(dialogs->messages.empty());
+    // It plays from its new folder.
+    window->Config.PromptToSave = 0;
+    window->CloseAllImages();
+    ASSERT_TRUE(List().LoadFromFile(file));
+    ASSERT_TRUE(Examples().StartPlayback(master));
+    ASSERT_TRUE(PlayToEnd());
+    ASSERT_EQ(window->ImageWindows().size(), 1);
+    EXPECT_EQ(window->ImageWindows()[0]->Document().FileName, copy);
+    window->CloseAllImages();
+
+    // Another file of that name in the folder is replaced only when the user agrees; otherwise
+    // the user is told that the example will not find its picture.
+    List().Clear();
+    List().Header.Version = kShowVersion;
+    List().AddOpenFile(imagePath);
+    fs::create_directories(File("other"));
+    const std::string other = File("other/photo.bmp");
+    for (bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replaced" : "kept");
+        ASSERT_TRUE(SaveBitmap(other, *MakeImage(7, 5)));
+        dialogs->messages.clear();
+        dialogs->yesNoAnswers = {replace};
+        master->AskExampleFile = [&](bool, const std::string&) { return File("other/x.shw"); };
+        ASSERT_TRUE(master->btSaveAsClick());
+        ASSERT_GE(dialogs->messages.size(), 1u);
+        EXPECT_NE(dialogs->messages[0].text.find("A file photo.bmp is already in " + File("other")),
+                  std::string::npos);
+        EXPECT_EQ(fs::file_size(other) == fs::file_size(imagePath), replace);
+        EXPECT_EQ(dialogs->messages.size(), replace ? 1u : 2u);
+        if (!replace)
+            EXPECT_NE(dialogs->messages.back().text.find("will not find photo.bmp"),
+                      std::string::npos);
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "app/ui/MainWindow.h"
 #include "correction/ui/CollectionCommands.h"
 #include "correction/ui/ColorStrip.h"
+#include "examples/MasterRules.h"
 #include "examples/ui/MasterForm.h"
 #include "image/BmpFile.h"
 #include "panorama/ui/PanoramaForm.h"
@@ -32,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -141,10 +143,10 @@ class TScript {
             Mouse(w, QEvent::MouseMove, from + (to - from) * i / 6, Qt::NoButton, Qt::LeftButton);
         Mouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     }
-    // A note for the viewer beside the pointer.
+    // A note for the viewer beside the pointer, shown at least as long as it takes to read.
     void Note(const std::string& text, int ms) {
         TShowCmdNote note;
-        note.DisplayTime = ms;
+        note.DisplayTime = std::max(ms, NoteReadingTime(text));
         note.Text = text;
         TShowList& list = frame_.Examples().List();
         list.Insert(list.Count(), std::make_unique<TShowCommand>(std::move(note)));
