@@ -1,7 +1,7 @@
-#include "print/ui/PrintFont.h"
 #include "print/ui/PrintForm.h"
-#include "print/ui/PrintImages.h"
 #include "base/ui/UpDown.h"
+#include "print/ui/PrintFont.h"
+#include "print/ui/PrintImages.h"
 
 #include "PrintTestImages.h"
 #include "support/TempFolder.h"
@@ -241,17 +241,37 @@ TEST(PrintForm, WithoutAPrinterStartAsksForThePdfFile) {
     Dialog d;
     d.printer->setOutputFileName({});
     int asked = 0;
-    d.form->AskPdfFileName = [&] {
+    d.form->AskPdfFileName = [&](const QString&) {
         ++asked;
         return QString();
     };
     d.Child<QPushButton>("btStart")->click();
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(d.form->result() == QDialog::Accepted); // still open after a cancelled question
-    d.form->AskPdfFileName = [&] { return QString::fromStdString(d.folder.File("out.pdf")); };
+    d.form->AskPdfFileName = [&](const QString&) {
+        return QString::fromStdString(d.folder.File("out.pdf"));
+    };
     d.Child<QPushButton>("btStart")->click();
     EXPECT_EQ(d.form->result(), QDialog::Accepted);
     EXPECT_EQ(d.printer->outputFileName().toStdString(), d.folder.File("out.pdf"));
+}
+
+TEST(PrintForm, ArrangePutsThePicturesApartOnTheSheet) {
+    Dialog d;
+    const TPrintedImage& a = *d.list.Items(0);
+    const TPrintedImage& b = *d.list.Items(1);
+    auto overlap = [&] {
+        return a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height &&
+               b.Top < a.Top + a.Height;
+    };
+    ASSERT_TRUE(overlap()); // laid out one over the other, 20 dots apart
+    d.Child<QPushButton>("btArrange")->click();
+    EXPECT_FALSE(overlap());
+    // The fields show the active picture's new place.
+    EXPECT_EQ(d.Child<QLineEdit>("edtLeft")->text().toStdString(),
+              FormatDecimal(PixelsToUnit(a.Left, 600, puMillimetres), 2));
+    EXPECT_EQ(d.Child<QLineEdit>("edtTop")->text().toStdString(),
+              FormatDecimal(PixelsToUnit(a.Top, 600, puMillimetres), 2));
 }
 
 // Pictures of the dialog for a person to look at: TINTWISE_SCREENSHOTS=<folder>, run on a display.
