@@ -215,9 +215,6 @@ void TPrintForm::BuildControls() {
         PageControl->addTab(QString("Page %1").arg(sheet));
     auto* btClear = Button(this, "btClear", "Clear");
     btClear->setToolTip("Clear active page");
-    auto* btArrange = Button(this, "btArrange", "Arrange");
-    btArrange->setToolTip("Lay the images out side by side on the sheet");
-    tabRow->addWidget(btArrange);
     tabRow->addWidget(PageControl);
     tabRow->addWidget(btClear);
     right->addLayout(tabRow);
@@ -229,6 +226,14 @@ void TPrintForm::BuildControls() {
     pbx_PrintedPage = new TPrintedPageBox(*this, pan_PrintedPage);
     pbx_PrintedPage->setObjectName("pbx_PrintedPage");
     right->addWidget(pbx_PaperPage);
+    // Beside the layout the dialog starts with (each image a little right of and below the one
+    // before), a side-by-side one on request.
+    auto* arrangeRow = new QHBoxLayout;
+    auto* btArrange = Button(this, "btArrange", "Arrange");
+    btArrange->setToolTip("Lay the images out side by side on the sheet");
+    arrangeRow->addWidget(btArrange);
+    arrangeRow->addStretch();
+    right->addLayout(arrangeRow);
     right->addStretch();
     auto* buttons = new QHBoxLayout;
     auto* btStart = Button(this, "btStart", "Start");
