@@ -112,18 +112,27 @@ bool IsTemporaryOrItsOwn(const std::string& name, const std::string& temporary) 
            AllOf(name, temporary.size() + 1, kRandomLetters, isalnum);
 }
 
-// Every file in the folder that IsTemporaryOrItsOwn finds for a temporary of `stem`.
+// Every file in the folder that is a temporary (or a library's own file of one) of a target
+// whose name, cut as TemporaryStem cuts it, is among `names`. One pass over the folder.
 template <typename Found>
-void ForEachTemporary(const std::string& folder, const std::string& stem, Found found) {
+void ForEachTemporary(const std::string& folder, const std::set<std::string>& names, Found found) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;
-    const size_t length = stem.size() + kRandomLetters + sizeof kTempEnding - 1;
+    const size_t tail = 1 + kRandomLetters + sizeof kTempEnding - 1; // ".XXXXXX.tintwise-part"
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.size() < length || name.compare(0, stem.size(), stem) != 0) continue;
-        const std::string temporary = name.substr(0, length);
-        if (SafeFileWriter::IsTemporaryName(temporary) && IsTemporaryOrItsOwn(name, temporary))
+        if (name.size() < 2 + tail || name[0] != '.') continue;
+        // The temporary itself, or with a library's ".XXXXXX" after it.
+        for (size_t extra : {size_t(0), 1 + kRandomLetters}) {
+            if (name.size() < 2 + tail + extra) continue;
+            const std::string temporary = name.substr(0, name.size() - extra);
+            if (!SafeFileWriter::IsTemporaryName(temporary) ||
+                !IsTemporaryOrItsOwn(name, temporary) ||
+                !names.count(temporary.substr(1, temporary.size() - 1 - tail)))
+                continue;
             found(folder + "/" + name);
+            break;
+        }
     }
     closedir(dir);
 }
@@ -251,8 +260,16 @@ bool SafeFileWriter::IsTemporaryName(const std::string& name) {
 }
 
 int SafeFileWriter::RemoveStaleTemporaries(const std::string& target, std::time_t before) {
+    return RemoveStaleTemporaries(FolderOf(target), {NameOf(target)}, before);
+}
+
+int SafeFileWriter::RemoveStaleTemporaries(const std::string& folder,
+                                           const std::set<std::string>& names, std::time_t before) {
+    std::set<std::string> cut;
+    for (const std::string& name : names)
+        cut.insert(name.substr(0, kLongestKeptName));
     int removed = 0;
-    ForEachTemporary(FolderOf(target), TemporaryStem(target), [&](const std::string& path) {
+    ForEachTemporary(folder, cut, [&](const std::string& path) {
         const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) return;
         struct stat st;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <set>
 #include <string>
 
 // Replaces a file only when every byte of the new content was written. The content goes to a
@@ -49,6 +50,9 @@ class SafeFileWriter final : public ByteWriter {
     // Removes the temporary files a writer for `target` left behind when its process was killed:
     // those last changed before `before` that no writer holds (locks). Returns how many went.
     static int RemoveStaleTemporaries(const std::string& target, std::time_t before);
+    // The same for many targets in one folder (their names without folder), in one pass.
+    static int RemoveStaleTemporaries(const std::string& folder, const std::set<std::string>& names,
+                                      std::time_t before);
     // For a process that is being ended by a signal: removes every temporary file of the
     // process's writers and keeps any writer from making a new one; the caller then exits. Takes
     // a lock, so it is called from an ordinary thread (one that waits for the signal), never from

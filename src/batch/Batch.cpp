@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -199,12 +200,18 @@ TBatchSummary RunBatch(const TBatchSettings& settings, TBatchObserver* observer,
     }
 
     std::vector<size_t> queue;
+    // What a run that was killed left of these outputs (not what another run writes now), one
+    // pass over each output folder.
+    std::map<std::string, std::set<std::string>> outputsByFolder;
     for (size_t i = 0; i < count; ++i)
         if (toDo[i]) {
             queue.push_back(i);
-            // What a run that was killed left of this output (not what another run writes now).
-            SafeFileWriter::RemoveStaleTemporaries(outputs[i], started);
+            const fs::path output(outputs[i]);
+            const std::string folder = output.parent_path().string();
+            outputsByFolder[folder.empty() ? "." : folder].insert(output.filename().string());
         }
+    for (const auto& [folder, names] : outputsByFolder)
+        SafeFileWriter::RemoveStaleTemporaries(folder, names, started);
     const int workers = BatchWorkers(settings.Jobs, queue.size());
     std::atomic<size_t> next{0};
     // Files that found the disk full while others were written beside them: tried again alone.
