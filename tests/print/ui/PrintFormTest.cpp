@@ -5,6 +5,7 @@
 
 #include "PrintTestImages.h"
 #include "support/TempFolder.h"
+#include "ui/PageSearch.h"
 #include "ui/PdfPrinter.h"
 
 #include <QApplication>
@@ -272,6 +273,25 @@ TEST(PrintForm, ArrangePutsThePicturesApartOnTheSheet) {
               FormatDecimal(PixelsToUnit(a.Left, 600, puMillimetres), 2));
     EXPECT_EQ(d.Child<QLineEdit>("edtTop")->text().toStdString(),
               FormatDecimal(PixelsToUnit(a.Top, 600, puMillimetres), 2));
+}
+
+TEST(PrintForm, ADistortionTheUserAsksForShowsInThePreview) {
+    Dialog d;
+    d.form->Layout().Select(1); // the tower, then gone: the beach is left alone on the sheet
+    d.Child<QPushButton>("btImageDelete")->click();
+    d.Type("edtTitle", ""); // only the picture on the sheet
+    QWidget* preview = d.Child<QWidget>("pbx_PrintedPage");
+    auto shownRatio = [&] {
+        const QRect box = Find(preview->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                               qRgb(128, 128, 128), 8);
+        return double(box.height()) / box.width();
+    };
+    EXPECT_NEAR(shownRatio(), 0.75, 0.05); // 1200 x 900, as it is
+    d.Child<QCheckBox>("cb_KeepAspectRatio")->click();
+    d.Type("edtHeight", "150");
+    d.Enter("edtHeight");
+    EXPECT_NEAR(d.list.Items(0)->Width, 2400, 1);
+    EXPECT_NEAR(shownRatio(), 150 / 101.6, 0.05);
 }
 
 // Pictures of the dialog for a person to look at: TINTWISE_SCREENSHOTS=<folder>, run on a display.
