@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <thread>
@@ -189,9 +190,13 @@ TBatchDialog::TBatchDialog(THost host, QWidget* parent) : QDialog(parent), host_
 void TBatchDialog::CancelAndWait() {
     cancel_ = true;
     btCancel_->setEnabled(false);
+    // The windows keep painting while the files in progress are finished; the summary the
+    // worker posts at the end is taken in here too.
+    while (Running()) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (Running()) QThread::msleep(10);
+    }
     if (worker_.joinable()) worker_.join();
-    // The summary the worker posted arrives with the next turn of the event loop.
-    QApplication::processEvents();
 }
 
 TBatchDialog::~TBatchDialog() {
