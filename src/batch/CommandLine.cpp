@@ -33,16 +33,18 @@ class TLinePrinter final : public TBatchObserver {
     std::mutex mutex_;
 };
 
-// While the batch runs, Ctrl+C (SIGINT) and kill (SIGTERM) are taken by a thread of their own
+// While the batch runs, Ctrl+C (SIGINT), kill (SIGTERM) and a closed terminal (SIGHUP) are taken
+// by a thread of their own
 // through a signal descriptor rather than by a handler: it removes the temporary files of the
 // outputs being written and ends the process with the usual status, 128 + the signal's number.
-// Blocked before the workers start, the two signals reach no other thread.
+// Blocked before the workers start, the signals reach no other thread.
 class TSignalGuard {
   public:
     TSignalGuard() {
         sigemptyset(&signals_);
         sigaddset(&signals_, SIGINT);
         sigaddset(&signals_, SIGTERM);
+        sigaddset(&signals_, SIGHUP); // the terminal or the ssh connection went away
         if (pthread_sigmask(SIG_BLOCK, &signals_, &previous_) != 0) return;
         blocked_ = true;
         signalFd_ = signalfd(-1, &signals_, SFD_CLOEXEC);

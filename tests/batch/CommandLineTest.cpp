@@ -125,7 +125,7 @@ TEST_F(CommandLine, CtrlCAndKillLeaveNoTemporaryFiles) {
         ASSERT_EQ(WriteJpegFile(files.back(), image, 95), TJpegStatus::jsOk);
     }
     const std::string program = TestBinDir() + "/tintwise";
-    for (int signal : {SIGINT, SIGTERM}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         const std::string out = dir.File("out" + std::to_string(signal));
         std::filesystem::create_directories(out);
