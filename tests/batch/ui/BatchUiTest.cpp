@@ -236,6 +236,8 @@ TEST_F(BatchUi, QuittingDuringABatchAsksAndACancelLeavesTheRestNotStarted) {
     EXPECT_EQ(list->topLevelItem(23)->text(2).left(11), "not started");
     // The bar stays where the files done brought it.
     EXPECT_EQ(dialog->findChild<QProgressBar*>("pbOverall")->value(), summary.Done);
+    const QByteArray shots = qgetenv("TINTWISE_SCREENSHOTS");
+    if (!shots.isEmpty()) dialog->grab().save(QString(shots) + "/batch-cancelled.png");
 }
 
 TEST_F(BatchUi, TheDialogRemembersTheOutputFolderAndFormat) {
