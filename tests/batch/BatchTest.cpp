@@ -378,7 +378,8 @@ TEST_F(Batch, AReadOnlyOutputFolderIsReportedAsReadOnly) {
     if (!ro.Ok()) GTEST_SKIP() << "a read-only bind mount needs root and the right to mount";
     for (const std::string& folder : {target, target + "/new"}) {
         SCOPED_TRACE(folder);
-        for (TBatchFormat format : {TBatchFormat::AsSource, TBatchFormat::Png, TBatchFormat::Bmp}) {
+        for (TBatchFormat format :
+             {TBatchFormat::AsSource, TBatchFormat::Png, TBatchFormat::Bmp, TBatchFormat::Tiff}) {
             TBatchSettings s = Settings({"a.jpg"});
             s.OutputFolder = folder;
             s.Format = format;
