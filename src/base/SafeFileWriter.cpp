@@ -286,15 +286,19 @@ void SafeFileWriter::RemoveAllTemporariesForExit() {
     TTemporaries& temporaries = Temporaries();
     temporaries.Mutex.lock();
     temporaries.Closing = true;
-    for (const std::string& path : temporaries.Paths) {
-        unlink(path.c_str());
-        const std::string folder = FolderOf(path);
-        const std::string name = NameOf(path);
-        if (DIR* dir = opendir(folder.c_str())) {
-            while (const dirent* entry = readdir(dir))
-                if (entry->d_name != name && IsTemporaryOrItsOwn(entry->d_name, name))
-                    unlink((folder + "/" + entry->d_name).c_str());
-            closedir(dir);
+    // Twice: a library still at work may meanwhile rename its own file onto the temporary.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass > 0) usleep(20000);
+        for (const std::string& path : temporaries.Paths) {
+            unlink(path.c_str());
+            const std::string folder = FolderOf(path);
+            const std::string name = NameOf(path);
+            if (DIR* dir = opendir(folder.c_str())) {
+                while (const dirent* entry = readdir(dir))
+                    if (IsTemporaryOrItsOwn(entry->d_name, name))
+                        unlink((folder + "/" + entry->d_name).c_str());
+                closedir(dir);
+            }
         }
     }
     temporaries.Paths.clear();
