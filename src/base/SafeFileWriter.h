@@ -2,12 +2,14 @@
 #include "base/ByteStream.h"
 
 #include <cstdio>
+#include <ctime>
+#include <set>
 #include <string>
 
 // Replaces a file only when every byte of the new content was written. The content goes to a
-// temporary file `<target>.tmp-XXXXXX` in the target's folder; Commit flushes it to disk and
-// renames it over the target. Without a successful Commit the temporary file is removed and the
-// target is left as it was.
+// hidden temporary file `.<name>.XXXXXX.tintwise-part` in the target's folder, locked (flock)
+// for as long as the writer holds it; Commit flushes it to disk and renames it over the target.
+// Without a successful Commit the temporary file is removed and the target is left as it was.
 //
 //     SafeFileWriter out(fileName);
 //     if (!out.IsOpen()) return -1;           // folder missing or not writable
@@ -43,10 +45,25 @@ class SafeFileWriter final : public ByteWriter {
     // Gives up: removes the temporary file. Also what the destructor does without Commit.
     void Abandon();
 
+    // Whether a file name (without folder) is one of the writer's temporary files for any target.
+    static bool IsTemporaryName(const std::string& name);
+    // Removes the temporary files a writer for `target` left behind when its process was killed:
+    // those last changed before `before` that no writer holds (locks). Returns how many went.
+    static int RemoveStaleTemporaries(const std::string& target, std::time_t before);
+    // The same for many targets in one folder (their names without folder), in one pass.
+    static int RemoveStaleTemporaries(const std::string& folder, const std::set<std::string>& names,
+                                      std::time_t before);
+    // For a process that is being ended by a signal: removes every temporary file of the
+    // process's writers and keeps any writer from making a new one; the caller then exits. Takes
+    // a lock, so it is called from an ordinary thread (one that waits for the signal), never from
+    // a signal handler.
+    static void RemoveAllTemporariesForExit();
+
   private:
     std::string target_;
     std::string tempPath_;
     std::FILE* file_ = nullptr;
+    int lockFd_ = -1;      // holds the temporary's lock until it is renamed or removed
     unsigned mode_ = 0600; // permissions the file gets on Commit
     bool failed_ = false;
     bool committed_ = false;

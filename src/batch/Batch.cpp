@@ -1,12 +1,16 @@
 #include "batch/Batch.h"
 
 #include "base/FileMessages.h"
+#include "base/SafeFileWriter.h"
 #include "batch/BatchFile.h"
 #include "image/ImageFiles.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -121,6 +125,7 @@ int BatchWorkers(int jobs, size_t files) {
 TBatchSummary RunBatch(const TBatchSettings& settings, TBatchObserver* observer,
                        const std::atomic<bool>* cancel) {
     TBatchSummary summary;
+    const std::time_t started = std::time(nullptr);
     const size_t count = settings.Files.size();
     summary.Files.resize(count);
     std::vector<std::string> outputs(count);
@@ -143,9 +148,15 @@ TBatchSummary RunBatch(const TBatchSettings& settings, TBatchObserver* observer,
     for (size_t i = 0; i < count; ++i)
         sources.emplace(Identity(settings.Files[i]), i);
 
+    // An output folder that cannot be made fails every file with the system's reason (a
+    // read-only disk, no permission), not with a later "no such file".
+    std::string folderProblem;
     if (!settings.OutputFolder.empty() && complete) {
         std::error_code ec;
         fs::create_directories(settings.OutputFolder, ec);
+        if (ec && !fs::is_directory(settings.OutputFolder))
+            folderProblem = ": the output folder " + settings.OutputFolder + " cannot be made (" +
+                            ErrorReason(ec.value(), ec.message()) + ").";
     }
 
     // Names and the rules about them are settled before any worker starts, in the order given.
@@ -157,6 +168,10 @@ TBatchSummary RunBatch(const TBatchSettings& settings, TBatchObserver* observer,
         if (!complete) {
             finish(i, TBatchOutcome::Failed,
                    "The correction cannot be applied: " + correctionProblem + ".");
+            continue;
+        }
+        if (!folderProblem.empty()) {
+            finish(i, TBatchOutcome::Failed, "Cannot write the file " + outputs[i] + folderProblem);
             continue;
         }
         if (Refused(source, outputs[i], reason)) {
@@ -185,9 +200,28 @@ TBatchSummary RunBatch(const TBatchSettings& settings, TBatchObserver* observer,
     }
 
     std::vector<size_t> queue;
+    // What a run that was killed left of these outputs (not what another run writes now), one
+    // pass over each output folder.
+    std::map<std::string, std::set<std::string>> outputsByFolder;
     for (size_t i = 0; i < count; ++i)
-        if (toDo[i]) queue.push_back(i);
+        if (toDo[i]) {
+            queue.push_back(i);
+            const fs::path output(outputs[i]);
+            const std::string folder = output.parent_path().string();
+            outputsByFolder[folder.empty() ? "." : folder].insert(output.filename().string());
+        }
+    for (const auto& [folder, names] : outputsByFolder)
+        SafeFileWriter::RemoveStaleTemporaries(folder, names, started);
+    const int workers = BatchWorkers(settings.Jobs, queue.size());
     std::atomic<size_t> next{0};
+    // Files that found the disk full while others were written beside them: tried again alone.
+    std::mutex retryMutex;
+    std::vector<size_t> retry;
+    auto correct = [&](size_t i) {
+        std::function<void(float)> progress;
+        if (observer) progress = [observer, i](float f) { observer->FileProgress(i, f); };
+        summary.Files[i] = CorrectBatchFile(settings.Files[i], outputs[i], settings, progress);
+    };
     auto work = [&] {
         for (;;) {
             if (cancel && cancel->load()) return;
@@ -195,30 +229,38 @@ TBatchSummary RunBatch(const TBatchSettings& settings, TBatchObserver* observer,
             if (k >= queue.size()) return;
             const size_t i = queue[k];
             if (observer) observer->FileStarted(i);
-            std::function<void(float)> progress;
-            if (observer) progress = [observer, i](float f) { observer->FileProgress(i, f); };
-            summary.Files[i] = CorrectBatchFile(settings.Files[i], outputs[i], settings, progress);
+            correct(i);
+            if (summary.Files[i].NoSpace && workers > 1) {
+                std::lock_guard lock(retryMutex);
+                retry.push_back(i);
+                continue;
+            }
             if (observer) observer->FileFinished(i, summary.Files[i]);
         }
     };
-    const int workers = BatchWorkers(settings.Jobs, queue.size());
     std::vector<std::thread> threads;
     for (int w = 1; w < workers; ++w)
         threads.emplace_back(work);
     work();
     for (std::thread& t : threads)
         t.join();
+    std::sort(retry.begin(), retry.end());
+    for (size_t i : retry) {
+        if (!(cancel && cancel->load())) correct(i);
+        if (observer) observer->FileFinished(i, summary.Files[i]);
+    }
 
     // Files no worker took because of a cancel.
     const size_t taken = std::min(next.load(), queue.size());
     for (size_t k = taken; k < queue.size(); ++k) {
         summary.Cancelled = true;
-        finish(queue[k], TBatchOutcome::Skipped, "Not started: the batch was cancelled.");
+        finish(queue[k], TBatchOutcome::NotStarted, "the batch was cancelled before this file.");
     }
     for (const TBatchFileResult& r : summary.Files)
-        (r.Outcome == TBatchOutcome::Done      ? summary.Done
-         : r.Outcome == TBatchOutcome::Skipped ? summary.Skipped
-                                               : summary.Failed)++;
+        (r.Outcome == TBatchOutcome::Done         ? summary.Done
+         : r.Outcome == TBatchOutcome::Skipped    ? summary.Skipped
+         : r.Outcome == TBatchOutcome::NotStarted ? summary.NotStarted
+                                                  : summary.Failed)++;
     return summary;
 }
 
@@ -229,6 +271,8 @@ std::string BatchResultLine(const TBatchFileResult& r) {
                (r.Notes.empty() ? "" : " (" + r.Notes + ")");
     case TBatchOutcome::Skipped:
         return "skipped  " + r.Source + ": " + r.Reason;
+    case TBatchOutcome::NotStarted:
+        return "not started  " + r.Source + ": " + r.Reason;
     default:
         return "failed   " + r.Source + ": " + r.Reason;
     }
@@ -236,5 +280,7 @@ std::string BatchResultLine(const TBatchFileResult& r) {
 
 std::string BatchSummaryLine(const TBatchSummary& s) {
     return std::to_string(s.Done) + " done, " + std::to_string(s.Skipped) + " skipped, " +
-           std::to_string(s.Failed) + " failed" + (s.Cancelled ? ", cancelled" : "");
+           std::to_string(s.Failed) + " failed" +
+           (s.NotStarted ? ", " + std::to_string(s.NotStarted) + " not started" : "") +
+           (s.Cancelled ? ", cancelled" : "");
 }

@@ -23,19 +23,21 @@ struct TBatchSettings {
     int Jobs = 0;           // workers; 0 for one per core
 };
 
-enum class TBatchOutcome { Done, Skipped, Failed };
+// NotStarted: a cancel came before a worker took the file.
+enum class TBatchOutcome { Done, Skipped, Failed, NotStarted };
 
 struct TBatchFileResult {
     std::string Source;
     std::string Output; // "" when no output name could be made
     TBatchOutcome Outcome = TBatchOutcome::Failed;
-    std::string Reason; // why it was skipped or failed
-    std::string Notes;  // for a file done: what was converted or not carried over
+    std::string Reason;   // why it was skipped or failed
+    std::string Notes;    // for a file done: what was converted or not carried over
+    bool NoSpace = false; // failed because the disk (or the user's quota) was full
 };
 
 struct TBatchSummary {
     std::vector<TBatchFileResult> Files; // in the order of the settings' files
-    int Done = 0, Skipped = 0, Failed = 0;
+    int Done = 0, Skipped = 0, Failed = 0, NotStarted = 0;
     bool Cancelled = false;
 };
 
@@ -65,7 +67,9 @@ std::string BatchOutputName(const std::string& source, const TBatchSettings& set
 int BatchWorkers(int jobs, size_t files);
 
 // Runs the batch and returns when every file is done or, after `cancel` became true, when the
-// files in progress are done (the others are reported as skipped). The correction must hold the
+// files in progress are done (the others are reported as not started). Temporary files that an
+// earlier run left behind for the outputs (when it was killed) are removed first. A file that
+// failed for want of space is tried once more after the others, alone. The correction must hold the
 // record of its operation (CorrectionIsComplete); otherwise every file fails.
 TBatchSummary RunBatch(const TBatchSettings& settings, TBatchObserver* observer = nullptr,
                        const std::atomic<bool>* cancel = nullptr);
@@ -73,5 +77,5 @@ TBatchSummary RunBatch(const TBatchSettings& settings, TBatchObserver* observer 
 // One line about a file for the command line and the dialog's list: "done  a.jpg -> out/a.jpg",
 // "skipped  b.jpg: ...", "failed  c.jpg: ...".
 std::string BatchResultLine(const TBatchFileResult& result);
-// "12 done, 1 skipped, 2 failed" (and ", cancelled").
+// "12 done, 1 skipped, 2 failed" (and ", 3 not started" when any, ", cancelled").
 std::string BatchSummaryLine(const TBatchSummary& summary);

@@ -178,18 +178,22 @@ TBatchFileResult CorrectBatchFile(const std::string& source, const std::string& 
         const bool pngOut = LowerExtension(output) == ".png";
         const std::vector<uint8_t> icc = IccProfileOf(markers);
         bool written;
+        int writeError = 0;
         if (jpegOut) {
             // The readers give the picture as it is stored, not turned as its EXIF orientation
             // says: the source's orientation still describes the pixels and goes along as is.
             errno = 0;
             const TJpegStatus status = WriteJpegFile(output, *image, settings.JpegQuality, markers);
             const int error = errno; // the system's reason, when the write or the rename failed
+            writeError = error;
             written = status == TJpegStatus::jsOk;
             if (!written) dialogs.ShowError(WriteFailureMessage(output, error));
         } else if (pngOut && image->Header->biBitCount == 24) {
             // A PNG carries the source's colour profile; EXIF and XMP have no place in it here.
             std::string reason;
+            errno = 0;
             written = WritePngFile(output, *image, icc, reason);
+            writeError = errno;
             // A profile libpng finds inconsistent is left out rather than failing the picture.
             const bool profileRefused = !written && !icc.empty();
             if (profileRefused) written = WritePngFile(output, *image, {}, reason);
@@ -199,9 +203,14 @@ TBatchFileResult CorrectBatchFile(const std::string& source, const std::string& 
                 kinds.erase(std::remove(kinds.begin(), kinds.end(), "the ICC profile"),
                             kinds.end());
         } else {
+            errno = 0;
             written = SaveImageFileAs(output, *image, config);
+            writeError = errno;
         }
-        if (!written) return fail("The file " + output + " could not be written.");
+        if (!written) {
+            result.NoSpace = writeError == ENOSPC || writeError == EDQUOT;
+            return fail("The file " + output + " could not be written.");
+        }
         if (!jpegOut && !kinds.empty())
             notes.push_back(Joined(kinds) + " of the source not kept: the " +
                             std::string(FormatOfFileName(output) == TImageFormat::Tiff  ? "TIFF"

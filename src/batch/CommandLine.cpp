@@ -1,10 +1,19 @@
 #include "batch/CommandLine.h"
 
+#include "base/SafeFileWriter.h"
 #include "batch/Batch.h"
 
+#include <cerrno>
 #include <charconv>
+#include <csignal>
+#include <fcntl.h>
 #include <mutex>
 #include <ostream>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +31,66 @@ class TLinePrinter final : public TBatchObserver {
   private:
     std::ostream& out_;
     std::mutex mutex_;
+};
+
+// While the batch runs, Ctrl+C (SIGINT), kill (SIGTERM) and a closed terminal (SIGHUP) are taken
+// by a thread of their own
+// through a signal descriptor rather than by a handler: it removes the temporary files of the
+// outputs being written and ends the process with the usual status, 128 + the signal's number.
+// Blocked before the workers start, the signals reach no other thread.
+class TSignalGuard {
+  public:
+    TSignalGuard() {
+        sigemptyset(&signals_);
+        sigaddset(&signals_, SIGINT);
+        sigaddset(&signals_, SIGTERM);
+        sigaddset(&signals_, SIGHUP); // the terminal or the ssh connection went away
+        if (pthread_sigmask(SIG_BLOCK, &signals_, &previous_) != 0) return;
+        blocked_ = true;
+        signalFd_ = signalfd(-1, &signals_, SFD_CLOEXEC);
+        if (signalFd_ < 0 || pipe2(stop_, O_CLOEXEC) != 0) return;
+        waiter_ = std::thread([this] { Wait(); });
+    }
+    ~TSignalGuard() {
+        if (waiter_.joinable()) {
+            const char done = 0;
+            while (write(stop_[1], &done, 1) < 0 && errno == EINTR) {
+            }
+            waiter_.join();
+        }
+        for (int fd : {signalFd_, stop_[0], stop_[1]})
+            if (fd >= 0) close(fd);
+        // A signal that came after the last file was done takes its usual course now.
+        if (blocked_) pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    TSignalGuard(const TSignalGuard&) = delete;
+    TSignalGuard& operator=(const TSignalGuard&) = delete;
+
+  private:
+    void Wait() {
+        pollfd fds[2] = {{signalFd_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+        for (;;) {
+            if (poll(fds, 2, -1) < 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
+            if (fds[1].revents) return;
+            signalfd_siginfo info;
+            if (fds[0].revents && read(signalFd_, &info, sizeof info) == sizeof info) {
+                SafeFileWriter::RemoveAllTemporariesForExit();
+                static constexpr char kNote[] =
+                    "tintwise: stopped; the files not yet written were removed\n";
+                [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, kNote, sizeof kNote - 1);
+                _exit(128 + int(info.ssi_signo));
+            }
+        }
+    }
+
+    sigset_t signals_{}, previous_{};
+    bool blocked_ = false;
+    int signalFd_ = -1;
+    int stop_[2] = {-1, -1};
+    std::thread waiter_;
 };
 
 bool ParseInt(const std::string& text, int low, int high, int& value) {
@@ -68,7 +137,9 @@ std::string CommandLineHelp() {
            "\n"
            "One line is printed per file (done, skipped or failed, with the reason), then a\n"
            "summary. Exit status: 0 when no file failed, 1 when any file failed, 2 when the\n"
-           "command or the correction file cannot be used.\n"
+           "command or the correction file cannot be used. Stopped by Ctrl+C or kill\n"
+           "(SIGINT, SIGTERM), it removes the files it had not finished and exits with\n"
+           "128 + the signal's number (130, 143).\n"
            "JPEG to JPEG keeps the EXIF, XMP and ICC profile segments of the source; other\n"
            "output formats are written without them, which the file's line notes.\n";
 }
@@ -147,7 +218,11 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         return kExitUsage;
     }
     TLinePrinter printer(out);
-    const TBatchSummary summary = RunBatch(settings, &printer);
+    TBatchSummary summary;
+    {
+        TSignalGuard guard;
+        summary = RunBatch(settings, &printer);
+    }
     out << BatchSummaryLine(summary) << std::endl;
     return summary.Failed > 0 ? kExitFailed : 0;
 }

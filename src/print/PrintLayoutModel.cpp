@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 TPrintLayout::TPrintLayout(TPrintList& list, const TPrinterGeometry& printer, int units)
     : list_(list), printer_(printer), units_(units == puInches ? puInches : puMillimetres) {}
@@ -50,8 +52,95 @@ void TPrintLayout::SetImages() {
         const int w = entry->Image ? entry->Image->Width() : 0;
         const int h = entry->Image ? entry->Image->Height() : 0;
         entry->AspectRatio = w > 0 && h > 0 ? (long double)h / w : 1;
-        entry->KeepAspectRatio = entry->FitToPage = entry->OneToOne = false;
+        // A picture keeps its proportions unless the user asks otherwise, and one larger than
+        // the printable area from its place is made smaller as a whole, never in one direction
+        // only (which the field ranges would do).
+        entry->KeepAspectRatio = true;
+        FitInside(*entry);
+        entry->FitToPage = entry->OneToOne = false;
         entry->CenterHorizontally = entry->CenterVertically = false;
+    }
+    ShowActiveFields();
+}
+
+int32_t TPrintLayout::PrintableWidth() const {
+    return UnitToPixels(printer_.PrintableWidthMm, printer_.PrinterDpiX, puMillimetres);
+}
+int32_t TPrintLayout::PrintableHeight() const {
+    return UnitToPixels(printer_.PrintableHeightMm, printer_.PrinterDpiY, puMillimetres);
+}
+
+void TPrintLayout::FitInside(TPrintedImage& entry) const {
+    const int w = entry.Image ? entry.Image->Width() : 0;
+    const int h = entry.Image ? entry.Image->Height() : 0;
+    if (w <= 0 || h <= 0) return;
+    // The own size before it is held within int32.
+    const long double exactW = entry.ResolutionX > 0
+                                   ? (long double)printer_.PrinterDpiX * w / entry.ResolutionX
+                                   : (long double)w;
+    const long double exactH = entry.ResolutionY > 0
+                                   ? (long double)printer_.PrinterDpiY * h / entry.ResolutionY
+                                   : (long double)h;
+    const long double roomW = PrintableWidth() - (int64_t(entry.Left) - printer_.OffsetX);
+    const long double roomH = PrintableHeight() - (int64_t(entry.Top) - printer_.OffsetY);
+    if (roomW <= 0 || roomH <= 0 || (exactW <= roomW && exactH <= roomH)) return;
+    const long double factor = std::min(roomW / exactW, roomH / exactH);
+    entry.Width = int32_t(std::max<long double>(1, std::trunc(exactW * factor)));
+    entry.Height = int32_t(std::max<long double>(1, std::trunc(exactH * factor)));
+}
+
+void TPrintLayout::Arrange() {
+    const int count = list_.Count();
+    if (count == 0) return;
+    const int32_t areaW = PrintableWidth(), areaH = PrintableHeight();
+    // Room between pictures (and under each, for its title): a quarter of an inch.
+    const int32_t gapX = printer_.PrinterDpiX / 4, gapY = printer_.PrinterDpiY / 4;
+    std::vector<std::pair<long double, long double>> sizes;
+    for (int i = 0; i < count; ++i) {
+        const TPrintedImage* e = list_.Items(i);
+        sizes.emplace_back(e ? std::max(1, e->Width) : 1, e ? std::max(1, e->Height) : 1);
+    }
+    // Rows from left to right, top to bottom, at a common scale; the largest that fits.
+    struct TPlace {
+        int64_t Left, Top, Width, Height;
+    };
+    auto layOut = [&](long double scale, std::vector<TPlace>& places) {
+        places.clear();
+        int64_t x = 0, y = 0, rowHeight = 0;
+        for (const auto& [w0, h0] : sizes) {
+            const int64_t w = std::max<int64_t>(1, int64_t(std::trunc(w0 * scale)));
+            const int64_t h = std::max<int64_t>(1, int64_t(std::trunc(h0 * scale)));
+            if (w > areaW || h > areaH) return false;
+            if (x > 0 && x + w > areaW) {
+                x = 0;
+                y += rowHeight + gapY;
+                rowHeight = 0;
+            }
+            if (y + h > areaH) return false;
+            places.push_back({x, y, w, h});
+            x += w + gapX;
+            rowHeight = std::max(rowHeight, h);
+        }
+        return true;
+    };
+    std::vector<TPlace> places;
+    long double low = 0, high = 1;
+    if (!layOut(1, places)) {
+        for (int step = 0; step < 40; ++step) {
+            const long double middle = (low + high) / 2;
+            (layOut(middle, places) ? low : high) = middle;
+        }
+        if (!layOut(low, places)) return; // more pictures than the sheet can show apart
+    }
+    for (int i = 0; i < count; ++i) {
+        TPrintedImage* e = list_.Items(i);
+        if (!e) continue;
+        e->Left = int32_t(printer_.OffsetX + places[size_t(i)].Left);
+        e->Top = int32_t(printer_.OffsetY + places[size_t(i)].Top);
+        e->Width = int32_t(places[size_t(i)].Width);
+        e->Height = int32_t(places[size_t(i)].Height);
+        e->FitToPage = e->OneToOne = false;
+        e->CenterHorizontally = e->CenterVertically = false;
     }
     ShowActiveFields();
 }
@@ -135,7 +224,7 @@ void TPrintLayout::Apply(TLayoutField field, long double value) {
         break;
     case lfWidth:
         entry->Width = UnitToPixels(value, printer_.PrinterDpiX, units_);
-        if (entry->KeepAspectRatio && !applyingHeight_) {
+        if (entry->KeepAspectRatio && !applyingHeight_ && !showing_) {
             applyingWidth_ = true;
             Apply(lfHeight, value * entry->AspectRatio);
             applyingWidth_ = false;
@@ -144,7 +233,7 @@ void TPrintLayout::Apply(TLayoutField field, long double value) {
         break;
     case lfHeight:
         entry->Height = UnitToPixels(value, printer_.PrinterDpiY, units_);
-        if (entry->KeepAspectRatio && !applyingWidth_ && entry->AspectRatio > 0) {
+        if (entry->KeepAspectRatio && !applyingWidth_ && !showing_ && entry->AspectRatio > 0) {
             applyingHeight_ = true;
             Apply(lfWidth, value / entry->AspectRatio);
             applyingHeight_ = false;
@@ -254,10 +343,14 @@ void TPrintLayout::ShowActiveFields() {
         PixelsToUnit(entry->Left, printer_.PrinterDpiX, units_),
         PixelsToUnit(entry->Width, printer_.PrinterDpiX, units_),
         PixelsToUnit(entry->Height, printer_.PrinterDpiY, units_)};
+    // The stored size already has the proportions it should keep: shown, it is not coupled
+    // again, which would move it by the rounding of a round trip through the unit.
+    showing_ = true;
     for (TLayoutField field : {lfLeft, lfTop, lfWidth, lfHeight}) {
         values_[field] = Clamped(field, shown[field]);
         Commit(field);
     }
+    showing_ = false;
 }
 
 void TPrintLayout::Select(int index) {

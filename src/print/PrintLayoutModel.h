@@ -27,9 +27,14 @@ class TPrintLayout {
     // A new printer geometry (after printer setup); the fields are shown again.
     void SetPrinter(const TPrinterGeometry& printer);
 
-    // Initialises every entry (its resolution, place, own size, title, ratio, options off) and
-    // shows the first one's fields.
+    // Initialises every entry (its resolution, place, own size, title, ratio) and shows the first
+    // one's fields. Each keeps its aspect ratio (the other options are off), and one larger than
+    // the printable area from its place is made smaller, keeping its proportions.
     void SetImages();
+    // Lays every picture out side by side in rows inside the printable area, in the list's
+    // order, with room for the titles between them; all are made smaller by one factor when
+    // they do not fit as they are. Their fitting and centring options go off.
+    void Arrange();
     TPrintList& List() { return list_; }
     TPrintedImage* Active() const { return list_.Items(0); }
 
@@ -87,6 +92,9 @@ class TPrintLayout {
     void OwnSize(const TPrintedImage& entry, int32_t& width, int32_t& height) const;
 
   private:
+    void FitInside(TPrintedImage& entry) const;
+    int32_t PrintableWidth() const; // printer pixels
+    int32_t PrintableHeight() const;
     void LoadOptions();
     long double Clamped(TLayoutField field, long double value) const;
     void SetText(TLayoutField field);
@@ -100,4 +108,5 @@ class TPrintLayout {
     std::array<bool, 5> options_{};
     bool applyingWidth_ = false;
     bool applyingHeight_ = false;
+    bool showing_ = false; // ShowActiveFields is applying the stored fields
 };

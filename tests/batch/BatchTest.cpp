@@ -1,5 +1,7 @@
 #include "batch/Batch.h"
 
+#include "base/SafeFileWriter.h"
+#include "batch/BatchChoices.h"
 #include "correction/PixelRoutines.h"
 #include "correction/TestImages.h"
 #include "image/BmpFile.h"
@@ -19,6 +21,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -323,9 +326,105 @@ TEST_F(Batch, CancelStopsAfterTheFilesInProgress) {
     const TBatchSummary r = RunBatch(s, &observer, &observer.cancel);
     EXPECT_TRUE(r.Cancelled);
     EXPECT_EQ(r.Done, 1);
-    EXPECT_EQ(r.Skipped, 3);
-    EXPECT_EQ(r.Files[3].Reason, "Not started: the batch was cancelled.");
-    EXPECT_NE(BatchSummaryLine(r).find("cancelled"), std::string::npos);
+    EXPECT_EQ(r.Skipped, 0);
+    EXPECT_EQ(r.NotStarted, 3);
+    EXPECT_EQ(r.Files[3].Outcome, TBatchOutcome::NotStarted);
+    EXPECT_EQ(BatchResultLine(r.Files[3]).rfind("not started", 0), 0u);
+    EXPECT_EQ(BatchSummaryLine(r), "1 done, 0 skipped, 0 failed, 3 not started, cancelled");
+}
+
+TEST_F(Batch, ARunRemovesWhatAKilledRunLeftOfItsOutputs) {
+    MakeSources();
+    // A writer killed mid-way left its temporary; another program's hidden file is not ours.
+    const std::vector<std::string> left = {".a.jpg.Qx3k9Z.tintwise-part",
+                                           ".c.bmp.Ab12Cd.tintwise-part"};
+    const std::string foreign = out.File(".a.jpg.notes");
+    for (const std::string& name : left)
+        WriteWholeFile(out.File(name), {1, 2, 3});
+    WriteWholeFile(foreign, {1});
+    const timeval past[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+    for (const std::string& name : left)
+        ASSERT_EQ(utimes(out.File(name).c_str(), past), 0);
+    ASSERT_EQ(RunBatch(Settings({"a.jpg"})).Done, 1);
+    // Only the outputs of this run are looked after.
+    std::vector<std::string> names = out.Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{".a.jpg.notes", ".c.bmp.Ab12Cd.tintwise-part", "a.jpg"}));
+}
+
+// A folder of its own that the test mounts; skipped with the reason where mounting is refused.
+class Mounted {
+  public:
+    Mounted(const std::string& where, const std::string& command) : where_(where) {
+        fs::create_directories(where);
+        mounted_ = geteuid() == 0 && std::system((command + " 2>/dev/null").c_str()) == 0;
+    }
+    ~Mounted() {
+        if (mounted_) std::system(("umount '" + where_ + "'").c_str());
+    }
+    bool Ok() const { return mounted_; }
+
+  private:
+    std::string where_;
+    bool mounted_ = false;
+};
+
+TEST_F(Batch, AReadOnlyOutputFolderIsReportedAsReadOnly) {
+    MakeSources();
+    const std::string target = out.File("ro");
+    fs::create_directories(out.File("data"));
+    Mounted ro(target, "mount --bind -o ro '" + out.File("data") + "' '" + target + "'");
+    if (!ro.Ok()) GTEST_SKIP() << "a read-only bind mount needs root and the right to mount";
+    for (const std::string& folder : {target, target + "/new"}) {
+        SCOPED_TRACE(folder);
+        for (TBatchFormat format :
+             {TBatchFormat::AsSource, TBatchFormat::Png, TBatchFormat::Bmp, TBatchFormat::Tiff}) {
+            TBatchSettings s = Settings({"a.jpg"});
+            s.OutputFolder = folder;
+            s.Format = format;
+            const TBatchSummary r = RunBatch(s);
+            ASSERT_EQ(r.Failed, 1);
+            std::string reason = r.Files[0].Reason;
+            std::transform(reason.begin(), reason.end(), reason.begin(),
+                           [](unsigned char c) { return char(std::tolower(c)); });
+            EXPECT_NE(reason.find("read-only"), std::string::npos) << r.Files[0].Reason;
+            EXPECT_NE(reason.find("a."), std::string::npos) << r.Files[0].Reason;
+        }
+    }
+}
+
+TEST_F(Batch, AFileThatFoundTheDiskFullIsTriedAgainAlone) {
+    // Nine pictures replaced on a disk that has room for one more at a time.
+    const std::string disk = out.File("disk");
+    Mounted tmpfs(disk, "mount -t tmpfs -o size=16m tmpfs '" + disk + "'");
+    if (!tmpfs.Ok()) GTEST_SKIP() << "mounting a small tmpfs needs root and the right to mount";
+    std::vector<std::string> names;
+    for (int i = 0; i < 9; ++i) {
+        names.push_back("p" + std::to_string(i) + ".bmp");
+        auto p = Picture(400, 300, uint32_t(10 + i));
+        ASSERT_EQ(WriteBitmapFile(in.File(names.back()), p->Header, p->Bits), 0);
+    }
+    TBatchSettings s = Settings(names);
+    s.OutputFolder = disk;
+    ASSERT_EQ(RunBatch(s).Done, 9);
+    const uintmax_t size = fs::file_size(disk + "/p0.bmp");
+    const uintmax_t room = fs::space(disk).available;
+    ASSERT_GT(room, 2 * size);
+    {
+        std::ofstream filler(disk + "/filler", std::ios::binary);
+        const std::vector<char> block(room - size * 3 / 2, 'x');
+        filler.write(block.data(), std::streamsize(block.size()));
+    }
+    s.Overwrite = true;
+    s.Jobs = 4;
+    const TBatchSummary r = RunBatch(s);
+    for (const TBatchFileResult& f : r.Files)
+        EXPECT_EQ(f.Outcome, TBatchOutcome::Done) << BatchResultLine(f);
+    // Nothing is left of the attempts that found no room.
+    for (const auto& entry : fs::directory_iterator(disk))
+        EXPECT_FALSE(SafeFileWriter::IsTemporaryName(entry.path().filename().string()))
+            << entry.path();
 }
 
 TEST_F(Batch, JpegToJpegKeepsTheMetadataOtherFormatsSayWhatTheyDrop) {
@@ -382,6 +481,25 @@ TEST_F(Batch, PngCarriesTheColourProfileOfTheSource) {
     second.Data[12] = 2;
     EXPECT_EQ(IccProfileOf({second, first}), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_TRUE(IccProfileOf({second}).empty());
+}
+
+TEST(BatchChoices, KeptBesideTheOtherSettings) {
+    TempFolder folder;
+    const std::string file = folder.File("Tintwise.ini");
+    EXPECT_EQ(LoadBatchChoices(file).Format, TBatchFormat::AsSource); // no file yet
+    const std::string other = "UndoHistoryImages=5\n";
+    WriteWholeFile(file, std::vector<uint8_t>(other.begin(), other.end()));
+    ASSERT_TRUE(SaveBatchChoices(file, {"/srv/out dir", TBatchFormat::Tiff}));
+    ASSERT_TRUE(SaveBatchChoices(file, {"/srv/corrected", TBatchFormat::Png}));
+    const std::vector<uint8_t> bytes = ReadWholeFile(file);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+              other + "BatchOutputFolder=/srv/corrected\nBatchFormat=png\n");
+    const TBatchChoices read = LoadBatchChoices(file);
+    EXPECT_EQ(read.OutputFolder, "/srv/corrected");
+    EXPECT_EQ(read.Format, TBatchFormat::Png);
+    // A name that cannot stand in one line is not written.
+    EXPECT_FALSE(SaveBatchChoices(file, {"/a\nBatchFormat=bmp", TBatchFormat::Jpeg}));
+    EXPECT_EQ(ReadWholeFile(file), bytes);
 }
 
 TEST(BatchNames, OutputNamesFollowFolderSuffixAndFormat) {

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -114,6 +117,57 @@ TEST_F(CommandLine, UnusableCommandsAndCorrectionFilesWriteNothing) {
         EXPECT_NE(run.Out.find(c.Says), std::string::npos) << run.Out;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.File("out")));
+}
+
+TEST_F(CommandLine, CtrlCAndKillLeaveNoTemporaryFiles) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 4; ++i) {
+        TDIBImage image;
+        testimg::Noise(image, 2400, 1800, uint32_t(i));
+        files.push_back(dir.File("big" + std::to_string(i) + ".jpg"));
+        ASSERT_EQ(WriteJpegFile(files.back(), image, 95), TJpegStatus::jsOk);
+    }
+    const std::string program = TestBinDir() + "/tintwise";
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const std::string out = dir.File("out" + std::to_string(signal));
+        std::filesystem::create_directories(out);
+        std::vector<std::string> args = {program,    "--apply", dir.File("look.twcorr"),
+                                         "--output", out,       "--format",
+                                         "tiff",     "--jobs",  "2"};
+        args.insert(args.end(), files.begin(), files.end());
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::vector<char*> argv;
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            unsetenv("DISPLAY");
+            freopen("/dev/null", "w", stdout);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        // Sent while an output is being written.
+        auto temporaries = [&] {
+            size_t n = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(out))
+                n += entry.path().filename().string().find(".tintwise-part") != std::string::npos;
+            return n;
+        };
+        bool seen = false;
+        for (int wait = 0; wait < 20000 && !seen; ++wait) {
+            seen = temporaries() > 0;
+            if (!seen) usleep(500);
+        }
+        kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(seen) << "no output was being written";
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        EXPECT_EQ(temporaries(), 0u);
+    }
 }
 
 } // namespace

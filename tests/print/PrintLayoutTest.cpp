@@ -3,9 +3,12 @@
 
 #include "PrintTestImages.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -47,8 +50,9 @@ TEST(PrintLayout, SetImagesGivesEachImageItsOwnPhysicalSizeAndStaggersThem) {
         {1200, 900, 0, 600, 1200, 900},      // no resolution: a pixel per dot
         {640, 480, 3780, 300, 1999, 1499},   // 96.012 dpi: 1999.75 x 1499.8 dots
         {100, 50, 11811, 1200, 400, 200},
-        // 1 pixel per metre: 2.36 billion dots wide, which the layout holds to the paper.
-        {100000, 1, 1, 600, 4748, 6803},
+        // 1 pixel per metre: 2.36 billion dots wide, which the layout holds to the paper, the
+        // height then being the least the field takes (1 mm).
+        {100000, 1, 1, 600, 4748, 23},
     };
     for (const Case& c : cases) {
         TPrinterGeometry g = A4At600();
@@ -70,6 +74,85 @@ TEST(PrintLayout, SetImagesGivesEachImageItsOwnPhysicalSizeAndStaggersThem) {
     EXPECT_EQ(f.list.Items(2)->Left, 140); // the third image: 40 dots in from the corner
     EXPECT_EQ(f.list.Items(2)->Top, 140);
     EXPECT_EQ(f.list.Items(0)->Left, 100);
+}
+
+// Whether two placed pictures share any printer pixel.
+bool Overlap(const TPrintedImage& a, const TPrintedImage& b) {
+    return a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height &&
+           b.Top < a.Top + a.Height;
+}
+
+bool InsidePrintableArea(const TPrintedImage& e, const TPrinterGeometry& g) {
+    const int right = g.OffsetX + g.PrintableWidthMm * g.PrinterDpiX * 10 / 254;
+    const int bottom = g.OffsetY + g.PrintableHeightMm * g.PrinterDpiY * 10 / 254;
+    return e.Left >= g.OffsetX && e.Top >= g.OffsetY && e.Left + e.Width <= right &&
+           e.Top + e.Height <= bottom;
+}
+
+TEST(PrintLayout, NewPicturesKeepTheirProportionsAndStayOnTheSheet) {
+    // A 1200 x 900 scan at 72 dpi is 16.7 x 12.5 inches: larger than the sheet both ways.
+    for (auto [width, height, ppm] :
+         {std::tuple{1200, 900, 2835}, {900, 1200, 2835}, {5000, 200, 0}, {1200, 900, 11811}}) {
+        Fixture f;
+        f.AddImage(width, height, ppm, ppm);
+        f.AddImage(width, height, ppm, ppm);
+        f.layout.SetImages();
+        for (int i = 0; i < 2; ++i) {
+            const TPrintedImage& e = *f.list.Items(i);
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + " #" +
+                         std::to_string(i));
+            EXPECT_TRUE(e.KeepAspectRatio);
+            const double ratio = (double(e.Height) / e.Width) / (double(height) / width);
+            EXPECT_NEAR(ratio, 1.0, 2.0 / std::min(e.Width, e.Height));
+            EXPECT_TRUE(InsidePrintableArea(e, A4At600()));
+        }
+        // What the fields show is the same picture: shown again, it does not move or change.
+        const TPrintedImage before = *f.list.Items(0);
+        f.layout.Select(1);
+        f.layout.Select(1);
+        EXPECT_EQ(f.list.Items(0)->Width, before.Width);
+        EXPECT_EQ(f.list.Items(0)->Height, before.Height);
+    }
+}
+
+TEST(PrintLayout, ArrangeLaysThePicturesOutApartInsideThePrintableArea) {
+    struct Case {
+        std::vector<std::pair<int, int>> sizes; // pixels, at 300 dpi
+    } cases[] = {
+        {{{600, 450}, {450, 600}, {300, 300}}},                   // small: kept at their size
+        {{{2400, 1800}, {2400, 1800}, {2400, 1800}, {900, 600}}}, // too large together
+        {{{6000, 300}, {300, 6000}}},                             // long and tall
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        for (auto [w, h] : c.sizes)
+            f.AddImage(w, h, 11811, 11811);
+        f.layout.SetImages();
+        std::vector<std::pair<int, int>> own;
+        for (const auto& e : f.list)
+            own.emplace_back(e->Width, e->Height);
+        f.layout.Arrange();
+        const int n = f.list.Count();
+        double scale = -1;
+        for (int i = 0; i < n; ++i) {
+            const TPrintedImage& a = *f.list.Items(i);
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(InsidePrintableArea(a, A4At600()));
+            for (int j = i + 1; j < n; ++j)
+                EXPECT_FALSE(Overlap(a, *f.list.Items(j))) << j;
+            // One factor for all, and never larger than they were.
+            const double s = double(a.Width) / own[size_t(i)].first;
+            EXPECT_LE(s, 1.0);
+            if (scale < 0) scale = s;
+            EXPECT_NEAR(s, scale, 0.01);
+            const double ratio = (double(a.Height) / a.Width) /
+                                 (double(own[size_t(i)].second) / own[size_t(i)].first);
+            EXPECT_NEAR(ratio, 1.0, 2.0 / std::min(a.Width, a.Height));
+        }
+        if (c.sizes.size() == 3 && c.sizes[0].first == 600) {
+            EXPECT_DOUBLE_EQ(scale, 1.0);
+        }
+    }
 }
 
 TEST(PrintLayout, RangesAndUpDownLimitsFollowTheUnit) {
@@ -179,6 +262,7 @@ TEST(PrintLayout, OptionsFitCentreAndOneToOne) {
         Fixture f;
         f.AddImage(3000, 2000);
         f.layout.SetImages();
+        f.layout.OptionClicked(loKeepAspectRatio, false);
         f.layout.OptionClicked(loFitToPage, true);
         EXPECT_EQ(f.list.Items(0)->Width, 4748);
         EXPECT_EQ(f.list.Items(0)->Height, 6803);
@@ -225,6 +309,7 @@ TEST(PrintLayout, OptionsFitCentreAndOneToOne) {
         Fixture f;
         f.AddImage(1000, 500);
         f.layout.SetImages();
+        f.layout.OptionClicked(loKeepAspectRatio, false); // a distortion the user asks for
         f.layout.Type(lfHeight, "100");
         f.layout.Commit(lfHeight);
         f.layout.OptionClicked(loKeepAspectRatio, true); // height 100 >= width 42.33 * 0.5
@@ -297,8 +382,8 @@ TEST(PrintLayout, PreviewGeometry) {
     // Places from a damaged layout file at the ends of the int32 range give boxes in range
     // (the extents as the print dialog computes them, Right - Left, reach 2^32).
     const TPreviewGeometry p = ComputePreview(A4At600(), 300, 320);
-    const TBox far = PreviewBox(A4At600(), p, INT32_MIN, INT32_MIN,
-                                int64_t(INT32_MAX) - INT32_MIN, int64_t(INT32_MAX) - INT32_MIN);
+    const TBox far = PreviewBox(A4At600(), p, INT32_MIN, INT32_MIN, int64_t(INT32_MAX) - INT32_MIN,
+                                int64_t(INT32_MAX) - INT32_MIN);
     EXPECT_LT(far.Left, 0);
     EXPECT_GT(far.Width, 0);
     EXPECT_LT(int64_t(far.Left) + far.Width, int64_t(INT32_MAX));

@@ -8,6 +8,7 @@
 #include "app/ui/ProgressForm.h"
 #include "base/ProgramFolder.h"
 #include "base/ui/AccessibleNames.h"
+#include "batch/ui/CorrectionFileCommands.h"
 #include "correction/ui/ColCorParam.h"
 #include "correction/ui/CollectionCommands.h"
 #include "document/HistorySetting.h"
@@ -372,7 +373,8 @@ void TfrmMDIParent::closeEvent(QCloseEvent* event) {
     // Every image window is asked first and none closes until all have agreed; one refusal
     // keeps the program running with every window as it was.
     closing_ = true;
-    const bool agreed = MayCloseAllImages();
+    // A batch of the "Correct many files" dialog is asked about too.
+    const bool agreed = MayCloseAllImages() && correctionFileCommands_->MayQuit();
     closing_ = false;
     if (!agreed) {
         event->ignore();

@@ -2,6 +2,7 @@
 #include "app/ui/MainWindow.h"
 #include "batch/ui/CorrectionFileCommands.h"
 #include "correction/ui/CorrectionCommands.h"
+#include "document/HistorySetting.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -32,6 +33,7 @@ void TfrmMDIParent::WireCorrectionFiles() {
         panel_.FilterPasses->setValue(c.FilterPasses);
     };
     correctionFileCommands_ = new TCorrectionFileCommands(*this, std::move(repeat), this);
+    correctionFileCommands_->SettingsFile = SettingsPathBeside(configFile_);
     TCorrectionFileCommands* commands = correctionFileCommands_;
 
     const struct {

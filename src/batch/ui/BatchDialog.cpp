@@ -1,7 +1,9 @@
 #include "batch/ui/BatchDialog.h"
 
+#include "batch/BatchChoices.h"
 #include "image/ImageFiles.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -17,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <thread>
@@ -173,6 +176,27 @@ TBatchDialog::TBatchDialog(THost host, QWidget* parent) : QDialog(parent), host_
     });
     connect(btClose_, &QPushButton::clicked, this, &QDialog::close);
     SetRunning(false);
+
+    if (!host_.SettingsFile.empty()) {
+        const TBatchChoices choices = LoadBatchChoices(host_.SettingsFile);
+        edtOutputFolder_->setText(QString::fromStdString(choices.OutputFolder));
+        const TBatchFormat formats[] = {TBatchFormat::AsSource, TBatchFormat::Jpeg,
+                                        TBatchFormat::Tiff, TBatchFormat::Png, TBatchFormat::Bmp};
+        for (int i = 0; i < 5; ++i)
+            if (formats[i] == choices.Format) cmbFormat_->setCurrentIndex(i);
+    }
+}
+
+void TBatchDialog::CancelAndWait() {
+    cancel_ = true;
+    btCancel_->setEnabled(false);
+    // The windows keep painting while the files in progress are finished; the summary the
+    // worker posts at the end is taken in here too.
+    while (Running()) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (Running()) QThread::msleep(10);
+    }
+    if (worker_.joinable()) worker_.join();
 }
 
 TBatchDialog::~TBatchDialog() {
@@ -241,6 +265,8 @@ bool TBatchDialog::StartBatch() {
     if (worker_.joinable()) worker_.join();
     TBatchSettings settings;
     if (!GatherSettings(settings)) return false;
+    if (!host_.SettingsFile.empty())
+        SaveBatchChoices(host_.SettingsFile, {settings.OutputFolder, settings.Format});
     const size_t count = settings.Files.size();
     bars_.clear();
     for (size_t i = 0; i < count; ++i) {
@@ -276,11 +302,13 @@ void TBatchDialog::FileProgress(size_t index, int percent) {
 }
 
 void TBatchDialog::FileFinished(size_t index, const TBatchFileResult& result) {
+    const bool notStarted = result.Outcome == TBatchOutcome::NotStarted;
     if (index < bars_.size())
         bars_[index]->setValue(result.Outcome == TBatchOutcome::Done ? 100 : 0);
     if (QTreeWidgetItem* item = lstFiles_->topLevelItem(int(index))) {
         const char* word = result.Outcome == TBatchOutcome::Done      ? "done"
                            : result.Outcome == TBatchOutcome::Skipped ? "skipped"
+                           : notStarted                               ? "not started"
                                                                       : "failed";
         const std::string detail =
             result.Outcome == TBatchOutcome::Done ? result.Notes : result.Reason;
@@ -288,7 +316,8 @@ void TBatchDialog::FileFinished(size_t index, const TBatchFileResult& result) {
                              QString::fromStdString(detail));
         item->setToolTip(2, item->text(2));
     }
-    pbOverall_->setValue(int(++doneFiles_));
+    // A file the batch never came to leaves the whole where the others brought it.
+    if (!notStarted) pbOverall_->setValue(int(++doneFiles_));
 }
 
 void TBatchDialog::BatchFinished() {

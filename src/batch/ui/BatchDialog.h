@@ -28,6 +28,8 @@ class TBatchDialog : public QDialog {
     struct THost {
         std::function<TCorrectionFile()> CurrentCorrection;
         int JpegQuality = 90;
+        // Where the output folder and format are remembered between openings; "" for nowhere.
+        std::string SettingsFile;
     };
     TBatchDialog(THost host, QWidget* parent = nullptr);
     ~TBatchDialog() override;
@@ -39,6 +41,8 @@ class TBatchDialog : public QDialog {
     // make one.
     bool StartBatch();
     bool Running() const { return worker_.joinable() && !finished_; }
+    // Asks the running batch to stop and waits until the files in progress are done.
+    void CancelAndWait();
     // The summary of the last batch (empty before one ended).
     const TBatchSummary& Summary() const { return summary_; }
 

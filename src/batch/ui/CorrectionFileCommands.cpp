@@ -62,10 +62,20 @@ void TCorrectionFileCommands::mnCorrectManyFilesClick() {
         TBatchDialog::THost host;
         host.CurrentCorrection = repeat_.CurrentCorrection;
         host.JpegQuality = int(workspace_.Configuration().JpegQuality);
+        host.SettingsFile = SettingsFile;
         dialog_ = new TBatchDialog(std::move(host), workspace_.DialogParent());
         dialog_->setAttribute(Qt::WA_DeleteOnClose);
     }
     dialog_->show();
     dialog_->raise();
     dialog_->activateWindow();
+}
+
+bool TCorrectionFileCommands::MayQuit() {
+    if (!dialog_ || !dialog_->Running()) return true;
+    if (!AskYesNo("Files are still being corrected in \"Correct many files\". Stop after the "
+                  "files in progress and quit?"))
+        return false;
+    if (dialog_) dialog_->CancelAndWait();
+    return true;
 }

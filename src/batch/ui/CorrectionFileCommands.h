@@ -32,6 +32,12 @@ class TCorrectionFileCommands : public QObject {
     // Shows the batch dialog (one at a time; it stays open beside the windows).
     void mnCorrectManyFilesClick();
     TBatchDialog* Dialog() const { return dialog_; }
+    // Before the program quits: while the batch dialog corrects files, asks whether to stop it;
+    // Yes stops it after the files in progress, No keeps the program running (false).
+    bool MayQuit();
+
+    // The settings file (Tintwise.ini) where the batch dialog keeps its choices; "" for none.
+    std::string SettingsFile;
 
   private:
     TWorkspace& workspace_;

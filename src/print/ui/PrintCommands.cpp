@@ -45,6 +45,7 @@ void TPrintCommands::Print(bool activeOnly) {
                     workspace_.DialogParent());
     form.OnHelp = [this](int topic) { workspace_.ShowHelp(topic); };
     form.SetImages(list);
+    form.ProposedPdfName = lastPdfName_;
     if (OnDialogOpen) OnDialogOpen(form);
     if (form.exec() == QDialog::Accepted && !list.Empty()) {
         // The job shows its window and serves its Cancel button between images.
@@ -52,5 +53,10 @@ void TPrintCommands::Print(bool activeOnly) {
         if (PrintImages(list, Printer(), workspace_.Configuration(), JobHooks) ==
             TPrintOutcome::Finished)
             form.RecordUsedAreas();
+    }
+    // A PDF file the user chose is for this print only: the next one asks again, from it.
+    if (form.AskedPdfName()) {
+        lastPdfName_ = Printer().outputFileName();
+        Printer().setOutputFileName({});
     }
 }

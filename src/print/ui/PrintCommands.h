@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,4 +37,5 @@ class TPrintCommands : public QObject {
     TWorkspace& workspace_;
     std::string pageFillingFile_;
     std::unique_ptr<QPrinter> printer_;
+    QString lastPdfName_; // the PDF file of the last print, proposed to the next
 };

@@ -1,17 +1,19 @@
 #include "print/ui/PrintForm.h"
 
 #include "base/Configuration.h"
+#include "base/UserDialogs.h"
+#include "base/ui/UpDown.h"
 #include "image/DIBImage.h"
 #include "print/ui/PrintFont.h"
 #include "print/ui/PrintImages.h"
 #include "print/ui/PrintedPageBox.h"
-#include "base/ui/UpDown.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -81,9 +83,11 @@ TPrintForm::TPrintForm(QPrinter& printer, TProgramConfiguration& config,
       fillingFile_(std::move(pageFillingFile)) {
     setObjectName("PrintForm");
     setWindowTitle("Print");
-    AskPdfFileName = [this] {
-        return QFileDialog::getSaveFileName(this, "Print to a PDF file", "Tintwise.pdf",
-                                            "PDF files (*.pdf)");
+    AskPdfFileName = [this](const QString& proposed) {
+        // Replacing a file is asked afterwards, through the program's own question.
+        return QFileDialog::getSaveFileName(this, "Print to a PDF file", proposed,
+                                            "PDF files (*.pdf)", nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
     };
     AskFont = [this](QFont& font) {
         bool ok = false;
@@ -222,6 +226,14 @@ void TPrintForm::BuildControls() {
     pbx_PrintedPage = new TPrintedPageBox(*this, pan_PrintedPage);
     pbx_PrintedPage->setObjectName("pbx_PrintedPage");
     right->addWidget(pbx_PaperPage);
+    // Beside the layout the dialog starts with (each image a little right of and below the one
+    // before), a side-by-side one on request.
+    auto* arrangeRow = new QHBoxLayout;
+    auto* btArrange = Button(this, "btArrange", "Arrange");
+    btArrange->setToolTip("Lay the images out side by side on the sheet");
+    arrangeRow->addWidget(btArrange);
+    arrangeRow->addStretch();
+    right->addLayout(arrangeRow);
     right->addStretch();
     auto* buttons = new QHBoxLayout;
     auto* btStart = Button(this, "btStart", "Start");
@@ -245,6 +257,11 @@ void TPrintForm::BuildControls() {
             [this](int position) { edtCopies->setText(QString::number(position)); });
     connect(PageControl, &QTabBar::currentChanged, this, [this] { pbx_PrintedPage->update(); });
     connect(btClear, &QPushButton::clicked, this, &TPrintForm::btClearClick);
+    connect(btArrange, &QPushButton::clicked, this, [this] {
+        layout_->Arrange();
+        ShowFields();
+        pbx_PrintedPage->update();
+    });
     connect(btStart, &QPushButton::clicked, this, &TPrintForm::btStartClick);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btHelp, &QPushButton::clicked, this, [this] {
@@ -430,9 +447,9 @@ void TPrintForm::PaintPrintedPage(QWidget& box) {
     p.setBrush(Qt::NoBrush);
     for (const auto& area : filling_) {
         if (!area || area->Sheet != SelectedSheet()) continue;
-        const TBox b = PreviewBox(g, preview_, area->Left, area->Top,
-                                  int64_t(area->Right) - area->Left,
-                                  int64_t(area->Bottom) - area->Top);
+        const TBox b =
+            PreviewBox(g, preview_, area->Left, area->Top, int64_t(area->Right) - area->Left,
+                       int64_t(area->Bottom) - area->Top);
         p.drawRect(QRect(b.Left, b.Top, b.Width, b.Height).adjusted(0, 0, -1, -1));
     }
     pbx_PrintedPage->PaintDrag(p);
@@ -471,9 +488,21 @@ void TPrintForm::btClearClick() {
 
 void TPrintForm::btStartClick() {
     if (PrintsToPdf(printer_) && printer_.outputFileName().isEmpty()) {
-        const QString file = AskPdfFileName ? AskPdfFileName() : QString();
-        if (file.isEmpty()) return;
-        printer_.setOutputFileName(file);
+        // Asked at every print, starting from the last file; a file that is there is replaced
+        // only when the user says so, else the file dialog comes back.
+        QString proposed = ProposedPdfName.isEmpty() ? QString("Tintwise.pdf") : ProposedPdfName;
+        for (;;) {
+            const QString file = AskPdfFileName ? AskPdfFileName(proposed) : QString();
+            if (file.isEmpty()) return;
+            if (!QFileInfo::exists(file) ||
+                AskWarningYesNo("The file " + file.toStdString() +
+                                " already exists.\nDo you want to replace it?")) {
+                printer_.setOutputFileName(file);
+                askedPdfName_ = true;
+                break;
+            }
+            proposed = file;
+        }
     }
     StoreTitleFont(config_, titleFont_);
     config_.PrintCopies = std::clamp(edtCopies->text().toInt(), 1, 10000);

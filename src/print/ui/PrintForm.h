@@ -54,8 +54,13 @@ class TPrintForm : public QDialog {
 
     // Shows help on a topic number; the frame supplies it.
     std::function<void(int topic)> OnHelp;
-    // Asks where to write the PDF when no printer is installed; empty cancels. Tests replace it.
-    std::function<QString()> AskPdfFileName;
+    // Asks where to write the PDF when no printer is installed, starting from the proposed name;
+    // empty cancels. Tests replace it.
+    std::function<QString(const QString& proposed)> AskPdfFileName;
+    // The name the PDF file question starts from (the last one chosen); "" for "Tintwise.pdf".
+    QString ProposedPdfName;
+    // Whether Start asked for the PDF file (and set it on the printer).
+    bool AskedPdfName() const { return askedPdfName_; }
     // Asks for a title font starting from the current one; false on Cancel. Tests replace it.
     std::function<bool(QFont& font)> AskFont;
 
@@ -95,6 +100,7 @@ class TPrintForm : public QDialog {
     QFont titleFont_;
     QHash<const TDIBImage*, QImage> thumbnails_;
     bool showing_ = false;
+    bool askedPdfName_ = false;
 
     QLabel* lbCurrentPrinter = nullptr;
     QLabel* lb_PrinterResolution = nullptr;

@@ -15,8 +15,8 @@
 #include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPrinter>
 #include <QPrintEngine>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -64,8 +64,7 @@ void ShowAndPaint(QWidget& widget) {
     widget.show();
     QElapsedTimer waited;
     waited.start();
-    while (!(widget.windowHandle() && widget.windowHandle()->isExposed()) &&
-           waited.elapsed() < 500)
+    while (!(widget.windowHandle() && widget.windowHandle()->isExposed()) && waited.elapsed() < 500)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     widget.repaint();
     QApplication::processEvents();
@@ -108,8 +107,7 @@ std::vector<std::pair<std::string, std::string>> QueueOptions(QPrinter& printer)
 
 std::string NotAccepted(const std::string& printer, const std::string& reason) {
     return "The printer " + printer + " did not accept the job" +
-           (reason.empty() ? std::string(".") : ": " + reason + ".") +
-           " Nothing was printed.";
+           (reason.empty() ? std::string(".") : ": " + reason + ".") + " Nothing was printed.";
 }
 
 // While a job is drawn for a queue, the printer writes into the job's own file; afterwards it
@@ -243,7 +241,8 @@ TPrintOutcome PrintImages(const TPrintList& list, QPrinter& printer,
     painter.setFont(font);
     painter.setPen(TitleColor(config));
     painter.setBrush(Qt::white);
-    const QString name = PrintsToPdf(printer) ? printer.outputFileName() : QString::fromStdString(queue);
+    const QString name =
+        PrintsToPdf(printer) ? printer.outputFileName() : QString::fromStdString(queue);
     form->lbPrinterName->setText(QString("on %1").arg(name));
     ShowAndPaint(*form);
 

@@ -8,10 +8,10 @@
 // job into a file of its own and hands that file to the queue itself.
 
 struct TQueueState {
-    bool Known = false;     // the print service answered for this queue
-    bool Accepting = true;  // the queue takes new jobs
-    bool Paused = false;    // the queue holds its jobs until someone resumes it
-    std::string Reason;     // the service's words on why, when it gave any
+    bool Known = false;    // the print service answered for this queue
+    bool Accepting = true; // the queue takes new jobs
+    bool Paused = false;   // the queue holds its jobs until someone resumes it
+    std::string Reason;    // the service's words on why, when it gave any
 };
 
 // The state of the queue (a name as Qt's printer gives it, "queue" or "queue/instance").

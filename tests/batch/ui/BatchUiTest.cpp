@@ -17,7 +17,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -184,6 +187,96 @@ TEST_F(BatchUi, TheDialogCorrectsFilesWhileTheProgramStaysUsable) {
     // A picture of the dialog for a person to look at: TINTWISE_SCREENSHOTS=<folder>.
     const QByteArray shots = qgetenv("TINTWISE_SCREENSHOTS");
     if (!shots.isEmpty()) dialog->grab().save(QString(shots) + "/batch-dialog.png");
+}
+
+TEST_F(BatchUi, QuittingDuringABatchAsksAndACancelLeavesTheRestNotStarted) {
+    TempFolder in, out;
+    QStringList files;
+    for (int i = 0; i < 24; ++i) {
+        TDIBImage image;
+        testimg::Noise(image, 900, 600, uint32_t(i));
+        const std::string name = in.File("p" + std::to_string(i) + ".jpg");
+        ASSERT_EQ(WriteJpegFile(name, image, 90), TJpegStatus::jsOk);
+        files << QString::fromStdString(name);
+    }
+    window->CorrectionCommands().Operations().Remembered = Inverting().Remembered;
+    window->Config.ImageOperation = ioCorrectImage;
+    Trigger("Correct many files...");
+    TBatchDialog* dialog = window->CorrectionFileCommands().Dialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->AddFiles(files);
+    dialog->findChild<QLineEdit*>("edtOutputFolder")
+        ->setText(QString::fromStdString(out.Path().string()));
+    dialog->findChild<QSpinBox*>("edtJobs")->setValue(1);
+    auto* list = dialog->findChild<QTreeWidget*>("lstFiles");
+    ASSERT_TRUE(dialog->StartBatch());
+    QElapsedTimer clock;
+    clock.start();
+    while (list->topLevelItem(0)->text(2).isEmpty() && clock.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(dialog->Running()) << "the batch ended before the test could quit during it";
+
+    // No: the program and the batch go on.
+    dialogs->yesNoAnswers = {false};
+    Trigger("E&xit");
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_NE(dialogs->messages[0].text.find("Correct many files"), std::string::npos);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(dialog->Running());
+
+    // Yes: the batch stops after the file in progress, and the program quits.
+    dialogs->yesNoAnswers = {true};
+    Trigger("E&xit");
+    EXPECT_EQ(dialogs->messages.size(), 2u);
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_FALSE(dialog->Running());
+    const TBatchSummary& summary = dialog->Summary();
+    EXPECT_TRUE(summary.Cancelled);
+    EXPECT_EQ(summary.Skipped, 0);
+    EXPECT_GT(summary.NotStarted, 0);
+    EXPECT_EQ(summary.Done + summary.NotStarted, 24);
+    EXPECT_EQ(list->topLevelItem(23)->text(2).left(11), "not started");
+    // The bar stays where the files done brought it.
+    EXPECT_EQ(dialog->findChild<QProgressBar*>("pbOverall")->value(), summary.Done);
+    const QByteArray shots = qgetenv("TINTWISE_SCREENSHOTS");
+    if (!shots.isEmpty()) dialog->grab().save(QString(shots) + "/batch-cancelled.png");
+}
+
+TEST_F(BatchUi, TheDialogRemembersTheOutputFolderAndFormat) {
+    TempFolder in, out;
+    TDIBImage image;
+    testimg::Noise(image, 30, 20, 1);
+    ASSERT_EQ(WriteJpegFile(in.File("a.jpg"), image, 90), TJpegStatus::jsOk);
+    window->CorrectionCommands().Operations().Remembered = Inverting().Remembered;
+    window->Config.ImageOperation = ioCorrectImage;
+    const QString chosen = QString::fromStdString(out.Path().string());
+    {
+        Trigger("Correct many files...");
+        QPointer<TBatchDialog> dialog = window->CorrectionFileCommands().Dialog();
+        dialog->AddFiles({QString::fromStdString(in.File("a.jpg"))});
+        dialog->findChild<QLineEdit*>("edtOutputFolder")->setText(chosen);
+        dialog->findChild<QComboBox*>("cmbFormat")->setCurrentIndex(3); // PNG
+        ASSERT_TRUE(dialog->StartBatch());
+        QElapsedTimer clock;
+        clock.start();
+        while (dialog->Running() && clock.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        dialog->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(dialog.isNull());
+    }
+    EXPECT_TRUE(std::filesystem::exists(out.File("a.png")));
+    // Opened again, also by a program started afresh.
+    for (int run = 0; run < 2; ++run) {
+        if (run == 1) {
+            window.reset();
+            window = std::make_unique<TfrmMDIParent>(folder.File("Tintwise.cfg"));
+        }
+        Trigger("Correct many files...");
+        TBatchDialog* dialog = window->CorrectionFileCommands().Dialog();
+        EXPECT_EQ(dialog->findChild<QLineEdit*>("edtOutputFolder")->text(), chosen) << run;
+        EXPECT_EQ(dialog->findChild<QComboBox*>("cmbFormat")->currentIndex(), 3) << run;
+    }
 }
 
 } // namespace

@@ -1,10 +1,11 @@
-#include "print/ui/PrintFont.h"
 #include "print/ui/PrintForm.h"
-#include "print/ui/PrintImages.h"
 #include "base/ui/UpDown.h"
+#include "print/ui/PrintFont.h"
+#include "print/ui/PrintImages.h"
 
 #include "PrintTestImages.h"
 #include "support/TempFolder.h"
+#include "ui/PageSearch.h"
 #include "ui/PdfPrinter.h"
 
 #include <QApplication>
@@ -241,17 +242,56 @@ TEST(PrintForm, WithoutAPrinterStartAsksForThePdfFile) {
     Dialog d;
     d.printer->setOutputFileName({});
     int asked = 0;
-    d.form->AskPdfFileName = [&] {
+    d.form->AskPdfFileName = [&](const QString&) {
         ++asked;
         return QString();
     };
     d.Child<QPushButton>("btStart")->click();
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(d.form->result() == QDialog::Accepted); // still open after a cancelled question
-    d.form->AskPdfFileName = [&] { return QString::fromStdString(d.folder.File("out.pdf")); };
+    d.form->AskPdfFileName = [&](const QString&) {
+        return QString::fromStdString(d.folder.File("out.pdf"));
+    };
     d.Child<QPushButton>("btStart")->click();
     EXPECT_EQ(d.form->result(), QDialog::Accepted);
     EXPECT_EQ(d.printer->outputFileName().toStdString(), d.folder.File("out.pdf"));
+}
+
+TEST(PrintForm, ArrangePutsThePicturesApartOnTheSheet) {
+    Dialog d;
+    const TPrintedImage& a = *d.list.Items(0);
+    const TPrintedImage& b = *d.list.Items(1);
+    auto overlap = [&] {
+        return a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height &&
+               b.Top < a.Top + a.Height;
+    };
+    ASSERT_TRUE(overlap()); // laid out one over the other, 20 dots apart
+    d.Child<QPushButton>("btArrange")->click();
+    EXPECT_FALSE(overlap());
+    // The fields show the active picture's new place.
+    EXPECT_EQ(d.Child<QLineEdit>("edtLeft")->text().toStdString(),
+              FormatDecimal(PixelsToUnit(a.Left, 600, puMillimetres), 2));
+    EXPECT_EQ(d.Child<QLineEdit>("edtTop")->text().toStdString(),
+              FormatDecimal(PixelsToUnit(a.Top, 600, puMillimetres), 2));
+}
+
+TEST(PrintForm, ADistortionTheUserAsksForShowsInThePreview) {
+    Dialog d;
+    d.form->Layout().Select(1); // the tower, then gone: the beach is left alone on the sheet
+    d.Child<QPushButton>("btImageDelete")->click();
+    d.Type("edtTitle", ""); // only the picture on the sheet
+    QWidget* preview = d.Child<QWidget>("pbx_PrintedPage");
+    auto shownRatio = [&] {
+        const QRect box = Find(preview->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                               qRgb(128, 128, 128), 8);
+        return double(box.height()) / box.width();
+    };
+    EXPECT_NEAR(shownRatio(), 0.75, 0.05); // 1200 x 900, as it is
+    d.Child<QCheckBox>("cb_KeepAspectRatio")->click();
+    d.Type("edtHeight", "150");
+    d.Enter("edtHeight");
+    EXPECT_NEAR(d.list.Items(0)->Width, 2400, 1);
+    EXPECT_NEAR(shownRatio(), 150 / 101.6, 0.05);
 }
 
 // Pictures of the dialog for a person to look at: TINTWISE_SCREENSHOTS=<folder>, run on a display.
