@@ -258,6 +258,11 @@ TEST_F(MainWindowTest, CommandRunningOutOfMemoryEndsWithAMessage) {
     window->OpenNewImage(MakeImage(8000, 5000));
     QAction* copy = window->findChild<QAction*>("mnCopyImage");
     ASSERT_NE(copy, nullptr);
+    // Once without the limit, so that the worker threads the copy uses already run: a thread
+    // started under the limit cannot get its stack, and the thread libraries end the process
+    // then rather than report it.
+    copy->trigger();
+    ASSERT_TRUE(dialogs->messages.empty());
     {
         AddressSpaceLimit limit(64 << 20);
         copy->trigger();
