@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -243,6 +244,10 @@ TfrmMDIChild* TfrmMDIParent::OpenDocumentWindow(std::shared_ptr<TImageDocument> 
     child->Document().WindowNumber = counters_.NextWindowNumber();
     child->Document().SetHistoryBlocks(historyBlocks_);
     QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
+    // The window menu's own Close would claim Ctrl+W beside File > Close image, and a key that
+    // two actions claim does nothing: the frame's command is the one that closes.
+    for (QAction* item : sub->systemMenu()->actions())
+        if (item->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W))) item->setShortcuts({});
     connect(sub, &QObject::destroyed, this,
             [this] { QTimer::singleShot(0, this, [this] { UpdateCommands(); }); });
     child->Place(sub, offset, offset);
