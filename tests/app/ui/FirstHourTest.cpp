@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 // Texts in failure messages as text.
@@ -67,6 +68,56 @@ TEST_F(FirstHourTest, TheWindowListShowsTitlesAsTheTitleBarDoes) {
     EXPECT_EQ(WindowList(), QStringList{"&1 cast && co.jpg (1:1)"});
     child->Document().MarkChanged();
     EXPECT_EQ(WindowList(), QStringList{"&1 cast && co.jpg (1:1)*"});
+}
+
+TEST_F(FirstHourTest, CtrlZeroFitsTheWindowAndCtrlOneShowsOneToOne) {
+    EXPECT_EQ(Action("mnZoomToFitWindow")->shortcut(), QKeySequence("Ctrl+0"));
+    EXPECT_EQ(Action("mnZoom1to1")->shortcut(), QKeySequence("Ctrl+1"));
+    TfrmMDIChild* child = Open(3000, 2000);
+    const int fitted = child->Scale();
+    ASSERT_LT(fitted, 1);
+    child->viewport()->setFocus();
+    QTest::keyClick(child->viewport(), Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(child->Scale(), 1);
+    QTest::keyClick(child->viewport(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(child->Scale(), fitted);
+}
+
+TEST_F(FirstHourTest, TheWheelZoomsAboutThePointerWithCtrlAndScrollsSidewaysWithShift) {
+    window->Config.AdjustWindowSize = 0;
+    TfrmMDIChild* child = Open(400, 300);
+    child->SetScale(1);
+    child->parentWidget()->resize(300, 250);
+    QApplication::processEvents();
+    auto turn = [&](QPoint at, int delta, Qt::KeyboardModifiers keys) {
+        QWheelEvent wheel(at, child->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, keys, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(child->viewport(), &wheel);
+    };
+    const QPoint at(120, 80);
+    const QPoint before = child->ImagePointAt(at);
+    turn(at, 120, Qt::ControlModifier);
+    EXPECT_EQ(child->Scale(), 2);
+    EXPECT_EQ(child->ImagePointAt(at), before); // the point under the pointer stays
+    turn(at, 60, Qt::ControlModifier);          // half a notch waits for the other half
+    EXPECT_EQ(child->Scale(), 2);
+    turn(at, 60, Qt::ControlModifier);
+    EXPECT_EQ(child->Scale(), 3);
+    turn(at, -240, Qt::ControlModifier);
+    EXPECT_EQ(child->Scale(), 1);
+    EXPECT_EQ(child->ImagePointAt(at), before);
+
+    // Without Ctrl the wheel scrolls: down, and sideways with Shift.
+    const int x = child->horizontalScrollBar()->value(), y = child->verticalScrollBar()->value();
+    turn(at, -120, Qt::NoModifier);
+    EXPECT_EQ(child->Scale(), 1);
+    EXPECT_GT(child->verticalScrollBar()->value(), y);
+    turn(at, -120, Qt::ShiftModifier);
+    EXPECT_GT(child->horizontalScrollBar()->value(), x);
+    // Unless the wheel is set to zoom by itself.
+    child->WheelZooms = true;
+    turn(at, 120, Qt::NoModifier);
+    EXPECT_EQ(child->Scale(), 2);
 }
 
 } // namespace
