@@ -70,8 +70,10 @@ void TfrmMDIChild::DocumentChanged() {
         shownHeight_ = Image().Height();
         if (RubberBand.Active()) RubberBand.End();
         dragging_ = false;
-        SetScale(1);
-        AdjustWindowToImage();
+        // The window fits the new picture as it would on opening (the caption first: its
+        // width sets the window's smallest size).
+        UpdateCaption();
+        ZoomToFit();
     }
     UpdateCaption();
     viewport()->update();

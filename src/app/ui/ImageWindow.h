@@ -151,7 +151,7 @@ class TfrmMDIChild : public QAbstractScrollArea {
     void ReportPixelUnderMouse();
     // The smallest frame that still shows the caption and the title-bar buttons.
     void UpdateMinimumSize();
-    // Follows a change of the document: a picture of another size is shown anew at 1:1.
+    // Follows a change of the document: a picture of another size is fitted anew, as on opening.
     void DocumentChanged();
 
     const int& currentTool_;

@@ -101,7 +101,12 @@ void TfrmMDIParent::WireCommands() {
 
     // Start runs the image operation, or with the cut-fragment tool current cuts the fragment.
     correctionCommands_ = new TCorrectionCommands(*this, this);
-    correctionCommands_->OnCutFragment = [this] { geometryCommands_->CutFragmentCommand(); };
+    correctionCommands_->OnCutFragment = [this] {
+        // Once a cut is done (or there was nothing to cut) the tool the user had before comes
+        // back, so that the next Start corrects again.
+        if (geometryCommands_->CutFragmentCommand() && tool_ == tkCutFragment)
+            SelectTool(toolBeforeCut_);
+    };
 
     collectionCommands_ =
         new TCollectionCommands(*this, *collectionPanel_, DataFolder() + "Collection", this);
@@ -177,6 +182,7 @@ void TfrmMDIParent::ReleaseGroup(QButtonGroup* group) {
 }
 
 void TfrmMDIParent::SelectTool(int kind) {
+    if (kind == tkCutFragment && tool_ != tkCutFragment) toolBeforeCut_ = tool_;
     tool_ = kind;
     ReleaseGroup(IsLowerPanelTool(kind) ? toolBarTools_ : panelTools_);
     QButtonGroup* own = IsLowerPanelTool(kind) ? panelTools_ : toolBarTools_;

@@ -190,8 +190,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
         QSpinBox* FilterRange = nullptr;
         QSpinBox* FilterPasses = nullptr;
         QCheckBox* CreateNewWindow = nullptr;
-        QWidget* Bar = nullptr;   // the tool bar the panel lies in
-        QWidget* Panel = nullptr; // the panel itself
+        QWidget* Bar = nullptr;                 // the tool bar the panel lies in
+        QWidget* Panel = nullptr;               // the panel itself
         TCorrectionCommands::TPanel Correction; // what the correction shows and hides
     } panel_;
     std::unique_ptr<TProgressForm> progressForm_;
@@ -205,7 +205,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     TCollectionCommands* collectionCommands_ = nullptr; // owns the collection
     TColCorParam* colCorParam_ = nullptr;
     TPrintCommands* printCommands_ = nullptr;
-    int tool_ = tkNone; // the current mouse tool; the image windows read it
+    int tool_ = tkNone;          // the current mouse tool; the image windows read it
+    int toolBeforeCut_ = tkNone; // the tool a finished cut gives back
     TFrameExamples* examples_ = nullptr;
     TWindowCounters counters_;
     std::string lastNewName_; // the name OpenNewImage just drew

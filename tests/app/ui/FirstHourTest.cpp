@@ -120,4 +120,28 @@ TEST_F(FirstHourTest, TheWheelZoomsAboutThePointerWithCtrlAndScrollsSidewaysWith
     EXPECT_EQ(child->Scale(), 2);
 }
 
+TEST_F(FirstHourTest, APictureResizedInPlaceGetsTheWindowOpeningWouldGiveIt) {
+    struct Case {
+        int width, height, newWidth, newHeight;
+    };
+    for (Case c : {Case{400, 300, 150, 90}, Case{200, 150, 600, 450}, Case{300, 200, 3000, 2000},
+                   Case{3000, 2000, 300, 200}}) {
+        TfrmMDIChild* child = Open(c.width, c.height);
+        auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+        const QPoint place = sub->pos();
+        child->Document().Replace(MakeImage(c.newWidth, c.newHeight), child->Document().FileName,
+                                  "Resize");
+        QApplication::processEvents();
+        const QSize resized = sub->size();
+        const int scale = child->Scale();
+        window->CloseAllImages();
+        TfrmMDIChild* fresh = Open(c.newWidth, c.newHeight);
+        auto* freshSub = qobject_cast<QMdiSubWindow*>(fresh->parentWidget());
+        ASSERT_EQ(freshSub->pos(), place);
+        EXPECT_EQ(resized, freshSub->size()) << c.newWidth << "x" << c.newHeight;
+        EXPECT_EQ(scale, fresh->Scale()) << c.newWidth << "x" << c.newHeight;
+        window->CloseAllImages();
+    }
+}
+
 } // namespace
