@@ -249,6 +249,13 @@ TfrmMDIChild* TfrmMDIParent::OpenDocumentWindow(std::shared_ptr<TImageDocument> 
     child->IsBusy = [this] { return IsBusy(); };
     child->Document().WindowNumber = counters_.NextWindowNumber();
     child->Document().SetHistoryBlocks(historyBlocks_);
+    child->Document().OnStepsDropped = [this](int kept) {
+        statusBar()->showMessage(
+            (kept == 1 ? QString("Undo keeps the last step of this picture")
+                       : QString("Undo keeps the last %1 steps of this picture").arg(kept)) +
+                "; History size… keeps more",
+            15000);
+    };
     QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
     // The window menu's own Close would claim Ctrl+W beside File > Close image, and a key that
     // two actions claim does nothing: the frame's command is the one that closes.
@@ -289,7 +296,8 @@ std::shared_ptr<TImageDocument> TfrmMDIParent::OpenNewDocument(std::unique_ptr<T
 }
 
 void TfrmMDIParent::SetHistoryBlocks(int blocks) {
-    historyBlocks_ = std::clamp(blocks, 0, kMaxHistoryBlocks);
+    historyBlocks_ =
+        blocks == kAutomaticHistory ? blocks : std::clamp(blocks, 0, kMaxHistoryBlocks);
     for (const std::shared_ptr<TImageDocument>& document : Documents())
         document->SetHistoryBlocks(historyBlocks_);
     UpdateCommands(); // a smaller history may have dropped the step Undo named

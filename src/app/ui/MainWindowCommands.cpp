@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -282,12 +283,16 @@ void TfrmMDIParent::CreateCommands() {
 }
 
 void TfrmMDIParent::mnHistorySizeClick() {
-    bool ok = false;
-    const int blocks = QInputDialog::getInt(
-        this, "History size",
-        "Undo keeps up to this many copies of an image's pixels:", historyBlocks_, 0,
-        kMaxHistoryBlocks, 1, &ok);
-    if (ok) SetHistoryBlocks(blocks);
+    QInputDialog dialog(this);
+    dialog.setWindowTitle("History size");
+    dialog.setLabelText("Undo keeps up to this many copies of an image's pixels.\n"
+                        "Automatic: a tenth of the memory (at most 4 GB), and two at least.");
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(kAutomaticHistory, kMaxHistoryBlocks);
+    dialog.setIntValue(historyBlocks_);
+    // The number below none is the automatic size.
+    if (auto* box = dialog.findChild<QSpinBox*>()) box->setSpecialValueText("Automatic");
+    if (dialog.exec() == QDialog::Accepted) SetHistoryBlocks(dialog.intValue());
 }
 
 QString TfrmMDIParent::StepCaption(const QString& verb, bool undo) {

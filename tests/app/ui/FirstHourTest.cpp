@@ -3,15 +3,21 @@
 // help opened from a dialog.
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
+#include "document/HistorySetting.h"
+#include "geometry/ui/GeometryCommands.h"
 #include "support/FrameFixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -142,6 +148,38 @@ TEST_F(FirstHourTest, APictureResizedInPlaceGetsTheWindowOpeningWouldGiveIt) {
         EXPECT_EQ(scale, fresh->Scale()) << c.newWidth << "x" << c.newHeight;
         window->CloseAllImages();
     }
+}
+
+TEST_F(FirstHourTest, TheFirstUndoStepTheHistoryDropsIsToldOnceWithWhatIsKept) {
+    window->Config.CreateNewWindow = 0;
+    window->SetHistoryBlocks(2);
+    Open(60, 40);
+    QStatusBar* status = window->statusBar();
+    window->GeometryCommands().RotateCommand(0);
+    window->GeometryCommands().RotateCommand(1);
+    EXPECT_EQ(status->currentMessage(), "");
+    window->GeometryCommands().RotateCommand(0);
+    EXPECT_EQ(status->currentMessage(),
+              "Undo keeps the last 2 steps of this picture; History size… keeps more");
+    status->clearMessage();
+    window->GeometryCommands().RotateCommand(0);
+    EXPECT_EQ(status->currentMessage(), "");
+}
+
+TEST_F(FirstHourTest, HistorySizeOffersTheAutomaticSize) {
+    window->SetHistoryBlocks(4);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->setIntValue(kAutomaticHistory);
+        shown = dialog->findChild<QSpinBox*>()->text();
+        dialog->accept();
+    });
+    Action("mnHistorySize")->trigger();
+    EXPECT_EQ(shown, "Automatic");
+    EXPECT_EQ(window->HistoryBlocks(), kAutomaticHistory);
+    EXPECT_EQ(LoadHistoryBlocks(File("Tintwise.ini")), kAutomaticHistory);
 }
 
 } // namespace
