@@ -3,6 +3,7 @@
 // help opened from a dialog.
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/OptionsForm.h"
 #include "document/HistorySetting.h"
 #include "geometry/ui/GeometryCommands.h"
 #include "support/FrameFixture.h"
@@ -13,10 +14,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -180,6 +183,48 @@ TEST_F(FirstHourTest, HistorySizeOffersTheAutomaticSize) {
     EXPECT_EQ(shown, "Automatic");
     EXPECT_EQ(window->HistoryBlocks(), kAutomaticHistory);
     EXPECT_EQ(LoadHistoryBlocks(File("Tintwise.ini")), kAutomaticHistory);
+}
+
+// The help windows on screen.
+QList<QWidget*> HelpWindows() {
+    QList<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "HelpWindow" && w->isVisible()) shown << w;
+    return shown;
+}
+
+TEST_F(FirstHourTest, HelpFromAModalDialogShowsItsPageAboveItAndGoesWithIt) {
+    TOptionsForm options(window->Config, window.get());
+    options.OnHelp = [this](int topic) { window->ShowHelp(topic); };
+    QString page, text;
+    bool above = false, owned = false;
+    QTimer::singleShot(0, [&] {
+        options.findChild<QPushButton*>("btHelp")->click();
+        QApplication::processEvents();
+        const QList<QWidget*> help = HelpWindows();
+        if (help.size() == 1) {
+            auto* browser = help[0]->findChild<QTextBrowser*>("HelpBrowser");
+            page = browser->source().fileName();
+            text = browser->toPlainText();
+            // It takes the clicks the dialog would, and belongs to it.
+            above = QApplication::activeModalWidget() == help[0];
+            owned = help[0]->parentWidget() == &options;
+        }
+        options.reject();
+    });
+    options.exec();
+    QApplication::processEvents();
+    EXPECT_EQ(page, "3.html");
+    EXPECT_TRUE(text.contains("Program options")) << text.toStdString();
+    EXPECT_TRUE(above);
+    EXPECT_TRUE(owned);
+    EXPECT_TRUE(HelpWindows().isEmpty()) << "help outlived its dialog";
+
+    // Help from the frame itself stays one window of its own.
+    window->ShowHelp(0);
+    ASSERT_EQ(HelpWindows().size(), 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    HelpWindows()[0]->close();
 }
 
 } // namespace
