@@ -1,6 +1,7 @@
 #include "app/ui/MainWindow.h"
 
 #include "app/ui/Artwork.h"
+#include "app/ui/DialogSizing.h"
 #include "app/ui/FileCommands.h"
 #include "app/ui/FrameExamples.h"
 #include "app/ui/HelpWindow.h"
@@ -39,6 +40,7 @@
 TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     : configFile_(configFile.empty() ? ConfigurationFilePath() : configFile), dialogs_(this) {
     setObjectName("frmMDIParent");
+    FitDialogsToTheirContents();
     previousDialogs_ = SetUserDialogs(&dialogs_);
     previousSink_ = SetProgressSink(this);
 

@@ -1,9 +1,11 @@
 // What a user reaches for in the first hour: the keys that close and zoom, the wheel, the Window
 // menu's list, the history's limits, the cut tool, a resized picture's window, Open Recent and
 // help opened from a dialog.
+#include "app/Techniques.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/OptionsForm.h"
+#include "app/ui/TipBox.h"
 #include "document/HistorySetting.h"
 #include "geometry/ui/GeometryCommands.h"
 #include "support/FrameFixture.h"
@@ -11,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -224,6 +227,34 @@ TEST_F(FirstHourTest, HelpFromAModalDialogShowsItsPageAboveItAndGoesWithIt) {
     window->ShowHelp(0);
     ASSERT_EQ(HelpWindows().size(), 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    HelpWindows()[0]->close();
+}
+
+TEST_F(FirstHourTest, DialogsOfFixedContentsKeepTheirSizeAndGrowingOnesStayResizable) {
+    // Nothing in these grows downwards: the window manager gets no size to offer.
+    TTipBox tips(window->Config, window.get());
+    TOptionsForm options(window->Config, window.get());
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&tips, &options}) {
+        dialog->show();
+        QApplication::processEvents();
+        EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize())
+            << dialog->objectName().toStdString();
+        EXPECT_EQ(dialog->size(), dialog->sizeHint()) << dialog->objectName().toStdString();
+        dialog->hide();
+    }
+    // A longer technique still fits.
+    tips.show();
+    for (int i = 0; i < kTechniqueCount; ++i) {
+        tips.findChild<QPushButton*>("btNext")->click();
+        QApplication::processEvents();
+        auto* text = tips.findChild<QLabel*>("lbTip");
+        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << i;
+    }
+    tips.hide();
+    // A page of text can use any room.
+    window->ShowHelp(0);
+    ASSERT_EQ(HelpWindows().size(), 1);
+    EXPECT_NE(HelpWindows()[0]->minimumSize(), HelpWindows()[0]->maximumSize());
     HelpWindows()[0]->close();
 }
 
