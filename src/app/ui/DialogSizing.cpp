@@ -4,8 +4,20 @@
 #include <QDialog>
 #include <QEvent>
 #include <QLayout>
+#include <QScreen>
 
 namespace {
+// The dialog has the size its contents ask for: no size was set for it, and the screen had room
+// for all of it (a window is first made at most two thirds of the screen).
+bool ShownAsAsked(const QDialog& dialog) {
+    if (dialog.testAttribute(Qt::WA_Resized)) return false;
+    const QScreen* screen = dialog.screen();
+    if (!screen) return false;
+    const QSize room = screen->availableGeometry().size() * 2 / 3;
+    const QSize hint = dialog.sizeHint();
+    return hint.width() <= room.width() && hint.height() <= room.height();
+}
+
 // Watches every widget being shown; only dialogs are touched.
 class TDialogSizing : public QObject {
   public:
@@ -15,11 +27,19 @@ class TDialogSizing : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         // The show event comes before the window is mapped: the window manager sees the fixed
         // size from the start.
-        if (event->type() == QEvent::Show && watched->isWidgetType())
-            if (auto* dialog = qobject_cast<QDialog*>(watched);
-                dialog && dialog->isWindow() && DialogHasFixedContent(*dialog))
-                dialog->layout()->setSizeConstraint(QLayout::SetFixedSize);
-        return QObject::eventFilter(watched, event);
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || !dialog->isWindow() || !DialogHasFixedContent(*dialog)) return false;
+        if (ShownAsAsked(*dialog)) {
+            // The size follows the contents when they change. At once, not at the next layout
+            // pass: that may come after the mapping.
+            dialog->layout()->setSizeConstraint(QLayout::SetFixedSize);
+            dialog->layout()->activate();
+        } else {
+            // A size set for it, or the one the screen allowed, is kept as it stands.
+            dialog->setFixedSize(dialog->size());
+        }
+        return false;
     }
 };
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/ui/MainWindow.h"
 
+#include "app/WheelSetting.h"
 #include "app/ui/Artwork.h"
 #include "app/ui/DialogSizing.h"
 #include "app/ui/FileCommands.h"
@@ -55,6 +56,7 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     QApplication::setWindowIcon(ProgramIcon());
     LoadConfigurationFile(configFile_, Config);
     historyBlocks_ = LoadHistoryBlocks(SettingsPathBeside(configFile_));
+    wheelZooms_ = LoadWheelZooms(SettingsPathBeside(configFile_));
     std::error_code ignored;
     std::filesystem::create_directories(DataFolder() + "Collection", ignored);
     setWindowTitle("Tintwise 3.86");
@@ -251,6 +253,7 @@ TfrmMDIChild* TfrmMDIParent::OpenDocumentWindow(std::shared_ptr<TImageDocument> 
     child->IsBusy = [this] { return IsBusy(); };
     child->Document().WindowNumber = counters_.NextWindowNumber();
     child->Document().SetHistoryBlocks(historyBlocks_);
+    child->WheelZooms = wheelZooms_;
     child->Document().OnStepsDropped = [this](int kept) {
         statusBar()->showMessage(
             (kept == 1 ? QString("Undo keeps the last step of this picture")
@@ -305,6 +308,15 @@ void TfrmMDIParent::SetHistoryBlocks(int blocks) {
     UpdateCommands(); // a smaller history may have dropped the step Undo named
     const std::string file = SettingsPathBeside(configFile_);
     if (!SaveHistoryBlocks(file, historyBlocks_)) ShowError("Cannot write " + file + ".");
+}
+
+void TfrmMDIParent::SetWheelZooms(bool zooms) {
+    if (zooms == wheelZooms_) return;
+    wheelZooms_ = zooms;
+    for (TfrmMDIChild* w : ImageWindows())
+        w->WheelZooms = zooms;
+    const std::string file = SettingsPathBeside(configFile_);
+    if (!SaveWheelZooms(file, zooms)) ShowError("Cannot write " + file + ".");
 }
 
 void TfrmMDIParent::mnUndoClick() {

@@ -114,6 +114,9 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     // applied to the open documents and written beside the configuration file at once.
     int HistoryBlocks() const { return historyBlocks_; }
     void SetHistoryBlocks(int blocks);
+    // The wheel alone zooms the image windows (else Ctrl+wheel); kept in Tintwise.ini.
+    bool WheelZooms() const { return wheelZooms_; }
+    void SetWheelZooms(bool zooms);
     // Undo and Redo of the active document.
     void mnUndoClick();
     void mnRedoClick();
@@ -215,4 +218,5 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     bool closing_ = false;                      // the shutdown's questions are open
     bool recording_ = false;                    // an example is being recorded
     int historyBlocks_ = kDefaultHistoryBlocks; // the undo history's size setting
+    bool wheelZooms_ = false;
 };

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMdiArea>
@@ -126,10 +127,21 @@ TEST_F(FirstHourTest, TheWheelZoomsAboutThePointerWithCtrlAndScrollsSidewaysWith
     EXPECT_GT(child->verticalScrollBar()->value(), y);
     turn(at, -120, Qt::ShiftModifier);
     EXPECT_GT(child->horizontalScrollBar()->value(), x);
-    // Unless the wheel is set to zoom by itself.
-    child->WheelZooms = true;
+    // Unless Options set the wheel to zoom by itself: the windows follow, and so does the next
+    // start.
+    TOptionsForm options(window->Config, window.get());
+    options.SetWheelZooms(window->WheelZooms());
+    options.findChild<QCheckBox*>("chbWheelZooms")->setChecked(true);
+    options.findChild<QPushButton*>("btOK")->click();
+    ASSERT_TRUE(options.WheelZooms());
+    window->SetWheelZooms(options.WheelZooms());
     turn(at, 120, Qt::NoModifier);
     EXPECT_EQ(child->Scale(), 2);
+    turn(at, -120, Qt::ShiftModifier); // Shift still scrolls
+    EXPECT_EQ(child->Scale(), 2);
+    TfrmMDIParent next(File("Tintwise.cfg"));
+    EXPECT_TRUE(next.WheelZooms());
+    next.Config.PromptToSave = 0;
 }
 
 TEST_F(FirstHourTest, APictureResizedInPlaceGetsTheWindowOpeningWouldGiveIt) {
