@@ -235,7 +235,20 @@ TEST_F(FirstHourTest, HelpFromAModalDialogShowsItsPageAboveItAndGoesWithIt) {
     EXPECT_TRUE(owned);
     EXPECT_TRUE(HelpWindows().isEmpty()) << "help outlived its dialog";
 
+    // From a dialog that is not modal (the example player): above it, and gone when it goes.
+    QDialog player(window.get());
+    player.show();
+    QApplication::setActiveWindow(&player);
+    window->ShowHelp(2);
+    ASSERT_EQ(HelpWindows().size(), 1);
+    EXPECT_EQ(HelpWindows()[0]->parentWidget(), &player);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    player.hide();
+    QApplication::processEvents();
+    EXPECT_TRUE(HelpWindows().isEmpty()) << "help outlived the player";
+
     // Help from the frame itself stays one window of its own.
+    QApplication::setActiveWindow(window.get());
     window->ShowHelp(0);
     ASSERT_EQ(HelpWindows().size(), 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -263,6 +276,14 @@ TEST_F(FirstHourTest, DialogsOfFixedContentsKeepTheirSizeAndGrowingOnesStayResiz
         EXPECT_GE(text->height(), text->heightForWidth(text->width())) << i;
     }
     tips.hide();
+    // One given a size of its own keeps that size.
+    TOptionsForm sized(window->Config, window.get());
+    sized.resize(sized.sizeHint() + QSize(80, 40));
+    sized.show();
+    QApplication::processEvents();
+    EXPECT_EQ(sized.minimumSize(), sized.sizeHint() + QSize(80, 40));
+    EXPECT_EQ(sized.maximumSize(), sized.minimumSize());
+    sized.hide();
     // A page of text can use any room.
     window->ShowHelp(0);
     ASSERT_EQ(HelpWindows().size(), 1);
