@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -254,12 +255,14 @@ TfrmMDIChild* TfrmMDIParent::OpenDocumentWindow(std::shared_ptr<TImageDocument> 
     child->Document().WindowNumber = counters_.NextWindowNumber();
     child->Document().SetHistoryBlocks(historyBlocks_);
     child->WheelZooms = wheelZooms_;
-    child->Document().OnStepsDropped = [this](int kept) {
-        statusBar()->showMessage(
-            (kept == 1 ? QString("Undo keeps the last step of this picture")
-                       : QString("Undo keeps the last %1 steps of this picture").arg(kept)) +
-                "; History size… keeps more",
-            15000);
+    // A job may keep the document after the frame has gone.
+    child->Document().OnStepsDropped = [bar = QPointer<QStatusBar>(statusBar())](int kept) {
+        if (!bar) return;
+        bar->showMessage((kept == 1
+                              ? QString("Undo keeps the last step of this picture")
+                              : QString("Undo keeps the last %1 steps of this picture").arg(kept)) +
+                             "; History size… keeps more",
+                         15000);
     };
     QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
     // The window menu's own Close would claim Ctrl+W beside File > Close image, and a key that
