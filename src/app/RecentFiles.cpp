@@ -11,7 +11,40 @@ namespace {
 bool Usable(const std::string& name) {
     return !name.empty() && name.front() == '/' && name.find_first_of("\r\n") == std::string::npos;
 }
+
+// The path's last `count` parts ("b/cast.jpg" for 2), or the whole path when it has no more.
+std::string LastParts(const std::string& path, size_t count) {
+    size_t at = path.size();
+    for (size_t i = 0; i < count; ++i) {
+        const size_t slash = at == 0 ? std::string::npos : path.rfind('/', at - 1);
+        if (slash == std::string::npos || (slash == 0 && i + 1 < count)) return path;
+        at = slash;
+    }
+    return path.substr(at + 1);
+}
 } // namespace
+
+std::vector<std::string> RecentFileLabels(const std::vector<std::string>& list) {
+    std::vector<std::string> labels;
+    for (const std::string& path : list) {
+        const std::string name = LastParts(path, 1);
+        // One more folder at a time until no other file of that name ends the same way.
+        size_t count = 1;
+        std::string label = name;
+        auto clash = [&](const std::string& shown) {
+            for (const std::string& other : list)
+                if (other != path && LastParts(other, 1) == name &&
+                    LastParts(other, count) == shown)
+                    return true;
+            return false;
+        };
+        while (clash(label) && label != path)
+            label = LastParts(path, ++count);
+        const bool whole = label == path || "/" + label == path;
+        labels.push_back(count == 1 ? label : whole ? path : "…/" + label);
+    }
+    return labels;
+}
 
 std::vector<std::string> AddRecentFile(std::vector<std::string> list, const std::string& fileName) {
     if (!Usable(fileName)) return list;

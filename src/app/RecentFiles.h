@@ -15,6 +15,10 @@ std::vector<std::string> AddRecentFile(std::vector<std::string> list, const std:
 std::vector<std::string> RemoveRecentFile(std::vector<std::string> list,
                                           const std::string& fileName);
 
+// What the menu shows of each file (absolute paths): its name, and where another file of the
+// list has the same name, as many of its last folders as tell the two apart ("…/b/cast.jpg").
+std::vector<std::string> RecentFileLabels(const std::vector<std::string>& list);
+
 // The file's lines as a list: empty lines, relative names and repeats are skipped, and at most
 // kRecentFileCount are kept.
 std::vector<std::string> ParseRecentFiles(const std::string& text);

@@ -10,6 +10,7 @@
 
 namespace {
 constexpr std::string_view kKey = "UndoHistoryImages=";
+constexpr std::string_view kAutomatic = "auto";
 
 std::vector<std::string> ReadLines(const std::string& file) {
     std::vector<std::string> lines;
@@ -33,6 +34,10 @@ int LoadHistoryBlocks(const std::string& settingsFile) {
     int blocks = kDefaultHistoryBlocks;
     for (const std::string& line : ReadLines(settingsFile)) {
         if (line.rfind(kKey, 0) != 0) continue;
+        if (std::string_view(line).substr(kKey.size()) == kAutomatic) {
+            blocks = kAutomaticHistory;
+            continue;
+        }
         const char* begin = line.data() + kKey.size();
         const char* end = line.data() + line.size();
         int value = 0;
@@ -47,7 +52,10 @@ int LoadHistoryBlocks(const std::string& settingsFile) {
 bool SaveHistoryBlocks(const std::string& settingsFile, int blocks) {
     std::vector<std::string> lines = ReadLines(settingsFile);
     std::erase_if(lines, [](const std::string& line) { return line.rfind(kKey, 0) == 0; });
-    lines.push_back(std::string(kKey) + std::to_string(std::clamp(blocks, 0, kMaxHistoryBlocks)));
+    lines.push_back(std::string(kKey) +
+                    (blocks == kAutomaticHistory
+                         ? std::string(kAutomatic)
+                         : std::to_string(std::clamp(blocks, 0, kMaxHistoryBlocks))));
     SafeFileWriter out(settingsFile);
     if (!out.IsOpen()) return false;
     for (const std::string& line : lines)

@@ -1,7 +1,8 @@
 #pragma once
 #include <string>
 
-// How much undo history each document keeps, in pixel blocks of its image: the user's setting.
+// How much undo history each document keeps, in pixel blocks of its image or automatic: the
+// user's setting.
 // It lives in Tintwise.ini beside the configuration file (whose layout is fixed), one
 // "key=value" a line; lines of other settings are kept as they stand when it is written.
 
@@ -9,9 +10,9 @@ constexpr int kMaxHistoryBlocks = 20;
 
 // The settings file beside the configuration file.
 std::string SettingsPathBeside(const std::string& configurationFile);
-// The setting, 0..kMaxHistoryBlocks; the default (kDefaultHistoryBlocks) when the file or the
-// line is missing or its value is no whole number.
+// The setting, 0..kMaxHistoryBlocks copies or kAutomaticHistory ("auto" in the file); the
+// default (kDefaultHistoryBlocks) when the file or the line is missing or its value is neither.
 int LoadHistoryBlocks(const std::string& settingsFile);
-// Writes the setting (clamped into its range) in place of an earlier one; false when the file
-// could not be written, which leaves it as it was.
+// Writes the setting (a number clamped into its range, or kAutomaticHistory) in place of an
+// earlier one; false when the file could not be written, which leaves it as it was.
 bool SaveHistoryBlocks(const std::string& settingsFile, int blocks);

@@ -1,5 +1,7 @@
 #include "document/ImageDocument.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -8,6 +10,20 @@
 namespace {
 constexpr uint64_t kNeverSaved = std::numeric_limits<uint64_t>::max();
 } // namespace
+
+int64_t AutomaticHistoryBudget(int64_t largestBlock, int64_t physicalMemory) {
+    constexpr int64_t kMemoryShareCap = int64_t(4) << 30;
+    return std::max(2 * largestBlock,
+                    std::min(std::max<int64_t>(physicalMemory, 0) / 10, kMemoryShareCap));
+}
+
+int64_t PhysicalMemoryBytes() {
+    static const int64_t bytes = [] {
+        const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
+        return pages > 0 && size > 0 ? int64_t(pages) * size : int64_t(0);
+    }();
+    return bytes;
+}
 
 std::unique_ptr<TDIBImage> CopyImage(const TDIBImage& image) {
     auto copy = std::unique_ptr<TDIBImage>(new (std::nothrow) TDIBImage);
@@ -143,12 +159,15 @@ void TImageDocument::SetHistoryBudget(int64_t bytes) {
 }
 
 void TImageDocument::SetHistoryBlocks(int blocks) {
-    historyBlocks_ = std::max(blocks, 0);
+    historyBlocks_ = blocks == kAutomaticHistory ? blocks : std::max(blocks, 0);
     Trim();
 }
 
 int64_t TImageDocument::HistoryBudget() const {
-    return budget_ >= 0 ? budget_ : historyBlocks_ * largestBlock_;
+    if (budget_ >= 0) return budget_;
+    if (historyBlocks_ == kAutomaticHistory)
+        return AutomaticHistoryBudget(largestBlock_, PhysicalMemoryBytes());
+    return historyBlocks_ * largestBlock_;
 }
 
 int64_t TImageDocument::HistoryBytes() const {
@@ -163,12 +182,20 @@ int64_t TImageDocument::HistoryBytes() const {
 void TImageDocument::Trim() {
     // The oldest step goes first: the front of the undo list, then the redo step furthest away.
     const int64_t budget = HistoryBudget();
+    bool dropped = false;
     while (HistoryBytes() > budget) {
-        if (!undo_.empty())
+        if (!undo_.empty()) {
             undo_.pop_front();
-        else if (!redo_.empty())
+            dropped = true;
+        } else if (!redo_.empty()) {
             redo_.pop_front();
-        else
+        } else {
             break;
+        }
+    }
+    // Steps lost to a budget the user left on or set above nothing: said once, as it happens.
+    if (dropped && budget > 0 && !droppedStepsTold_ && OnStepsDropped) {
+        droppedStepsTold_ = true;
+        OnStepsDropped(UndoSteps());
     }
 }

@@ -9,8 +9,17 @@
 #include <memory>
 #include <string>
 
-// The undo history keeps this many of an image's pixel blocks unless the user says otherwise.
-constexpr int kDefaultHistoryBlocks = 2;
+// The size of the undo history: a number of an image's pixel blocks the user chose, or
+// kAutomaticHistory, a share of the machine's memory (AutomaticHistoryBudget), the default.
+constexpr int kAutomaticHistory = -1;
+constexpr int kDefaultHistoryBlocks = kAutomaticHistory;
+
+// The automatic history budget in bytes: the larger of two pixel blocks of `largestBlock` bytes
+// and a tenth of `physicalMemory`, that tenth at most 4 GiB. An unknown memory size (0) leaves
+// the two blocks.
+int64_t AutomaticHistoryBudget(int64_t largestBlock, int64_t physicalMemory);
+// The machine's physical memory in bytes; 0 when it cannot be told.
+int64_t PhysicalMemoryBytes();
 
 // A copy of an image: header, colour table, pixels, white and black points and the Corrected
 // flag. Null when memory is short.
@@ -96,17 +105,21 @@ class TImageDocument {
     int RedoSteps() const { return int(redo_.size()); }
 
     // The bytes the history may hold, counted in pixel blocks of the images it keeps; the oldest
-    // steps go first. Negative (the default) means a number of the largest pixel block the
-    // document has held (SetHistoryBlocks, two unless set), so that a step that made the image
-    // smaller can still be undone.
+    // steps go first. Negative (the default) means the user's setting (SetHistoryBlocks): a
+    // number of the largest pixel block the document has held, so that a step that made the
+    // image smaller can still be undone, or the automatic budget of that block.
     void SetHistoryBudget(int64_t bytes);
-    // The budget as a number of the largest pixel block (0: no history); the user's setting.
+    // The budget as a number of the largest pixel block (0: no history) or kAutomaticHistory;
+    // the user's setting.
     void SetHistoryBlocks(int blocks);
     int64_t HistoryBudget() const;
     int64_t HistoryBytes() const;
 
     // Called after every change of the image, its name or its saved state (the view repaints).
     std::function<void()> OnChanged;
+    // Called the first time the budget drops an undo step of this document, with the number of
+    // steps Undo still has; not again for this document.
+    std::function<void(int kept)> OnStepsDropped;
     // Tells the view that the regions, areas or cut rectangle changed.
     void Refresh() { Changed(); }
 
@@ -131,6 +144,7 @@ class TImageDocument {
     int64_t budget_ = -1;
     int historyBlocks_ = kDefaultHistoryBlocks;
     int64_t largestBlock_ = 0;
+    bool droppedStepsTold_ = false;
     std::deque<TStep> undo_; // oldest first
     std::deque<TStep> redo_; // the next Redo last
 };

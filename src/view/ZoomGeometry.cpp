@@ -1,6 +1,7 @@
 #include "view/ZoomGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 int ClampScale(int scale) {
@@ -30,6 +31,13 @@ int ZoomInScale(int scale) {
 
 int ZoomOutScale(int scale) {
     return ClampScale(scale == 1 ? -2 : scale - 1);
+}
+
+int ZoomAboutScroll(int pointer, int scroll, int oldScale, int newScale) {
+    // Screen pixels per picture pixel at a scale.
+    auto factor = [](int scale) { return scale >= 1 ? double(scale) : 1.0 / -scale; };
+    const double picture = (pointer + scroll) / factor(oldScale);
+    return std::max(0, int(std::lround(picture * factor(newScale))) - pointer);
 }
 
 int LineIncrement(int scale) {

@@ -23,6 +23,10 @@ int ImageToWindow(int v, int scroll, int scale);
 // One step of zoom: 1:2 -> 1:1 -> 2:1 and back; the ends stay.
 int ZoomInScale(int scale);
 int ZoomOutScale(int scale);
+// Zoom about a point of the window (one axis): the scroll position at newScale that keeps the
+// picture point under window coordinate `pointer` (seen at oldScale with `scroll`) under it.
+// Never negative; the scroll bar's range limits it at the far end.
+int ZoomAboutScroll(int pointer, int scroll, int oldScale, int newScale);
 // Scroll-bar line increment: 3 * n at n:1, 3 at 1:n.
 int LineIncrement(int scale);
 // A zoom-in drag no larger than this (in screen pixels) is a click.

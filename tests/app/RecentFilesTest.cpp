@@ -52,3 +52,24 @@ TEST(RecentFiles, FileRoundTripAndDamagedLines) {
     // A folder where the file should be is not written over.
     EXPECT_FALSE(SaveRecentFiles(folder.Path().string(), list));
 }
+
+TEST(RecentFiles, NamesThatRepeatShowAsManyFoldersAsTellThemApart) {
+    struct Case {
+        std::vector<std::string> list, labels;
+    };
+    for (const Case& c : {
+             Case{{"/a/cast.jpg", "/a/sky.jpg"}, {"cast.jpg", "sky.jpg"}},
+             Case{{"/a/cast.jpg", "/b/cast.jpg", "/b/sky.jpg"},
+                  {"/a/cast.jpg", "/b/cast.jpg", "sky.jpg"}},
+             // The folders differ further up: as many as it takes, for the clashing ones only.
+             Case{{"/x/2024/cast.jpg", "/y/2024/cast.jpg", "/y/2023/cast.jpg"},
+                  {"/x/2024/cast.jpg", "/y/2024/cast.jpg", "…/2023/cast.jpg"}},
+             Case{{"/m/x/2024/cast.jpg", "/m/y/2024/cast.jpg"},
+                  {"…/x/2024/cast.jpg", "…/y/2024/cast.jpg"}},
+             // A file at the top of the tree shows its whole path.
+             Case{{"/cast.jpg", "/a/cast.jpg"}, {"/cast.jpg", "/a/cast.jpg"}},
+             Case{{"/home/me/photos/cast.jpg", "/photos/cast.jpg"},
+                  {"…/me/photos/cast.jpg", "/photos/cast.jpg"}},
+         })
+        EXPECT_EQ(RecentFileLabels(c.list), c.labels) << c.list[0];
+}

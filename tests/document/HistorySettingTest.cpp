@@ -41,6 +41,8 @@ TEST(HistorySetting, ReadBackAndEveryBadValueGivesTheDefault) {
         {"UndoHistoryImages=\n", kDefaultHistoryBlocks},
         {"UndoHistoryImages=4x\n", kDefaultHistoryBlocks},
         {"UndoHistoryImages=7\r\n", 7},
+        {"UndoHistoryImages=auto\n", kAutomaticHistory},
+        {"UndoHistoryImages=autox\n", kDefaultHistoryBlocks},
         {"Other=1\n", kDefaultHistoryBlocks},
     };
     for (const auto& c : cases) {
@@ -56,6 +58,9 @@ TEST(HistorySetting, WritingKeepsTheOtherSettings) {
     ASSERT_TRUE(SaveHistoryBlocks(file, 6));
     EXPECT_EQ(Read(file), "Other=1\nMore=two\nUndoHistoryImages=6\n");
     EXPECT_EQ(LoadHistoryBlocks(file), 6);
+    ASSERT_TRUE(SaveHistoryBlocks(file, kAutomaticHistory));
+    EXPECT_EQ(Read(file), "Other=1\nMore=two\nUndoHistoryImages=auto\n");
+    EXPECT_EQ(LoadHistoryBlocks(file), kAutomaticHistory);
     EXPECT_FALSE(SaveHistoryBlocks(folder.File("missing/Tintwise.ini"), 6));
 }
 

@@ -82,12 +82,17 @@ TEST(ImageDocument, TheBudgetDropsTheOldestStepFirst) {
     // 4x4 pixels: 48 bytes a block.
     TImageDocument d(Picture(4, 4, 1), "a.bmp");
     const std::vector<uint8_t> first = Bytes(d.Image());
-    EXPECT_EQ(d.HistoryBudget(), 96); // twice the pixel block unless set
+    d.SetHistoryBlocks(2);
+    EXPECT_EQ(d.HistoryBudget(), 96); // twice the pixel block
+    std::vector<int> told;
+    d.OnStepsDropped = [&told](int kept) { told.push_back(kept); };
     InvertStep(d, "One");
     const std::vector<uint8_t> second = Bytes(d.Image());
     InvertStep(d, "Two");
+    EXPECT_TRUE(told.empty());
     InvertStep(d, "Three");
     EXPECT_EQ(d.UndoSteps(), 2);
+    EXPECT_EQ(told, std::vector<int>{2}) << "the first drop is told, with what is kept";
     d.Undo();
     d.Undo();
     EXPECT_FALSE(d.CanUndo());
@@ -104,6 +109,32 @@ TEST(ImageDocument, TheBudgetDropsTheOldestStepFirst) {
     InvertStep(d);
     InvertStep(d);
     EXPECT_EQ(d.UndoSteps(), 2);
+    d.SetHistoryBudget(96);
+    InvertStep(d);
+    EXPECT_EQ(told, std::vector<int>{2}) << "a drop is told only the first time";
+}
+
+TEST(ImageDocument, TheAutomaticBudgetIsATenthOfTheMemoryButAtLeastTwoPictures) {
+    constexpr int64_t MB = int64_t(1) << 20, GB = int64_t(1) << 30;
+    struct Case {
+        int64_t block, memory, budget;
+    };
+    for (Case c : {Case{72 * MB, 16 * GB, 16 * GB / 10}, // a 24 MP photo on a usual machine
+                   Case{72 * MB, GB, 144 * MB},          // two pictures where memory is short
+                   Case{72 * MB, 64 * GB, 4 * GB},       // the memory share is capped
+                   Case{3 * GB, 64 * GB, 6 * GB},        // but two pictures are always kept
+                   Case{100, 0, 200}})                   // memory unknown
+        EXPECT_EQ(AutomaticHistoryBudget(c.block, c.memory), c.budget)
+            << c.block << " " << c.memory;
+    EXPECT_GT(PhysicalMemoryBytes(), 0);
+
+    // A document's default budget; a number the user set still counts copies.
+    TImageDocument d(Picture(4, 4, 1), "a.bmp");
+    EXPECT_EQ(d.HistoryBudget(), AutomaticHistoryBudget(48, PhysicalMemoryBytes()));
+    d.SetHistoryBlocks(3);
+    EXPECT_EQ(d.HistoryBudget(), 144);
+    d.SetHistoryBlocks(kAutomaticHistory);
+    EXPECT_EQ(d.HistoryBudget(), AutomaticHistoryBudget(48, PhysicalMemoryBytes()));
 }
 
 TEST(ImageDocument, SavedFollowsUndoAndRedo) {

@@ -183,6 +183,7 @@ TEST_F(GeometryCommandsTest, CancelLeavesEverythingAsItWas) {
     EXPECT_EQ(std::memcmp(window->Image().Bits, original->Bits, size_t(original->ImageSize())), 0);
     EXPECT_EQ(window->Document().CutRect, (TRect{1, 1, 11, 6}));
     EXPECT_TRUE(window->Document().Saved());
+    EXPECT_EQ(frame->CurrentTool(), tkCutFragment); // a cancelled cut keeps its tool
 
     // In place the gray conversion cannot be cancelled, so it finishes.
     frame->Config.CreateNewWindow = 0;
@@ -191,16 +192,22 @@ TEST_F(GeometryCommandsTest, CancelLeavesEverythingAsItWas) {
 }
 
 TEST_F(GeometryCommandsTest, CutWithStartAndTheCutTool) {
+    // Start with nothing to cut says so and gives back the tool the user had before.
+    frame->SelectTool(tkRefWhite);
     frame->SelectTool(tkCutFragment);
     frame->Config.CreateNewWindow = 1;
     Click("btStart");
     EXPECT_EQ(dialogs->OnlyMessage(), "No cut rectangle selected");
     EXPECT_EQ(dialogs->messages[0].kind, "Warning");
     EXPECT_EQ(Windows(), 1);
+    EXPECT_EQ(frame->CurrentTool(), tkRefWhite);
 
     dialogs->messages.clear();
+    frame->SelectTool(tkNone);
+    frame->SelectTool(tkCutFragment);
     window->Document().CutRect = {2, 3, 12, 8};
     Click("btStart");
+    EXPECT_EQ(frame->CurrentTool(), tkNone); // the cut is done: the next Start corrects
     EXPECT_TRUE(dialogs->messages.empty());
     ASSERT_EQ(Windows(), 2);
     EXPECT_EQ(Active().Width(), 10);

@@ -33,6 +33,22 @@ TEST(ZoomGeometry, Conversions) {
     EXPECT_EQ(ScaleSuffix(3), " (3:1)");
 }
 
+TEST(ZoomGeometry, ZoomAboutAPointKeepsThePicturePointUnderIt) {
+    struct Case {
+        int pointer, scroll, from, to, scroll_after;
+    };
+    for (Case c : {Case{100, 0, 1, 2, 100},   // picture x 100 shown at window 100 after 2:1
+                   Case{100, 50, 1, 2, 200},  // picture x 150 -> scaled 300, minus 100
+                   Case{100, 200, 2, 1, 50},  // picture x 150 at 1:1
+                   Case{100, 0, 1, -2, 0},    // the picture's left edge stays at the left
+                   Case{60, 100, -2, 1, 260}, // picture x 320
+                   Case{30, 90, 3, 4, 130},   // picture x 40 -> scaled 160
+                   Case{0, 0, 16, 16, 0}}) {
+        EXPECT_EQ(ZoomAboutScroll(c.pointer, c.scroll, c.from, c.to), c.scroll_after)
+            << c.pointer << " " << c.scroll << " " << c.from << "->" << c.to;
+    }
+}
+
 TEST(ZoomGeometry, ZoomToFit) {
     EXPECT_EQ(ZoomToFitScale(100, 60, 10, 30, 1600, 1000), 1);
     // 1:3 gives 1000 x 667, too wide for 800 x 600; 1:4 gives 750 x 500.

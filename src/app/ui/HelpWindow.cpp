@@ -3,7 +3,7 @@
 #include "base/ProgramFolder.h"
 #include "base/UserDialogs.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
@@ -95,25 +95,67 @@ void SetHelpContext(QWidget* widget, int topic) {
     widget->installEventFilter(new THelpContext(widget, topic));
 }
 
+namespace {
+// Closes a help window when the dialog it was opened from is hidden or closed.
+class THelpCloser : public QObject {
+  public:
+    THelpCloser(QWidget* dialog, QDialog* help) : QObject(help), help_(help) {
+        dialog->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && help_) help_->close();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QPointer<QDialog> help_;
+};
+
+QDialog* NewHelpWindow(QWidget* parent) {
+    auto* window = new QDialog(parent, Qt::Window);
+    window->setObjectName("HelpWindow");
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle("Tintwise Help");
+    auto* browser = new THelpBrowser(window);
+    browser->setObjectName("HelpBrowser");
+    browser->setSearchPaths({HelpFolder()});
+    (new QVBoxLayout(window))->addWidget(browser);
+    window->resize(820, 640);
+    return window;
+}
+} // namespace
+
 void ShowHelpTopic(QWidget* parent, int topic) {
     static QPointer<QDialog> window;
-    if (!window) {
-        window = new QDialog(parent, Qt::Window);
-        window->setObjectName("HelpWindow");
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->setWindowTitle("Tintwise Help");
-        auto* browser = new THelpBrowser(window);
-        browser->setObjectName("HelpBrowser");
-        browser->setSearchPaths({HelpFolder()});
-        (new QVBoxLayout(window))->addWidget(browser);
-        window->resize(820, 640);
+    static QPointer<QDialog> dialogHelp; // the one opened from a dialog
+    // Help asked from a dialog is a window of that dialog: above it, modal when the dialog is
+    // (a modal dialog takes every click), and gone when the dialog goes.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner) owner = qobject_cast<QDialog*>(QApplication::activeWindow());
+    if (owner == window) owner = nullptr;
+    QDialog* help;
+    if (owner && owner == dialogHelp) {
+        help = dialogHelp;
+    } else if (owner) {
+        if (!dialogHelp || dialogHelp->parentWidget() != owner) {
+            if (dialogHelp) dialogHelp->close();
+            dialogHelp = NewHelpWindow(owner);
+            if (owner->isModal()) dialogHelp->setWindowModality(Qt::WindowModal);
+            new THelpCloser(owner, dialogHelp);
+        }
+        help = dialogHelp;
+    } else {
+        if (!window) window = NewHelpWindow(parent);
+        help = window;
     }
-    auto* browser = window->findChild<QTextBrowser*>("HelpBrowser");
+    auto* browser = help->findChild<QTextBrowser*>("HelpBrowser");
     const QString page = topic == 0 ? "index.html" : QString("%1.html").arg(topic);
     browser->setSource(QUrl::fromLocalFile(QDir(HelpFolder()).filePath(page)));
     // A help window left behind the main window comes to the front with its new page.
-    if (window->isMinimized()) window->showNormal();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    if (help->isMinimized()) help->showNormal();
+    help->show();
+    help->raise();
+    help->activateWindow();
 }

@@ -6,7 +6,8 @@ class QWidget;
 
 // Shows a page of the program's help: topic 0 is the contents, other numbers their own pages.
 // Pages are HTML files named <topic>.html (the contents: index.html) in the "help" folder beside
-// the program.
+// the program. Asked from a dialog (the modal one, or the active one), help opens above that
+// dialog, modal when the dialog is, and closes with it; otherwise it is one window of `parent`.
 void ShowHelpTopic(QWidget* parent, int topic);
 
 // F1 on the widget (or a child of it that has the focus) opens the given help topic.

@@ -9,6 +9,7 @@
 #include "regions/ui/RegionOverlay.h"
 #include "view/ViewRender.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -21,6 +22,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QWheelEvent>
 #include <algorithm>
 #include <filesystem>
 
@@ -68,8 +70,10 @@ void TfrmMDIChild::DocumentChanged() {
         shownHeight_ = Image().Height();
         if (RubberBand.Active()) RubberBand.End();
         dragging_ = false;
-        SetScale(1);
-        AdjustWindowToImage();
+        // The window fits the new picture as it would on opening (the caption first: its
+        // width sets the window's smallest size).
+        UpdateCaption();
+        ZoomToFit();
     }
     UpdateCaption();
     viewport()->update();
@@ -136,6 +140,39 @@ void TfrmMDIChild::ZoomStepKeepingCentre(bool in) {
                                   std::min(viewport()->height(), DisplayHeight()) / 2));
     in ? ZoomIn() : ZoomOut();
     CenterOn(middle);
+}
+
+void TfrmMDIChild::ZoomStepAbout(QPoint p, bool in) {
+    const int from = scale_, to = in ? ZoomInScale(scale_) : ZoomOutScale(scale_);
+    if (to == from) return;
+    const int sx = horizontalScrollBar()->value(), sy = verticalScrollBar()->value();
+    SetScale(to);
+    horizontalScrollBar()->setValue(ZoomAboutScroll(p.x(), sx, from, to));
+    verticalScrollBar()->setValue(ZoomAboutScroll(p.y(), sy, from, to));
+}
+
+void TfrmMDIChild::wheelEvent(QWheelEvent* event) {
+    const Qt::KeyboardModifiers keys = event->modifiers();
+    const QPoint turn = event->angleDelta();
+    if ((keys & Qt::ControlModifier) || (WheelZooms && !(keys & Qt::ShiftModifier))) {
+        // One step for each notch of the wheel, about the pointer.
+        wheelZoomDelta_ += turn.y() != 0 ? turn.y() : turn.x();
+        const QPoint at = event->position().toPoint();
+        for (; wheelZoomDelta_ >= 120; wheelZoomDelta_ -= 120)
+            ZoomStepAbout(at, true);
+        for (; wheelZoomDelta_ <= -120; wheelZoomDelta_ += 120)
+            ZoomStepAbout(at, false);
+        event->accept();
+    } else if (keys & Qt::ShiftModifier) {
+        // Shift turns the wheel sideways.
+        const int delta = turn.y() != 0 ? turn.y() : turn.x();
+        QScrollBar* bar = horizontalScrollBar();
+        bar->setValue(bar->value() -
+                      delta * QApplication::wheelScrollLines() * bar->singleStep() / 120);
+        event->accept();
+    } else {
+        QAbstractScrollArea::wheelEvent(event);
+    }
 }
 
 void TfrmMDIChild::ZoomToRect(TZoomRect r) {

@@ -81,6 +81,11 @@ class TfrmMDIChild : public QAbstractScrollArea {
     void ZoomOut() { SetScale(ZoomOutScale(scale_)); }
     // One zoom step in or out, keeping the middle of the visible part in the middle.
     void ZoomStepKeepingCentre(bool in);
+    // One zoom step in or out, keeping the picture point under window point p (viewport
+    // coordinates) where it is.
+    void ZoomStepAbout(QPoint p, bool in);
+    // The wheel alone zooms (as Ctrl+wheel always does); otherwise it scrolls.
+    bool WheelZooms = false;
     void ZoomToRect(TZoomRect r);
     void ZoomToFit();
     void AdjustWindowToImage();
@@ -124,6 +129,7 @@ class TfrmMDIChild : public QAbstractScrollArea {
     void closeEvent(QCloseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     QMdiSubWindow* frame() const;
@@ -145,7 +151,7 @@ class TfrmMDIChild : public QAbstractScrollArea {
     void ReportPixelUnderMouse();
     // The smallest frame that still shows the caption and the title-bar buttons.
     void UpdateMinimumSize();
-    // Follows a change of the document: a picture of another size is shown anew at 1:1.
+    // Follows a change of the document: a picture of another size is fitted anew, as on opening.
     void DocumentChanged();
 
     const int& currentTool_;
@@ -159,6 +165,7 @@ class TfrmMDIChild : public QAbstractScrollArea {
     QCursor toolCursor_;
     QImage paintBuffer_;
     bool closeAgreed_ = false;
+    int wheelZoomDelta_ = 0; // wheel turns short of a whole zoom step (touch pads)
     // Paints the picture's part that falls into the clip rectangle (window coordinates).
     void PaintPicture(QPainter& painter, const TDIBImage& picture, const QRect& clip);
     int DividerX() const;

@@ -1,5 +1,7 @@
 #include "app/ui/MainWindow.h"
 
+#include "app/WheelSetting.h"
+#include "app/ui/DialogSizing.h"
 #include "app/ui/FileCommands.h"
 #include "app/ui/FrameExamples.h"
 #include "app/ui/HelpWindow.h"
@@ -28,8 +30,10 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -41,6 +45,7 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     : configFile_(configFile.empty() ? ConfigurationFilePath() : configFile), dialogs_(this) {
     setObjectName("frmMDIParent");
     InstallAccessibleNames();
+    FitDialogsToTheirContents();
     previousDialogs_ = SetUserDialogs(&dialogs_);
     previousSink_ = SetProgressSink(this);
 
@@ -55,6 +60,7 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     QApplication::setWindowIcon(ProgramIcon());
     LoadConfigurationFile(configFile_, Config);
     historyBlocks_ = LoadHistoryBlocks(SettingsPathBeside(configFile_));
+    wheelZooms_ = LoadWheelZooms(SettingsPathBeside(configFile_));
     std::error_code ignored;
     std::filesystem::create_directories(DataFolder() + "Collection", ignored);
     setWindowTitle("Tintwise 3.86");
@@ -103,7 +109,12 @@ void TfrmMDIParent::WireCommands() {
 
     // Start runs the image operation, or with the cut-fragment tool current cuts the fragment.
     correctionCommands_ = new TCorrectionCommands(*this, this);
-    correctionCommands_->OnCutFragment = [this] { geometryCommands_->CutFragmentCommand(); };
+    correctionCommands_->OnCutFragment = [this] {
+        // Once a cut is done (or there was nothing to cut) the tool the user had before comes
+        // back, so that the next Start corrects again.
+        if (geometryCommands_->CutFragmentCommand() && tool_ == tkCutFragment)
+            SelectTool(toolBeforeCut_);
+    };
 
     collectionCommands_ =
         new TCollectionCommands(*this, *collectionPanel_, DataFolder() + "Collection", this);
@@ -179,6 +190,7 @@ void TfrmMDIParent::ReleaseGroup(QButtonGroup* group) {
 }
 
 void TfrmMDIParent::SelectTool(int kind) {
+    if (kind == tkCutFragment && tool_ != tkCutFragment) toolBeforeCut_ = tool_;
     tool_ = kind;
     ReleaseGroup(IsLowerPanelTool(kind) ? toolBarTools_ : panelTools_);
     QButtonGroup* own = IsLowerPanelTool(kind) ? panelTools_ : toolBarTools_;
@@ -245,7 +257,21 @@ TfrmMDIChild* TfrmMDIParent::OpenDocumentWindow(std::shared_ptr<TImageDocument> 
     child->IsBusy = [this] { return IsBusy(); };
     child->Document().WindowNumber = counters_.NextWindowNumber();
     child->Document().SetHistoryBlocks(historyBlocks_);
+    child->WheelZooms = wheelZooms_;
+    // A job may keep the document after the frame has gone.
+    child->Document().OnStepsDropped = [bar = QPointer<QStatusBar>(statusBar())](int kept) {
+        if (!bar) return;
+        bar->showMessage((kept == 1
+                              ? QString("Undo keeps the last step of this picture")
+                              : QString("Undo keeps the last %1 steps of this picture").arg(kept)) +
+                             "; History size… keeps more",
+                         15000);
+    };
     QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
+    // The window menu's own Close would claim Ctrl+W beside File > Close image, and a key that
+    // two actions claim does nothing: the frame's command is the one that closes.
+    for (QAction* item : sub->systemMenu()->actions())
+        if (item->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W))) item->setShortcuts({});
     connect(sub, &QObject::destroyed, this,
             [this] { QTimer::singleShot(0, this, [this] { UpdateCommands(); }); });
     child->Place(sub, offset, offset);
@@ -281,12 +307,22 @@ std::shared_ptr<TImageDocument> TfrmMDIParent::OpenNewDocument(std::unique_ptr<T
 }
 
 void TfrmMDIParent::SetHistoryBlocks(int blocks) {
-    historyBlocks_ = std::clamp(blocks, 0, kMaxHistoryBlocks);
+    historyBlocks_ =
+        blocks == kAutomaticHistory ? blocks : std::clamp(blocks, 0, kMaxHistoryBlocks);
     for (const std::shared_ptr<TImageDocument>& document : Documents())
         document->SetHistoryBlocks(historyBlocks_);
     UpdateCommands(); // a smaller history may have dropped the step Undo named
     const std::string file = SettingsPathBeside(configFile_);
     if (!SaveHistoryBlocks(file, historyBlocks_)) ShowError("Cannot write " + file + ".");
+}
+
+void TfrmMDIParent::SetWheelZooms(bool zooms) {
+    if (zooms == wheelZooms_) return;
+    wheelZooms_ = zooms;
+    for (TfrmMDIChild* w : ImageWindows())
+        w->WheelZooms = zooms;
+    const std::string file = SettingsPathBeside(configFile_);
+    if (!SaveWheelZooms(file, zooms)) ShowError("Cannot write " + file + ".");
 }
 
 void TfrmMDIParent::mnUndoClick() {

@@ -114,6 +114,9 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     // applied to the open documents and written beside the configuration file at once.
     int HistoryBlocks() const { return historyBlocks_; }
     void SetHistoryBlocks(int blocks);
+    // The wheel alone zooms the image windows (else Ctrl+wheel); kept in Tintwise.ini.
+    bool WheelZooms() const { return wheelZooms_; }
+    void SetWheelZooms(bool zooms);
     // Undo and Redo of the active document.
     void mnUndoClick();
     void mnRedoClick();
@@ -190,8 +193,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
         QSpinBox* FilterRange = nullptr;
         QSpinBox* FilterPasses = nullptr;
         QCheckBox* CreateNewWindow = nullptr;
-        QWidget* Bar = nullptr;   // the tool bar the panel lies in
-        QWidget* Panel = nullptr; // the panel itself
+        QWidget* Bar = nullptr;                 // the tool bar the panel lies in
+        QWidget* Panel = nullptr;               // the panel itself
         TCorrectionCommands::TPanel Correction; // what the correction shows and hides
     } panel_;
     std::unique_ptr<TProgressForm> progressForm_;
@@ -205,7 +208,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     TCollectionCommands* collectionCommands_ = nullptr; // owns the collection
     TColCorParam* colCorParam_ = nullptr;
     TPrintCommands* printCommands_ = nullptr;
-    int tool_ = tkNone; // the current mouse tool; the image windows read it
+    int tool_ = tkNone;          // the current mouse tool; the image windows read it
+    int toolBeforeCut_ = tkNone; // the tool a finished cut gives back
     TFrameExamples* examples_ = nullptr;
     TWindowCounters counters_;
     std::string lastNewName_; // the name OpenNewImage just drew
@@ -214,4 +218,5 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     bool closing_ = false;                      // the shutdown's questions are open
     bool recording_ = false;                    // an example is being recorded
     int historyBlocks_ = kDefaultHistoryBlocks; // the undo history's size setting
+    bool wheelZooms_ = false;
 };

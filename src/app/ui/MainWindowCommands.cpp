@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -175,12 +176,16 @@ void TfrmMDIParent::CreateCommands() {
         {.Item = "mnZoomOutStep", .Menu = "mmnWindows", .Caption = "Zoom o&ut",
          .Keys = {Keys(Qt::CTRL | Qt::Key_Minus)}, .Needs = kNeedsImage,
          .Handler = active([](TfrmMDIChild* w) { w->ZoomStepKeepingCentre(false); })},
+        {.Item = "mnZoom1to1", .Menu = "mmnWindows", .Caption = "Zoom &1:1",
+         .Keys = {Keys(Qt::CTRL | Qt::Key_1)}, .Needs = kNeedsImage,
+         .Handler = active([](TfrmMDIChild* w) { w->SetScale(1); })},
         {.Item = "mnAdustWindowSize", .Menu = "mmnWindows", .Caption = "A&djust window size",
          .Button = "tbAdjustWindowSize", .Hint = "Adjust window size", .Needs = kNeedsImage,
          .Anchor = 16, .Handler = active([](TfrmMDIChild* w) { w->AdjustWindowToImage(); })},
         {.Item = "mnZoomToFitWindow", .Menu = "mmnWindows",
          .Caption = "&Zoom the image to fit the window", .Button = "tbZoomToFitWindow",
-         .Hint = "Zoom the image to fit the window", .Needs = kNeedsImage, .Anchor = 17,
+         .Hint = "Zoom the image to fit the window", .Keys = {Keys(Qt::CTRL | Qt::Key_0)},
+         .Needs = kNeedsImage, .Anchor = 17,
          .Handler = active([](TfrmMDIChild* w) { w->ZoomToFit(); })},
 
         {.Item = "mnContents", .Menu = "mmnHelp", .Caption = "&Contents",
@@ -278,12 +283,16 @@ void TfrmMDIParent::CreateCommands() {
 }
 
 void TfrmMDIParent::mnHistorySizeClick() {
-    bool ok = false;
-    const int blocks = QInputDialog::getInt(
-        this, "History size",
-        "Undo keeps up to this many copies of an image's pixels:", historyBlocks_, 0,
-        kMaxHistoryBlocks, 1, &ok);
-    if (ok) SetHistoryBlocks(blocks);
+    QInputDialog dialog(this);
+    dialog.setWindowTitle("History size");
+    dialog.setLabelText("Undo keeps up to this many copies of an image's pixels.\n"
+                        "Automatic: a tenth of the memory (at most 4 GB), and two at least.");
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(kAutomaticHistory, kMaxHistoryBlocks);
+    dialog.setIntValue(historyBlocks_);
+    // The number below none is the automatic size.
+    if (auto* box = dialog.findChild<QSpinBox*>()) box->setSpecialValueText("Automatic");
+    if (dialog.exec() == QDialog::Accepted) SetHistoryBlocks(dialog.intValue());
 }
 
 QString TfrmMDIParent::StepCaption(const QString& verb, bool undo) {

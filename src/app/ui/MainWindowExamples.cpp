@@ -1008,7 +1008,8 @@ void TFrameExamples::ShowPlayer() {
 void TFrameExamples::ShowOptions() {
     TOptionsForm options(frame_.Config, &frame_);
     options.OnHelp = [this](int topic) { frame_.ShowHelp(topic); };
-    RunModal(options);
+    options.SetWheelZooms(frame_.WheelZooms());
+    if (RunModal(options)) frame_.SetWheelZooms(options.WheelZooms());
 }
 
 void TFrameExamples::ShowAbout() {

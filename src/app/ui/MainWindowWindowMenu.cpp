@@ -10,6 +10,17 @@
 #include <QMenu>
 #include <QScrollBar>
 
+namespace {
+// A window's title as its title bar shows it: the modified mark in place of the placeholder,
+// and an ampersand of the name kept as it is.
+QString ListedTitle(const QMdiSubWindow* window) {
+    QString title = window->windowTitle();
+    const QWidget* shown = window->widget() ? window->widget() : window;
+    title.replace("[*]", shown->isWindowModified() ? "*" : "");
+    return title.replace('&', "&&");
+}
+} // namespace
+
 void TfrmMDIParent::CreateWindowList() {
     // The Window menu ends with the frame's window list, made anew each time it opens.
     QMenu* windows = commands_->Menu("mmnWindows");
@@ -22,7 +33,7 @@ void TfrmMDIParent::CreateWindowList() {
         if (!subs.isEmpty()) windowList_ << windows->addSeparator();
         for (int i = 0; i < subs.size(); ++i) {
             QMdiSubWindow* w = subs[i];
-            QAction* item = windows->addAction(QString("&%1 %2").arg(i + 1).arg(w->windowTitle()));
+            QAction* item = windows->addAction(QString("&%1 %2").arg(i + 1).arg(ListedTitle(w)));
             item->setCheckable(true);
             item->setChecked(w == mdiArea_->activeSubWindow());
             connect(item, &QAction::triggered, this,

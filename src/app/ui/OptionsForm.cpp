@@ -36,6 +36,8 @@ TOptionsForm::TOptionsForm(TProgramConfiguration& config, QWidget* parent)
         Switch("chbAdjustSize", "Adjust window size after zooming", config.AdjustWindowSize);
     chbDisplayTips_ =
         Switch("chbDisplayTips", "Display the Techniques dialog box at startup", config.ShowTips);
+    chbWheelZooms_ = Switch("chbWheelZooms", "Mouse wheel zooms without Ctrl (Shift+wheel scrolls)",
+                            wheelZooms_);
 
     edtProgressDelay_ = new QLineEdit(QString::number(config.ProgressDelay));
     edtProgressDelay_->setObjectName("edtProgressDelay");
@@ -63,7 +65,8 @@ TOptionsForm::TOptionsForm(TProgramConfiguration& config, QWidget* parent)
     btHelp->setObjectName("btHelp");
 
     auto* layout = new QVBoxLayout(this);
-    for (QCheckBox* box : {chbPromtToSave_, chbSaveCollection_, chbAdjustSize_, chbDisplayTips_})
+    for (QCheckBox* box :
+         {chbPromtToSave_, chbSaveCollection_, chbAdjustSize_, chbDisplayTips_, chbWheelZooms_})
         layout->addWidget(box);
     layout->addLayout(delayRow);
     layout->addWidget(buttons);
@@ -78,6 +81,11 @@ TOptionsForm::TOptionsForm(TProgramConfiguration& config, QWidget* parent)
     connect(btHelp, &QPushButton::clicked, this, [this] {
         if (OnHelp) OnHelp(3);
     });
+}
+
+void TOptionsForm::SetWheelZooms(bool zooms) {
+    wheelZooms_ = zooms;
+    chbWheelZooms_->setChecked(zooms);
 }
 
 void TOptionsForm::edtProgressDelayChange() {
@@ -98,5 +106,6 @@ void TOptionsForm::btOKClick() {
     config_.SaveCollectionOnExit = chbSaveCollection_->isChecked();
     config_.AdjustWindowSize = chbAdjustSize_->isChecked();
     config_.ShowTips = chbDisplayTips_->isChecked();
+    wheelZooms_ = chbWheelZooms_->isChecked();
     accept();
 }

@@ -16,6 +16,10 @@ class TOptionsForm : public QDialog {
 
     // Shows help on a topic number; the frame supplies it.
     std::function<void(int topic)> OnHelp;
+    // The wheel alone zooms image windows (a setting of the frame's, not of the configuration):
+    // shown from the value the caller sets before showing the form, and set by OK.
+    void SetWheelZooms(bool zooms);
+    bool WheelZooms() const { return wheelZooms_; }
 
   private:
     void edtProgressDelayChange();
@@ -27,6 +31,8 @@ class TOptionsForm : public QDialog {
     QCheckBox* chbSaveCollection_;
     QCheckBox* chbAdjustSize_;
     QCheckBox* chbDisplayTips_;
+    QCheckBox* chbWheelZooms_;
+    bool wheelZooms_ = false;
     QLineEdit* edtProgressDelay_;
     TUpDown* udProgressDelay_;
 };

@@ -17,14 +17,16 @@ TRecentFilesMenu::TRecentFilesMenu(std::string listPath,
 void TRecentFilesMenu::Rebuild() {
     clear();
     const std::vector<std::string> list = LoadRecentFiles(listPath_);
+    const std::vector<std::string> labels = RecentFileLabels(list);
     for (size_t i = 0; i < list.size(); ++i) {
         const QString name = QString::fromStdString(list[i]);
         // "&1" to "&9", then "1&0": each item has its own key.
         const QString number = i < 9 ? QString("&%1").arg(i + 1) : QString("1&0");
-        QString shown = QFileInfo(name).fileName();
+        QString shown = QString::fromStdString(labels[i]);
         shown.replace('&', "&&");
         QAction* item = addAction(number + "  " + shown);
-        item->setToolTip(name);
+        // The folder, which the name alone does not tell.
+        item->setToolTip(QFileInfo(name).absolutePath());
         item->setStatusTip(name);
         connect(item, &QAction::triggered, this, [this, file = list[i]] { OpenRecent(file); });
     }

@@ -112,15 +112,15 @@ void TGeometryCommands::mnImageResizeClick() {
         true);
 }
 
-void TGeometryCommands::CutFragmentCommand() {
+bool TGeometryCommands::CutFragmentCommand() {
     std::shared_ptr<TImageDocument> document = workspace_.ActiveDocument();
-    if (!document) return;
+    if (!document) return false;
     const std::shared_ptr<const TDIBImage> image = document->Snapshot();
     // Only the part of the rectangle that lies on the picture is cut.
     const TRect rect = ClipToPicture(document->CutRect, image->Width(), image->Height());
     if (IsEmptyRect(rect)) {
         ShowWarning("No cut rectangle selected");
-        return;
+        return true;
     }
     std::unique_ptr<TDIBImage> result;
     uint8_t code;
@@ -131,7 +131,7 @@ void TGeometryCommands::CutFragmentCommand() {
         code = CutFragment(*image, rect, ProgressCallback, result);
     }
     if (code == kGeometryOutOfMemory) ShowError(kOutOfMemory);
-    if (code != kGeometryDone || !result) return;
+    if (code != kGeometryDone || !result) return false;
 
     document->CutRect = {};
     document->Refresh();
@@ -139,6 +139,7 @@ void TGeometryCommands::CutFragmentCommand() {
     result->WhitePoint = image->WhitePoint;
     result->BlackPoint = image->BlackPoint;
     Deliver(std::move(result), "Cut fragment");
+    return true;
 }
 
 void TGeometryCommands::mnConvertToGrayClick() {

@@ -23,8 +23,9 @@ class TGeometryCommands : public QObject {
     void mnRotate270Click() { RotateCommand(2); }
     void mnImageResizeClick();
     // The cut rectangle of the active window becomes an image; Start runs it while the
-    // cut-fragment tool is current.
-    void CutFragmentCommand();
+    // cut-fragment tool is current. True when the tool's work is over: the fragment was cut, or
+    // there was no rectangle to cut (which it says); false when the cut failed or was cancelled.
+    bool CutFragmentCommand();
     // The gray conversion, with the image operations' ending: in place or into a new window as
     // "Create a new window" says.
     void mnConvertToGrayClick();

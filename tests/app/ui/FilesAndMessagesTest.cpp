@@ -30,7 +30,6 @@
 
 namespace {
 
-
 class FilesAndMessagesTest : public FrameFixture {
   protected:
     void SetUp() override {
@@ -49,18 +48,18 @@ class FilesAndMessagesTest : public FrameFixture {
         if (menu) emit menu->aboutToShow();
         return menu;
     }
-    // The files the menu lists, from the items' tool tips.
+    // The files the menu lists, from the items' status tips.
     std::vector<std::string> Listed() {
         std::vector<std::string> names;
         if (QMenu* menu = RecentMenu())
             for (QAction* item : menu->actions())
-                if (!item->toolTip().isEmpty() && item->toolTip().startsWith('/'))
-                    names.push_back(item->toolTip().toStdString());
+                if (!item->statusTip().isEmpty() && item->statusTip().startsWith('/'))
+                    names.push_back(item->statusTip().toStdString());
         return names;
     }
     QAction* Item(const std::string& file) {
         for (QAction* item : RecentMenu()->actions())
-            if (item->toolTip().toStdString() == file) return item;
+            if (item->statusTip().toStdString() == file) return item;
         return nullptr;
     }
 };
@@ -78,6 +77,19 @@ TEST_F(FilesAndMessagesTest, OpenRecentListsOpenedAndSavedFilesAndDropsMissingOn
     EXPECT_EQ(Listed(), (std::vector<std::string>{saved, two, one}));
     // "&" in a name is shown, not taken for the item's key.
     EXPECT_TRUE(Item(two)->text().contains("two && more.bmp"));
+    // The tool tip tells the folder; a name that repeats shows the folders that tell it apart.
+    EXPECT_EQ(Item(one)->toolTip().toStdString(), folder.Path().string());
+    std::filesystem::create_directory(folder.File("other"));
+    const std::string namesake = WriteBmp("other/one.bmp");
+    ASSERT_TRUE(window->FileCommands().OpenImageFile(namesake));
+    EXPECT_TRUE(Item(namesake)->text().endsWith("…/other/one.bmp"))
+        << Item(namesake)->text().toStdString();
+    EXPECT_FALSE(Item(one)->text().endsWith("  one.bmp")) << Item(one)->text().toStdString();
+    window->CloseAllImages();
+    RecentMenu()->findChild<QAction*>("mnClearRecent")->trigger();
+    ASSERT_TRUE(window->FileCommands().OpenImageFile(one));
+    ASSERT_TRUE(window->FileCommands().OpenImageFile(two));
+    ASSERT_TRUE(window->FileCommands().SaveImageFile(window->ActiveImageWindow(), saved));
     // The list is a file of its own beside the configuration, which keeps its fixed layout.
     EXPECT_TRUE(std::filesystem::exists(folder.File("RecentFiles.txt")));
 

@@ -530,8 +530,8 @@ TEST_F(MainWindowTest, AnchorCodesNameTheirControls) {
 
 TEST_F(MainWindowTest, HistorySizeIsASettingBesideTheConfiguration) {
     TfrmMDIChild* open = window->OpenNewImage(MakeImage(20, 10)); // 600 bytes a block
-    EXPECT_EQ(window->HistoryBlocks(), 2);
-    EXPECT_EQ(open->Document().HistoryBudget(), 1200);
+    EXPECT_EQ(window->HistoryBlocks(), kAutomaticHistory);
+    EXPECT_EQ(open->Document().HistoryBudget(), AutomaticHistoryBudget(600, PhysicalMemoryBytes()));
     window->SetHistoryBlocks(5);
     EXPECT_EQ(open->Document().HistoryBudget(), 3000); // the open documents follow at once
     EXPECT_TRUE(std::filesystem::exists(folder.File("Tintwise.ini")));
