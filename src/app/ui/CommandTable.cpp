@@ -99,6 +99,12 @@ void TCommandTable::Add(TCommand command) {
         }
         button->setObjectName(command.Button);
         button->setToolTip(command.Hint);
+        // A button of its own (no menu item) takes the row's key itself, and its tip says so.
+        if (command.Item.isEmpty() && !command.Keys.isEmpty()) {
+            button->setShortcut(command.Keys.first());
+            button->setToolTip(command.Hint + " (" +
+                               command.Keys.first().toString(QKeySequence::NativeText) + ")");
+        }
         button->setCheckable(command.Tool >= 0);
         button->setEnabled(false);
         connect(button, &QAbstractButton::clicked, this, [this, index] { Run(index); });

@@ -55,7 +55,8 @@ struct TCommand {
     QString Button;           // the button's control name; empty for none
     QString Hint;             // the button's tool tip
     QString ButtonText;       // a push button's text; empty for a picture button
-    QList<QKeySequence> Keys; // shortcuts of the menu item, the first shown
+    QList<QKeySequence> Keys; // shortcuts of the menu item, the first shown; of a button
+                              // without an item, its first
     unsigned Needs = kNeedsIdle;
     int Anchor = 0; // the button's code for example commands (9..43), 0 for none
     int Tool = -1;  // the mouse tool the button selects (a checkable button), -1 for none

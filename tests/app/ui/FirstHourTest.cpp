@@ -6,6 +6,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/OptionsForm.h"
 #include "app/ui/TipBox.h"
+#include "base/ToolKind.h"
 #include "document/HistorySetting.h"
 #include "geometry/ui/GeometryCommands.h"
 #include "support/FrameFixture.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -73,6 +75,37 @@ TEST_F(FirstHourTest, CtrlWClosesTheImageWindowThatHasTheFocus) {
     QApplication::processEvents();
     ASSERT_EQ(window->ImageWindows().size(), 1);
     EXPECT_NE(window->ImageWindows()[0], second);
+}
+
+TEST_F(FirstHourTest, TheReferenceToolsAnswerTheirLetterButNotWhileTyping) {
+    TfrmMDIChild* child = Open(80, 60);
+    // The keys belong to the frame's window, as the user's active window.
+    QApplication::setActiveWindow(window.get());
+    child->viewport()->setFocus();
+    QApplication::processEvents();
+    for (auto [key, tool] : {std::pair{Qt::Key_W, tkRefWhite},
+                             {Qt::Key_B, tkRefBlack},
+                             {Qt::Key_G, tkRefGray},
+                             {Qt::Key_R, tkColorRegion}}) {
+        QTest::keyClick(child->viewport(), key);
+        // The button shows itself pressed for a moment, then runs its command.
+        QTest::qWait(150);
+        EXPECT_EQ(window->CurrentTool(), tool) << QKeySequence(key).toString().toStdString();
+    }
+    auto* white = window->findChild<QAbstractButton*>("btWhite");
+    ASSERT_NE(white, nullptr);
+    EXPECT_EQ(white->toolTip(), "Reference White (W)");
+
+    // A letter typed into an edit of the panel stays in the edit.
+    auto* gamma = window->findChild<QWidget*>("edt_Gamma");
+    ASSERT_NE(gamma, nullptr);
+    QLineEdit* edit = qobject_cast<QLineEdit*>(gamma) ? qobject_cast<QLineEdit*>(gamma)
+                                                      : gamma->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_W);
+    QTest::qWait(150);
+    EXPECT_EQ(window->CurrentTool(), tkColorRegion);
 }
 
 TEST_F(FirstHourTest, TheWindowListShowsTitlesAsTheTitleBarDoes) {
