@@ -100,6 +100,21 @@ void AppendParams(std::string& out, const TCorrectionParams& p) {
     AppendFactors(out, p.BackgroundFractions);
     out += ",\n" + in + "\"colorBoxes\": ";
     AppendBoxes(out, p.ColorBoxes, in);
+    if (p.Mix) {
+        // Only a joint solve makes a mix; without one the record reads as it always did.
+        out += ",\n" + in + "\"channelMix\": [";
+        for (int r = 0; r < 3; ++r) {
+            out += r ? ", [" : "[";
+            for (int c = 0; c < 3; ++c) {
+                char text[40];
+                auto [end, ec] = std::to_chars(text, text + sizeof text, double(p.Mix->M[r][c]));
+                out += c ? "," : "";
+                out.append(text, ec == std::errc() ? end : text);
+            }
+            out += "]";
+        }
+        out += "]";
+    }
     out += "\n  }";
 }
 
@@ -206,7 +221,8 @@ class TChecker {
         Object(v, path,
                {"autoPermitted", "levelTables", "tableSets", "gammaActive", "gammaFactors",
                 "layerMode", "backgroundActive", "backgroundChannel", "backgroundFractions",
-                "colorBoxes"});
+                "colorBoxes"},
+               {"channelMix"});
         p.AutoPermitted = Boolean(v["autoPermitted"], Join(path, "autoPermitted"));
         Tables(v["levelTables"], Join(path, "levelTables"), p.LevelTables);
         const std::string sets = Join(path, "tableSets");
@@ -223,6 +239,26 @@ class TChecker {
         Factors(v["backgroundFractions"], Join(path, "backgroundFractions"), p.BackgroundFractions,
                 1);
         Boxes(v["colorBoxes"], Join(path, "colorBoxes"), p.ColorBoxes);
+        p.Mix.reset();
+        if (v.contains("channelMix")) {
+            const std::string at = Join(path, "channelMix");
+            Exactly(v["channelMix"], at, 3);
+            TChannelMix mix;
+            for (size_t r = 0; r < 3; ++r) {
+                const json& row = v["channelMix"][r];
+                Exactly(row, At(at, r), 3);
+                for (size_t c = 0; c < 3; ++c) {
+                    const json& e = row[c];
+                    const std::string where = At(At(at, r), c);
+                    const char* range = "must be a number from -16 to 16";
+                    if (!e.is_number()) Fail(where, range);
+                    const double d = e.get<double>();
+                    if (!std::isfinite(d) || d < -16 || d > 16) Fail(where, range);
+                    mix.M[r][c] = float(d);
+                }
+            }
+            p.Mix = mix;
+        }
     }
     void Paint(const json& v, const std::string& path, TPaintRecord& record) const {
         Object(v, path, {"colorBoxes", "color"});

@@ -342,3 +342,48 @@ TEST(JointAnalysis, ChartsWithAKnownCastComeWithinTheChartGoal) {
 }
 
 } // namespace
+
+namespace {
+
+struct ReportingHost : TestHost {
+    std::vector<TReferenceReport> reports;
+    void ShowReferenceReport(const TReferenceReport& report) override { reports.push_back(report); }
+};
+
+TEST(JointAnalysis, StartAndRepeatReportEveryRegionWithEitherAnalysis) {
+    CupPhoto photo;
+    ReportingHost host;
+    ScriptedDialogs dialogs;
+    TestProgress progress;
+    TCorrectionOperations ops{photo.config, host};
+    host.active = &photo.image;
+    host.references = photo.input;
+    photo.config.CreateNewWindow = 1;
+
+    // The defined analysis stays the default and is reported too.
+    ops.StartProcessing();
+    ASSERT_EQ(host.reports.size(), 1u);
+    ASSERT_EQ(host.reports[0].Rows.size(), 1u);
+    EXPECT_EQ(host.reports[0].Rows[0].Name, "White");
+    EXPECT_TRUE(host.reports[0].OfferTogether);
+    ASSERT_EQ(ops.Remembered.ImageCorrection->TableSets.size(), 1u);
+
+    ops.ReferenceSettings.Analysis = acTogether;
+    ops.StartProcessing();
+    ASSERT_EQ(host.reports.size(), 2u);
+    EXPECT_LT(host.reports[1].Rows[0].DeltaE, 2.0);
+    EXPECT_TRUE(host.reports[1].Line.empty()) << host.reports[1].Line;
+    // The result opened in a new window carries the correction the report measured.
+    const TReferenceRow& row = host.reports[1].Rows[0];
+    const TRegionMeasure inResult = MeasureRegion(*host.opened.back(), row.Rect);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(inResult.Mean[c], row.After.Mean[c], 1e-9);
+
+    // Repeat reports with the remembered correction, whatever the choice is now.
+    ops.ReferenceSettings.Analysis = acDefined;
+    ops.RepeatProcessing();
+    ASSERT_EQ(host.reports.size(), 3u);
+    EXPECT_DOUBLE_EQ(host.reports[2].Rows[0].DeltaE, host.reports[1].Rows[0].DeltaE);
+}
+
+} // namespace
