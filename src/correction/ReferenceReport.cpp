@@ -3,7 +3,7 @@
 #include "correction/ChannelMix.h"
 #include "correction/JointAnalysis.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace {
 
@@ -30,12 +30,13 @@ std::vector<TReferenceRow> RowsAfter(const TReferenceInput& input,
 } // namespace
 
 std::string DeltaEText(double deltaE) {
+    // One decimal with a point, whatever the locale.
     char text[32];
-    std::snprintf(text, sizeof text,
-                  "\xce\x94"
-                  "E %.1f",
-                  deltaE);
-    return text;
+    const auto [end, ec] =
+        std::to_chars(text, text + sizeof text, deltaE, std::chars_format::fixed, 1);
+    return "\xce\x94"
+           "E " +
+           std::string(text, ec == std::errc() ? end : text);
 }
 
 TReferenceReport ReportReferences(const TReferenceInput& input, const TProgramConfiguration& config,

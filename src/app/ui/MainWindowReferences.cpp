@@ -1,0 +1,115 @@
+#include "app/ui/CommandTable.h"
+#include "app/ui/ImageWindow.h"
+#include "app/ui/MainWindow.h"
+#include "base/UserDialogs.h"
+#include "correction/OperationPanel.h"
+#include "correction/ReferenceSettingsFile.h"
+#include "correction/ui/ColCorParam.h"
+#include "correction/ui/CorrectionCommands.h"
+#include "correction/ui/ReferencesDock.h"
+#include "document/HistorySetting.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QStatusBar>
+
+namespace {
+
+// The outline of a reference region over an image window while its row is pointed at.
+class TRegionOutline : public QWidget {
+  public:
+    TRegionOutline(TfrmMDIChild& window, const TRect& rect)
+        : QWidget(window.viewport()), window_(window), rect_(rect) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(window.viewport()->rect());
+        show();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const QPoint a = mapFromGlobal(window_.ImageToScreen({rect_.Left, rect_.Top}));
+        const QPoint b = mapFromGlobal(window_.ImageToScreen({rect_.Right, rect_.Bottom}));
+        QPainter p(this);
+        const QRect r = QRect(a, b).adjusted(-2, -2, 1, 1);
+        p.setPen(QPen(QColor(255, 200, 0), 3));
+        p.drawRect(r);
+        p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        p.drawRect(r);
+    }
+
+  private:
+    TfrmMDIChild& window_;
+    TRect rect_;
+};
+
+// What the dock's report belongs to.
+struct TReferenceState {
+    std::weak_ptr<TImageDocument> Source;
+    bool InPlace = false;
+    QPointer<TRegionOutline> Outline;
+};
+
+} // namespace
+
+// The References dock under the histogram, the report's settings and its one-click offer.
+void TfrmMDIParent::WireReferences() {
+    auto* dock = new TReferencesDock(this);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    commands_->Menu("mmnWindows")->addAction(dock->toggleViewAction());
+
+    const std::string settingsFile = SettingsPathBeside(configFile_);
+    TReferenceSettings& settings = correctionCommands_->ReferenceSettings();
+    settings = LoadReferenceSettings(settingsFile);
+    auto save = [settingsFile, &settings] {
+        if (!SaveReferenceSettings(settingsFile, settings))
+            ShowError("Cannot write " + settingsFile + ".");
+    };
+    colCorParam_->AttachReferenceSettings(settings, save);
+
+    auto state = std::make_shared<TReferenceState>();
+    auto windowOf = [this](const std::shared_ptr<TImageDocument>& document) -> TfrmMDIChild* {
+        for (TfrmMDIChild* w : ImageWindows())
+            if (document && w->SharedDocument() == document) return w;
+        return nullptr;
+    };
+    correctionCommands_->OnReferenceReport =
+        [this, dock, state, &settings](const TReferenceReport& report,
+                                       const std::shared_ptr<TImageDocument>& source,
+                                       bool inPlace) {
+            delete state->Outline;
+            state->Source = source;
+            state->InPlace = inPlace;
+            dock->ShowReport(report, settings.Threshold);
+            if (report.Line.empty())
+                statusBar()->clearMessage();
+            else
+                statusBar()->showMessage(QString::fromStdString(report.Line));
+        };
+    dock->OnHoverRow = [dock, state, windowOf](int row) {
+        delete state->Outline;
+        TfrmMDIChild* window = windowOf(state->Source.lock());
+        if (row < 0 || row >= int(dock->Report().Rows.size()) || !window) return;
+        state->Outline = new TRegionOutline(*window, dock->Report().Rows[size_t(row)].Rect);
+    };
+    // One click: the joint solve becomes the choice and the source is corrected with it, in
+    // place of the correction the report was about.
+    dock->OnSolveTogether = [this, state, windowOf, save, &settings] {
+        if (IsBusy()) return;
+        const std::shared_ptr<TImageDocument> source = state->Source.lock();
+        TfrmMDIChild* window = windowOf(source);
+        settings.Analysis = acTogether;
+        save();
+        colCorParam_->ShowReferenceSettings();
+        if (!window) return;
+        // In place, the correction the report was about is taken back first (when it is still
+        // the last step).
+        if (state->InPlace && source->UndoName() == ImageOperationName(ioCorrectImage))
+            source->Undo();
+        if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+            mdiArea_->setActiveSubWindow(sub);
+        correctionCommands_->btStartClick();
+    };
+}
