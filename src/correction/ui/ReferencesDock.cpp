@@ -13,13 +13,14 @@
 
 namespace {
 
+// The difference first, so that it shows in a narrow dock.
 const char* const kColumns[] = {"Region",
-                                "Measured",
-                                "Spread",
-                                "Target",
-                                "After",
                                 "\xce\x94"
-                                "E"};
+                                "E",
+                                "After",
+                                "Target",
+                                "Measured",
+                                "Spread"};
 
 int Level(double v) {
     return int(std::lround(std::clamp(v, 0.0, 255.0)));
@@ -81,14 +82,13 @@ void TReferencesDock::ShowReport(const TReferenceReport& report, double threshol
         const TReferenceRow& r = report.Rows[size_t(i)];
         auto* name = new QTableWidgetItem(Swatch(r), QString::fromStdString(r.Name));
         const bool empty = r.Measured.Pixels == 0;
-        const QString texts[5] = {empty ? "outside" : LevelsText(r.Measured.Mean),
-                                  empty
-                                      ? ""
-                                      : QString::number(*std::max_element(r.Measured.Spread.begin(),
-                                                                          r.Measured.Spread.end()),
-                                                        'f', 1),
-                                  LevelsText(r.Target), empty ? "" : LevelsText(r.After.Mean),
-                                  empty ? "" : QString::number(r.DeltaE, 'f', 1)};
+        const QString texts[5] = {
+            empty ? "" : QString::number(r.DeltaE, 'f', 1), empty ? "" : LevelsText(r.After.Mean),
+            LevelsText(r.Target), empty ? "outside" : LevelsText(r.Measured.Mean),
+            empty ? ""
+                  : QString::number(
+                        *std::max_element(r.Measured.Spread.begin(), r.Measured.Spread.end()), 'f',
+                        1)};
         table_->setItem(i, 0, name);
         for (int c = 0; c < 5; ++c) {
             auto* item = new QTableWidgetItem(texts[c]);
@@ -98,8 +98,8 @@ void TReferencesDock::ShowReport(const TReferenceReport& report, double threshol
         if (r.DeltaE > threshold) {
             QFont bold = table_->font();
             bold.setBold(true);
-            table_->item(i, 5)->setFont(bold);
-            table_->item(i, 5)->setForeground(QColor(180, 0, 0));
+            table_->item(i, 1)->setFont(bold);
+            table_->item(i, 1)->setForeground(QColor(180, 0, 0));
         }
     }
     line_->setText(QString::fromStdString(report.Line));
