@@ -4,10 +4,12 @@
 #include "base/UserDialogs.h"
 #include "correction/OperationPanel.h"
 #include "correction/ReferenceSettingsFile.h"
+#include "correction/ui/ChartDialog.h"
 #include "correction/ui/ColCorParam.h"
 #include "correction/ui/CorrectionCommands.h"
 #include "correction/ui/ReferencesDock.h"
 #include "document/HistorySetting.h"
+#include "regions/RefRegionList.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -53,6 +55,9 @@ struct TReferenceState {
 };
 
 } // namespace
+
+// A command row names only the fields it uses; the others keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 // The References dock under the histogram, the report's settings and its one-click offer.
 void TfrmMDIParent::WireReferences() {
@@ -112,4 +117,32 @@ void TfrmMDIParent::WireReferences() {
             mdiArea_->setActiveSubWindow(sub);
         correctionCommands_->btStartClick();
     };
+
+    // Image > "Reference chart...": a chart's patches become colour regions with its colours.
+    commands_->Add({.Item = "mnReferenceChart",
+                    .Menu = "mmnImage",
+                    .Caption = "Reference c&hart...",
+                    .Needs = kNeedsImage,
+                    .Handler =
+                        [this] {
+                            TfrmMDIChild* window = ActiveImageWindow();
+                            if (!window) return;
+                            TImageDocument& document = window->Document();
+                            TChartDialog dialog(window->ImageWidth(), window->ImageHeight(),
+                                                document.CutRect, this);
+                            if (dialog.exec() != QDialog::Accepted) return;
+                            TRefRegion* last = nullptr;
+                            for (const TChartRegion& r : dialog.Regions()) {
+                                auto record = std::make_unique<TRefRegion>();
+                                record->Rect = r.Rect;
+                                record->Kind = rkColorRegion;
+                                record->Color = MakeColorRef(r.Rgb[0], r.Rgb[1], r.Rgb[2]);
+                                last = document.Regions.Add(std::move(record));
+                            }
+                            if (last) document.Regions.SetActive(last);
+                            if (window->OnRegionsChanged) window->OnRegionsChanged();
+                            emit window->regionsChanged();
+                            window->viewport()->update();
+                        },
+                    .SeparatorBefore = true});
 }
