@@ -1,7 +1,7 @@
+#include "base/ui/UpDown.h"
 #include "correction/ui/BackgroundForm.h"
 #include "correction/ui/ColCorParam.h"
 #include "correction/ui/ColorDialog.h"
-#include "base/ui/UpDown.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -222,6 +222,28 @@ TEST(ColorDialog, CommentMemoKeepsLines) {
     EXPECT_EQ(dialog.CommentText(), "first\nsecond é");
     Child<QPlainTextEdit>(dialog, "memComment")->setPlainText("changed");
     EXPECT_EQ(dialog.CommentText(), "changed");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ColorDialog, TargetTypedAsLab) {
+    TfrmColor dialog(nullptr, "", /*blue*/ 0, /*green*/ 0, /*red*/ 255, "Add color");
+    auto* lab = Child<QLineEdit>(dialog, "edtLab");
+    // Pure red is L* 53.2, a* 80.1, b* 67.2 in sRGB.
+    EXPECT_EQ(lab->text(), "53.2, 80.1, 67.2");
+    lab->setText("50, 0, 0");
+    emit lab->editingFinished();
+    EXPECT_EQ((std::tuple(dialog.Red, dialog.Green, dialog.Blue)), std::tuple(119, 119, 119));
+    EXPECT_EQ(ColorEdits(dialog).red->text(), "119");
+    // Text that is not three numbers in range beeps and shows the colour again.
+    for (const char* typed : {"50, 0", "120, 0, 0", "a, b, c"}) {
+        lab->setText(typed);
+        emit lab->editingFinished();
+        EXPECT_EQ(lab->text(), "50.0, 0.0, 0.0") << typed;
+        EXPECT_EQ(dialog.Red, 119) << typed;
+    }
 }
 
 } // namespace
