@@ -215,10 +215,12 @@ TBatchSummary RunBatch(const TBatchSettings& settings, TBatchObserver* observer,
         summary.Cancelled = true;
         finish(queue[k], TBatchOutcome::Skipped, "Not started: the batch was cancelled.");
     }
-    for (const TBatchFileResult& r : summary.Files)
+    for (const TBatchFileResult& r : summary.Files) {
         (r.Outcome == TBatchOutcome::Done      ? summary.Done
          : r.Outcome == TBatchOutcome::Skipped ? summary.Skipped
                                                : summary.Failed)++;
+        if (r.Flagged) ++summary.Flagged;
+    }
     return summary;
 }
 
@@ -226,7 +228,10 @@ std::string BatchResultLine(const TBatchFileResult& r) {
     switch (r.Outcome) {
     case TBatchOutcome::Done:
         return "done     " + r.Source + " -> " + r.Output +
-               (r.Notes.empty() ? "" : " (" + r.Notes + ")");
+               (r.Notes.empty() ? "" : " (" + r.Notes + ")") +
+               (!r.Measured ? ""
+                            : ", worst " + DeltaEText(r.WorstDeltaE) +
+                                  (r.Flagged ? " over the threshold: flagged" : ""));
     case TBatchOutcome::Skipped:
         return "skipped  " + r.Source + ": " + r.Reason;
     default:
@@ -236,5 +241,7 @@ std::string BatchResultLine(const TBatchFileResult& r) {
 
 std::string BatchSummaryLine(const TBatchSummary& s) {
     return std::to_string(s.Done) + " done, " + std::to_string(s.Skipped) + " skipped, " +
-           std::to_string(s.Failed) + " failed" + (s.Cancelled ? ", cancelled" : "");
+           std::to_string(s.Failed) + " failed" +
+           (s.Flagged ? ", " + std::to_string(s.Flagged) + " flagged" : "") +
+           (s.Cancelled ? ", cancelled" : "");
 }

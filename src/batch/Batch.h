@@ -31,11 +31,18 @@ struct TBatchFileResult {
     TBatchOutcome Outcome = TBatchOutcome::Failed;
     std::string Reason; // why it was skipped or failed
     std::string Notes;  // for a file done: what was converted or not carried over
+    // With a correction that measures each file: every region's result, the worst difference
+    // and whether it is over the threshold.
+    bool Measured = false;
+    std::vector<TReferenceRow> Regions;
+    double WorstDeltaE = 0;
+    bool Flagged = false;
 };
 
 struct TBatchSummary {
     std::vector<TBatchFileResult> Files; // in the order of the settings' files
     int Done = 0, Skipped = 0, Failed = 0;
+    int Flagged = 0; // files measured with a region over the threshold
     bool Cancelled = false;
 };
 
@@ -73,5 +80,11 @@ TBatchSummary RunBatch(const TBatchSettings& settings, TBatchObserver* observer 
 // One line about a file for the command line and the dialog's list: "done  a.jpg -> out/a.jpg",
 // "skipped  b.jpg: ...", "failed  c.jpg: ...".
 std::string BatchResultLine(const TBatchFileResult& result);
+// The report of a batch that measured each file, as base + ".csv" and base + ".json": per file
+// and region the measured mean and spread, the target, the result and the CIEDE2000 difference,
+// and which files are flagged. False with a message naming the file that could not be written.
+bool WriteMeasureReport(const TBatchSummary& summary, double threshold, const std::string& base,
+                        std::string& message);
+
 // "12 done, 1 skipped, 2 failed" (and ", cancelled").
 std::string BatchSummaryLine(const TBatchSummary& summary);

@@ -218,3 +218,46 @@ TEST(CorrectionFile, CrashersAreRefusedCleanly) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CorrectionFile, MeasureEachFileKeepsRegionsAndSettings) {
+    TCorrectionFile c;
+    TMeasureEachFile m;
+    m.Regions = {{akRefWhite, {1, 2, 30, 40}, 0, {}},
+                 {akColorRegion, {5, 6, 7, 8}, 1, MakeColor(200, 100, 50)}};
+    m.AutoPermitted = false;
+    m.WhiteLevel = 3;
+    m.BlackPaint = false;
+    m.RefColorMode = 1;
+    m.Threshold = 2.5;
+    m.GrayLevel = 128;
+    c.Measure = m;
+    std::string field, reason;
+    TCorrectionFile back;
+    ASSERT_TRUE(ParseCorrectionFile(CorrectionFileText(c), back, field, reason))
+        << field << " " << reason;
+    ASSERT_TRUE(back.Measure);
+    ASSERT_EQ(back.Measure->Regions.size(), 2u);
+    EXPECT_EQ(back.Measure->Regions[1].Rect, (TRect{5, 6, 7, 8}));
+    EXPECT_EQ(back.Measure->Regions[1].Color.Red, 200);
+    EXPECT_EQ(back.Measure->Regions[1].Color.Blue, 50);
+    EXPECT_FALSE(back.Measure->AutoPermitted);
+    EXPECT_EQ(back.Measure->WhiteLevel, 3);
+    EXPECT_FALSE(back.Measure->BlackPaint);
+    EXPECT_EQ(back.Measure->RefColorMode, 1);
+    EXPECT_DOUBLE_EQ(back.Measure->Threshold, 2.5);
+    EXPECT_EQ(back.Measure->GrayLevel, 128.0);
+    // Such a file is complete for Correct image without tables; a file without it reads as before.
+    std::string message;
+    EXPECT_TRUE(CorrectionIsComplete(back, message));
+    EXPECT_FALSE(
+        nlohmann::json::parse(CorrectionFileText(TCorrectionFile{})).contains("measureEachFile"));
+    // A region of another kind is refused by its place.
+    nlohmann::json j = nlohmann::json::parse(CorrectionFileText(c));
+    j["measureEachFile"]["regions"][1]["kind"] = 4;
+    EXPECT_FALSE(ParseCorrectionFile(j.dump(), back, field, reason));
+    EXPECT_EQ(field, "measureEachFile.regions[1].kind");
+}
+
+} // namespace
