@@ -26,6 +26,10 @@ class TPixelCorrector {
     explicit TPixelCorrector(const TCorrectionParams& params);
     // Corrects a pixel in place: px holds blue, green, red.
     void Correct(uint8_t px[3]) const;
+    // Whether the correction is the composed tones alone (each channel through its own table).
+    bool TonesOnly() const { return !background_ && !gamma_ && !mix_; }
+    // The composed tones: blue at 0, green at 256, red at 512.
+    const uint8_t* Tones() const { return tones_.data(); }
 
   private:
     std::array<uint8_t, 768> tones_{};

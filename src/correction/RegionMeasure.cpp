@@ -70,17 +70,44 @@ TRegionMeasure MeasureRegion(const TDIBImage& image, const TRect& rect) {
 TRegionMeasure MeasureRegionCorrected(const TDIBImage& image, const TRect& rect,
                                       const TPixelCorrector& corrector) {
     const TRect r = ClipRect(rect, image.Width(), image.Height());
+    const int64_t total = IsEmptyRect(r) ? 0 : int64_t(r.Width()) * r.Height();
     THistogram32 h[3] = {};
-    for (int32_t y = r.Top; y < r.Bottom; ++y) {
+    if (corrector.TonesOnly()) {
+        // Each channel's levels go through its own table: the histograms follow exactly.
+        THistogram32 source[3] = {};
+        for (int32_t y = r.Top; y < r.Bottom; ++y) {
+            const uint8_t* p = image.TopRow(y) + 3 * std::ptrdiff_t(r.Left);
+            for (int32_t x = r.Left; x < r.Right; ++x, p += 3) {
+                ++source[2][p[0]];
+                ++source[1][p[1]];
+                ++source[0][p[2]];
+            }
+        }
+        const uint8_t* tones = corrector.Tones();
+        for (int v = 0; v < 256; ++v) {
+            h[0][tones[512 + v]] += source[0][v];
+            h[1][tones[256 + v]] += source[1][v];
+            h[2][tones[v]] += source[2][v];
+        }
+        return FromHistograms(h, total);
+    }
+    int step = 1;
+    while (total > 0 && (int64_t((r.Width() + step - 1) / step) * ((r.Height() + step - 1) / step)) >
+                            kCorrectedSamples)
+        ++step;
+    int64_t samples = 0;
+    for (int32_t y = r.Top; y < r.Bottom; y += step) {
         const uint8_t* p = image.TopRow(y) + 3 * std::ptrdiff_t(r.Left);
-        for (int32_t x = r.Left; x < r.Right; ++x, p += 3) {
+        for (int32_t x = r.Left; x < r.Right; x += step, p += 3 * step) {
             uint8_t px[3] = {p[0], p[1], p[2]};
             corrector.Correct(px);
             ++h[2][px[0]];
             ++h[1][px[1]];
             ++h[0][px[2]];
+            ++samples;
         }
     }
-    const int64_t total = IsEmptyRect(r) ? 0 : int64_t(r.Width()) * r.Height();
-    return FromHistograms(h, total);
+    TRegionMeasure m = FromHistograms(h, samples);
+    m.Pixels = total;
+    return m;
 }

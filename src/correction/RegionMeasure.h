@@ -16,6 +16,8 @@
 class TDIBImage;
 class TPixelCorrector;
 
+inline constexpr int64_t kCorrectedSamples = 4096;
+
 struct TRegionMeasure {
     // Red, green, blue (in that order), 0..255 with fractions.
     std::array<double, 3> Mean{};
@@ -28,7 +30,10 @@ TRegionMeasure MeasureRegion(const TDIBImage& image, const TRect& rect);
 
 // The same measure of the region's pixels as the corrector would correct them (the mask of layer
 // mode is not consulted): what the region holds after the correction, without correcting the
-// image.
+// image. Exact for a correction of tones alone (the histograms go through the tables); otherwise
+// the pixels are corrected one by one, and a region of more than kCorrectedSamples pixels is
+// sampled on a regular grid of every k-th row and column (k the smallest that keeps the samples
+// within that number).
 TRegionMeasure MeasureRegionCorrected(const TDIBImage& image, const TRect& rect,
                                       const TPixelCorrector& corrector);
 

@@ -298,21 +298,34 @@ TSolveOutcome SolveReferences(const std::vector<TSolvePoint>& points) {
                     cx[i] = xs[i][c], cy[i] = ys[i][c], cw[i] = w[i];
                 curves[c] = FitCurve(cx, cy, cw);
             }
-            if (mix) FitMix(curves, xs, ts, w, M);
+            if (!mix) break;
+            double before[3][3];
+            std::copy(&M[0][0], &M[0][0] + 9, &before[0][0]);
+            FitMix(curves, xs, ts, w, M);
+            // The turns stop once the mix has settled.
+            double change = 0;
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    change = std::max(change, std::fabs(M[r][c] - before[r][c]));
+            if (change < 1e-4) break;
         }
         // Contradicting references (judged through the final mix): the weaker of the worst pair
-        // goes, and the fit runs again without it.
+        // goes, then the next worst pair, and the fit runs again without them.
         curveTargets();
         int lo = 0, hi = 0, channel = 0;
-        if (!WorstContradiction(xs, ys, used, lo, hi, channel)) break;
-        const int weaker = points[lo].Weight < points[hi].Weight ? lo : hi;
-        used[weaker] = false;
-        w[weaker] = 0;
-        out.LeftOut.push_back(weaker);
-        if (!out.Contradiction.empty()) out.Contradiction += " ";
-        out.Contradiction += points[lo].Name + " is darker than " + points[hi].Name + " in " +
-                             kChannelNames[channel] +
-                             " but asks to be lighter: " + points[weaker].Name + " is left out.";
+        bool dropped = false;
+        while (WorstContradiction(xs, ys, used, lo, hi, channel)) {
+            const int weaker = points[lo].Weight < points[hi].Weight ? lo : hi;
+            used[weaker] = false;
+            w[weaker] = 0;
+            dropped = true;
+            out.LeftOut.push_back(weaker);
+            if (!out.Contradiction.empty()) out.Contradiction += " ";
+            out.Contradiction += points[lo].Name + " is darker than " + points[hi].Name + " in " +
+                                 kChannelNames[channel] + " but asks to be lighter: " +
+                                 points[weaker].Name + " is left out.";
+        }
+        if (!dropped) break;
     }
     TToneTable* tables[3] = {&out.Tables.Red, &out.Tables.Green, &out.Tables.Blue};
     for (int c = 0; c < 3; ++c)

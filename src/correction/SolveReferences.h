@@ -27,12 +27,14 @@
 // row m of M minimises
 //     sum_i w_i e_ic (m · D(T(x_i)) - D(t_ic))^2 + nu |m - identity row|^2
 // under m_0 + m_1 + m_2 = 1, a least-squares problem in two unknowns once the third is
-// eliminated; e_ic = E'(D(t_ic))^2 weighs linear-light errors as errors in levels. Eight turns.
+// eliminated; e_ic = E'(D(t_ic))^2 weighs linear-light errors as errors in levels. At most eight
+// turns, fewer once no entry of the mix moves by 1e-4 or more.
 //
 // Contradictions. A curve cannot turn over, so in a channel a reference that is clearly darker
 // than another (by more than 2 levels) cannot be brought clearly above it (by more than 8
 // levels). The worst such pair is found, the smaller region of the two is left out and named,
-// and the search repeats until no pair contradicts.
+// and the search repeats until no pair contradicts; the fit then runs again without them (and
+// the pairs are judged again through its mix).
 #include "correction/PixelRoutines.h"
 
 #include <array>

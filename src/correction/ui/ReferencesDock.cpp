@@ -54,7 +54,6 @@ TReferencesDock::TReferencesDock(QWidget* parent) : QDockWidget("References", pa
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->setMouseTracking(true);
     table_->viewport()->installEventFilter(this);
     connect(table_, &QTableWidget::cellEntered, this, [this](int row, int) {
@@ -77,6 +76,9 @@ TReferencesDock::TReferencesDock(QWidget* parent) : QDockWidget("References", pa
 
 void TReferencesDock::ShowReport(const TReferenceReport& report, double threshold) {
     report_ = report;
+    // Filled with the view asleep and sized once: a header that fits itself to every new cell
+    // would measure the whole table again for each one.
+    table_->setUpdatesEnabled(false);
     table_->setRowCount(int(report.Rows.size()));
     for (int i = 0; i < int(report.Rows.size()); ++i) {
         const TReferenceRow& r = report.Rows[size_t(i)];
@@ -102,6 +104,8 @@ void TReferencesDock::ShowReport(const TReferenceReport& report, double threshol
             table_->item(i, 1)->setForeground(QColor(180, 0, 0));
         }
     }
+    table_->resizeColumnsToContents();
+    table_->setUpdatesEnabled(true);
     line_->setText(QString::fromStdString(report.Line));
     line_->setVisible(!report.Line.empty());
     solve_->setVisible(report.OfferTogether);
