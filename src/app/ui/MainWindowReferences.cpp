@@ -2,6 +2,7 @@
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
 #include "base/UserDialogs.h"
+#include "batch/CorrectionFile.h"
 #include "correction/OperationPanel.h"
 #include "correction/ReferenceSettingsFile.h"
 #include "correction/ui/ChartDialog.h"
@@ -11,6 +12,7 @@
 #include "document/HistorySetting.h"
 #include "regions/RefRegionList.h"
 
+#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -145,4 +147,46 @@ void TfrmMDIParent::WireReferences() {
                             window->viewport()->update();
                         },
                     .SeparatorBefore = true});
+
+    // File > "Save regions to measure each file...": a correction file that keeps the active
+    // picture's reference regions, so that a batch measures them anew in every file.
+    commands_->Add(
+        {.Item = "mnSaveMeasureCorrection",
+         .Menu = "mmnFile",
+         .Caption = "Save regions to &measure each file...",
+         .Needs = kNeedsImage,
+         .Handler =
+             [this] {
+                 TfrmMDIChild* window = ActiveImageWindow();
+                 if (!window) return;
+                 TImageDocument& document = window->Document();
+                 const TReferenceInput input =
+                     ReferenceInputOf(window->Image(), &document.Regions, &document.Areas);
+                 if (input.Regions.empty()) {
+                     ShowWarning("Draw the reference regions to measure in every file first.");
+                     return;
+                 }
+                 const QString name = QFileDialog::getSaveFileName(
+                     this, "Save Regions to Measure", QString(), "Correction (*.twcorr)");
+                 if (name.isEmpty()) return;
+                 std::string file = name.toStdString();
+                 if (!file.ends_with(kCorrectionFileExtension)) file += kCorrectionFileExtension;
+                 const TReferenceSettings& settings = correctionCommands_->ReferenceSettings();
+                 TCorrectionFile c;
+                 c.Operation = ioCorrectImage;
+                 TMeasureEachFile m;
+                 m.Regions = input.Regions;
+                 m.AutoPermitted = Config.AutoCorrection != 0;
+                 m.WhiteLevel = Config.WhiteLevel, m.BlackLevel = Config.BlackLevel;
+                 m.WhiteHuesContrast = Config.WhiteHuesContrast != 0;
+                 m.BlackHuesContrast = Config.BlackHuesContrast != 0;
+                 m.WhiteSheet = Config.WhiteSheet != 0, m.BlackPaint = Config.BlackPaint != 0;
+                 m.RefColorMode = Config.RefColorMode;
+                 m.Threshold = settings.Threshold;
+                 m.GrayLevel = settings.GrayLevel;
+                 c.Measure = m;
+                 std::string message;
+                 if (!SaveCorrectionFile(file, c, message)) ShowError(message);
+             },
+         .Before = "mnSelectSource"});
 }
