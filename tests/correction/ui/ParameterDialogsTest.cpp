@@ -10,10 +10,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTimer>
 
 namespace {
@@ -244,6 +246,41 @@ TEST(ColorDialog, TargetTypedAsLab) {
         EXPECT_EQ(lab->text(), "50.0, 0.0, 0.0") << typed;
         EXPECT_EQ(dialog.Red, 119) << typed;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ColCorParam, AnalysisChoiceThresholdAndGrayLevelEditTheSettings) {
+    TProgramConfiguration config;
+    SetDefaultConfiguration(config);
+    TColCorParam window(config);
+    auto* group = Child<QWidget>(window, "grboxAnalysis");
+    EXPECT_TRUE(group->isHidden()); // until the settings are attached
+    TReferenceSettings settings;
+    int changes = 0;
+    window.AttachReferenceSettings(settings, [&] { ++changes; });
+    EXPECT_FALSE(group->isHidden());
+    auto* analysis = Child<QComboBox>(window, "cmbAnalysis");
+    EXPECT_EQ(analysis->currentIndex(), 0); // the standard analysis stays the default
+    EXPECT_EQ(analysis->itemText(1), "Solve all references together");
+    analysis->setCurrentIndex(1);
+    EXPECT_EQ(settings.Analysis, acTogether);
+    Child<QDoubleSpinBox>(window, "udDeltaE")->setValue(1.5);
+    EXPECT_DOUBLE_EQ(settings.Threshold, 1.5);
+    auto* gray = Child<QSpinBox>(window, "udGrayLevel");
+    EXPECT_EQ(gray->text(), "own lightness");
+    gray->setValue(140);
+    EXPECT_EQ(settings.GrayLevel, 140.0);
+    gray->setValue(0);
+    EXPECT_FALSE(settings.GrayLevel);
+    EXPECT_EQ(changes, 4);
+    // Changed elsewhere (the dock's one click), shown again without a change of its own.
+    settings.Analysis = acDefined;
+    window.ShowReferenceSettings();
+    EXPECT_EQ(analysis->currentIndex(), 0);
+    EXPECT_EQ(changes, 4);
 }
 
 } // namespace
