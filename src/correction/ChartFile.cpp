@@ -127,8 +127,10 @@ bool ParseChartFile(std::string_view text, TChart& chart, int& lineNumber, std::
                 state = kData;
             } else if (key == "NUMBER_OF_SETS") {
                 double v = 0;
-                if (words.size() < 2 || !Number(words[1], v) || v < 0 || v != std::floor(v))
-                    throw TFailure{n, "NUMBER_OF_SETS is not a whole number"};
+                // Checked before it is narrowed: a count beyond any chart has no long value.
+                if (words.size() < 2 || !Number(words[1], v) || v < 0 || v > 1e6 ||
+                    v != std::floor(v))
+                    throw TFailure{n, "NUMBER_OF_SETS is not a whole number from 0 to 1000000"};
                 declaredSets = long(v);
             }
         }

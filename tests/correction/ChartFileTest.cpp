@@ -1,9 +1,11 @@
 #include "correction/ChartFile.h"
 
 #include "support/TempFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -145,6 +147,24 @@ TEST(ChartFile, PatchesBecomeInsetRegionsRowByRow) {
     EXPECT_LE(regions[2].Rect.Right, 410);
     EXPECT_FALSE(ChartRegions(chart, corners, 4, 6, regions, message));
     EXPECT_EQ(message, "The chart has 6 patches; a grid of 4 x 6 holds 24.");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ChartFile, CrashersAreRefusedCleanly) {
+    const std::string folder = TestDataDir() + "/crashers/chart";
+    int seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().string());
+        TChart chart;
+        std::string message;
+        EXPECT_FALSE(LoadChartFile(entry.path().string(), chart, message));
+        EXPECT_NE(message.find(entry.path().string()), std::string::npos) << message;
+        ++seen;
+    }
+    EXPECT_GT(seen, 0);
 }
 
 } // namespace
