@@ -163,6 +163,8 @@ bool ParseChartFile(std::string_view text, TChart& chart, int& lineNumber, std::
                 if (all(lab)) {
                     if (v[lab[0]] < 0 || v[lab[0]] > 100)
                         throw TFailure{rowLines[r], "LAB_L must lie from 0 to 100"};
+                    if (std::fabs(v[lab[1]]) > 500 || std::fabs(v[lab[2]]) > 500)
+                        throw TFailure{rowLines[r], "LAB_A and LAB_B must lie from -500 to 500"};
                     LabToXyz(TLab{v[lab[0]], v[lab[1]], v[lab[2]]}, kD50White, x50);
                 } else {
                     for (int c = 0; c < 3; ++c) {
