@@ -28,7 +28,9 @@ struct Fixture {
         input.Image = &image;
         for (int i = 0; i < 24; ++i) {
             const int l = 200 + (i % 6) * 950, t = 300 + (i / 6) * 900;
-            input.Regions.push_back({akColorRegion, {l, t, l + 300, t + 300}, i,
+            input.Regions.push_back({akColorRegion,
+                                     {l, t, l + 300, t + 300},
+                                     i,
                                      MakeColor(uint8_t(40 + i * 8), 128, uint8_t(200 - i * 6))});
         }
         SetDefaultConfiguration(config);
@@ -75,8 +77,7 @@ void BM_ReportAndDock(benchmark::State& state) {
     Fixture& f = Shared();
     TReferencesDock& dock = Dock();
     for (auto _ : state) {
-        dock.ShowReport(ReportReferences(f.input, f.config, f.settings, f.params, acTogether),
-                        3.0);
+        dock.ShowReport(ReportReferences(f.input, f.config, f.settings, f.params, acTogether), 3.0);
         dock.repaint();
         QApplication::processEvents();
     }
@@ -86,8 +87,8 @@ BENCHMARK(BM_ReportAndDock)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

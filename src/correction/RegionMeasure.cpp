@@ -92,8 +92,8 @@ TRegionMeasure MeasureRegionCorrected(const TDIBImage& image, const TRect& rect,
         return FromHistograms(h, total);
     }
     int step = 1;
-    while (total > 0 && (int64_t((r.Width() + step - 1) / step) * ((r.Height() + step - 1) / step)) >
-                            kCorrectedSamples)
+    while (total > 0 && (int64_t((r.Width() + step - 1) / step) *
+                         ((r.Height() + step - 1) / step)) > kCorrectedSamples)
         ++step;
     int64_t samples = 0;
     for (int32_t y = r.Top; y < r.Bottom; y += step) {

@@ -322,8 +322,9 @@ TSolveOutcome SolveReferences(const std::vector<TSolvePoint>& points) {
             out.LeftOut.push_back(weaker);
             if (!out.Contradiction.empty()) out.Contradiction += " ";
             out.Contradiction += points[lo].Name + " is darker than " + points[hi].Name + " in " +
-                                 kChannelNames[channel] + " but asks to be lighter: " +
-                                 points[weaker].Name + " is left out.";
+                                 kChannelNames[channel] +
+                                 " but asks to be lighter: " + points[weaker].Name +
+                                 " is left out.";
         }
         if (!dropped) break;
     }
