@@ -86,5 +86,10 @@ std::string BatchResultLine(const TBatchFileResult& result);
 bool WriteMeasureReport(const TBatchSummary& summary, double threshold, const std::string& base,
                         std::string& message);
 
+// For a batch whose correction measures each file: writes the report beside the outputs (the
+// output folder, or the first file's folder) as tintwise-report.csv and .json, and answers the
+// line that names them or says why they could not be written. "" for other batches.
+std::string WriteBatchMeasureReport(const TBatchSettings& settings, const TBatchSummary& summary);
+
 // "12 done, 1 skipped, 2 failed" (and ", cancelled").
 std::string BatchSummaryLine(const TBatchSummary& summary);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -97,4 +98,18 @@ bool WriteMeasureReport(const TBatchSummary& summary, double threshold, const st
     }
     json += "\n  ],\n  \"flagged\": " + std::to_string(summary.Flagged) + "\n}\n";
     return WriteText(base + ".csv", csv, message) && WriteText(base + ".json", json, message);
+}
+
+std::string WriteBatchMeasureReport(const TBatchSettings& settings, const TBatchSummary& summary) {
+    if (!settings.Correction.Measure) return "";
+    std::string folder = settings.OutputFolder;
+    if (folder.empty() && !settings.Files.empty()) {
+        folder = std::filesystem::path(settings.Files.front()).parent_path().string();
+        if (folder.empty()) folder = ".";
+    }
+    const std::string base = folder + "/tintwise-report";
+    std::string message;
+    if (!WriteMeasureReport(summary, settings.Correction.Measure->Threshold, base, message))
+        return message;
+    return "Report: " + base + ".csv, " + base + ".json";
 }
