@@ -256,11 +256,13 @@ TBatchSummary RunBatch(const TBatchSettings& settings, TBatchObserver* observer,
         summary.Cancelled = true;
         finish(queue[k], TBatchOutcome::NotStarted, "the batch was cancelled before this file.");
     }
-    for (const TBatchFileResult& r : summary.Files)
+    for (const TBatchFileResult& r : summary.Files) {
         (r.Outcome == TBatchOutcome::Done         ? summary.Done
          : r.Outcome == TBatchOutcome::Skipped    ? summary.Skipped
          : r.Outcome == TBatchOutcome::NotStarted ? summary.NotStarted
                                                   : summary.Failed)++;
+        if (r.Flagged) ++summary.Flagged;
+    }
     return summary;
 }
 
@@ -268,7 +270,10 @@ std::string BatchResultLine(const TBatchFileResult& r) {
     switch (r.Outcome) {
     case TBatchOutcome::Done:
         return "done     " + r.Source + " -> " + r.Output +
-               (r.Notes.empty() ? "" : " (" + r.Notes + ")");
+               (r.Notes.empty() ? "" : " (" + r.Notes + ")") +
+               (!r.Measured ? ""
+                            : ", worst " + DeltaEText(r.WorstDeltaE) +
+                                  (r.Flagged ? " over the threshold: flagged" : ""));
     case TBatchOutcome::Skipped:
         return "skipped  " + r.Source + ": " + r.Reason;
     case TBatchOutcome::NotStarted:
@@ -282,5 +287,6 @@ std::string BatchSummaryLine(const TBatchSummary& s) {
     return std::to_string(s.Done) + " done, " + std::to_string(s.Skipped) + " skipped, " +
            std::to_string(s.Failed) + " failed" +
            (s.NotStarted ? ", " + std::to_string(s.NotStarted) + " not started" : "") +
+           (s.Flagged ? ", " + std::to_string(s.Flagged) + " flagged" : "") +
            (s.Cancelled ? ", cancelled" : "");
 }

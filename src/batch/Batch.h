@@ -33,11 +33,18 @@ struct TBatchFileResult {
     std::string Reason;   // why it was skipped or failed
     std::string Notes;    // for a file done: what was converted or not carried over
     bool NoSpace = false; // failed because the disk (or the user's quota) was full
+    // With a correction that measures each file: every region's result, the worst difference
+    // and whether it is over the threshold.
+    bool Measured = false;
+    std::vector<TReferenceRow> Regions;
+    double WorstDeltaE = 0;
+    bool Flagged = false;
 };
 
 struct TBatchSummary {
     std::vector<TBatchFileResult> Files; // in the order of the settings' files
     int Done = 0, Skipped = 0, Failed = 0, NotStarted = 0;
+    int Flagged = 0; // files measured with a region over the threshold
     bool Cancelled = false;
 };
 
@@ -77,5 +84,17 @@ TBatchSummary RunBatch(const TBatchSettings& settings, TBatchObserver* observer 
 // One line about a file for the command line and the dialog's list: "done  a.jpg -> out/a.jpg",
 // "skipped  b.jpg: ...", "failed  c.jpg: ...".
 std::string BatchResultLine(const TBatchFileResult& result);
-// "12 done, 1 skipped, 2 failed" (and ", 3 not started" when any, ", cancelled").
+// The report of a batch that measured each file, as base + ".csv" and base + ".json": per file
+// and region the measured mean and spread, the target, the result and the CIEDE2000 difference,
+// and which files are flagged. False with a message naming the file that could not be written.
+bool WriteMeasureReport(const TBatchSummary& summary, double threshold, const std::string& base,
+                        std::string& message);
+
+// For a batch whose correction measures each file: writes the report beside the outputs (the
+// output folder, or the first file's folder) as tintwise-report.csv and .json, and answers the
+// line that names them or says why they could not be written. "" for other batches.
+std::string WriteBatchMeasureReport(const TBatchSettings& settings, const TBatchSummary& summary);
+
+// "12 done, 1 skipped, 2 failed" (and ", 3 not started" or ", 1 flagged" when any,
+// ", cancelled").
 std::string BatchSummaryLine(const TBatchSummary& summary);

@@ -3,6 +3,8 @@
 #include "base/FileMessages.h"
 #include "base/Progress.h"
 #include "base/UserDialogs.h"
+#include "correction/JointAnalysis.h"
+#include "image/DIBImage.h"
 #include "image/ImageFiles.h"
 #include "image/JpegFile.h"
 #include "image/JpegMarkers.h"
@@ -123,6 +125,64 @@ std::string FileNameOnly(const std::string& fileName) {
     return std::filesystem::path(fileName).filename().string();
 }
 
+// "Measure each file": the regions measured in this picture, every reference solved together,
+// the picture corrected in place and the regions' results kept in the file's result. False with
+// the reason when a region lies outside the picture.
+bool MeasureAndCorrect(TDIBImage& image, const TMeasureEachFile& m, const std::string& source,
+                       TBatchFileResult& result, std::string& reason) {
+    int colorNumber = 0;
+    for (const TAnalysisRegion& r : m.Regions) {
+        const std::string name = r.Kind == akRefWhite   ? "White"
+                                 : r.Kind == akRefBlack ? "Black"
+                                 : r.Kind == akRefGray  ? "Gray"
+                                                        : "Color " + std::to_string(++colorNumber);
+        if (r.Rect.Left < 0 || r.Rect.Top < 0 || r.Rect.Right > image.Width() ||
+            r.Rect.Bottom > image.Height()) {
+            reason = "The region " + name + " (" + std::to_string(r.Rect.Left) + ", " +
+                     std::to_string(r.Rect.Top) + ")-(" + std::to_string(r.Rect.Right) + ", " +
+                     std::to_string(r.Rect.Bottom) + ") lies outside " + FileNameOnly(source) +
+                     " (" + std::to_string(image.Width()) + " x " + std::to_string(image.Height()) +
+                     " pixels).";
+            return false;
+        }
+    }
+    TProgramConfiguration config;
+    SetDefaultConfiguration(config);
+    config.WhiteLevel = m.WhiteLevel, config.BlackLevel = m.BlackLevel;
+    config.WhiteHuesContrast = m.WhiteHuesContrast, config.BlackHuesContrast = m.BlackHuesContrast;
+    config.WhiteSheet = m.WhiteSheet, config.BlackPaint = m.BlackPaint;
+    config.RefColorMode = m.RefColorMode;
+    config.Gamma = 1.0f;
+    TReferenceSettings settings;
+    settings.Analysis = acTogether;
+    settings.Threshold = m.Threshold;
+    settings.GrayLevel = m.GrayLevel;
+    TReferenceInput input;
+    input.Image = &image;
+    input.Regions = m.Regions;
+    TCorrectionParams params;
+    params.AutoPermitted = m.AutoPermitted && !image.Corrected;
+    std::string contradiction;
+    if (!AnalyseReferencesTogether(input, config, settings, params, &contradiction)) {
+        reason = "Out of memory.";
+        return false;
+    }
+    const TReferenceReport report =
+        ReportReferences(input, config, settings, params, acTogether, contradiction);
+    ApplyCorrection(image, image, params, ProgressCallback);
+    const TTableSet& t = params.LevelTables;
+    image.WhitePoint = {t.Blue[image.WhitePoint.Blue], t.Green[image.WhitePoint.Green],
+                        t.Red[image.WhitePoint.Red]};
+    image.BlackPoint = {t.Blue[image.BlackPoint.Blue], t.Green[image.BlackPoint.Green],
+                        t.Red[image.BlackPoint.Red]};
+    image.Corrected = true;
+    result.Measured = true;
+    result.Regions = report.Rows;
+    result.WorstDeltaE = report.WorstDeltaE;
+    result.Flagged = report.WorstDeltaE > m.Threshold;
+    return true;
+}
+
 } // namespace
 
 TBatchFileResult CorrectBatchFile(const std::string& source, const std::string& output,
@@ -155,18 +215,24 @@ TBatchFileResult CorrectBatchFile(const std::string& source, const std::string& 
         std::vector<std::string> notes;
         if (std::string note = TakeLoadNote(); !note.empty()) notes.push_back(note);
 
-        // Correcting, exactly as Repeat does in place.
+        // Correcting, exactly as Repeat does in place, or measured anew in this file.
         sink.Step(0.4f, 0.7f);
         TProgramConfiguration config;
         config.ImageOperation = uint8_t(settings.Correction.Operation);
         config.FilterPasses = uint8_t(settings.Correction.FilterPasses);
         config.CreateNewWindow = false;
-        TWorkerHost host(*image);
-        TCorrectionOperations operations(config, host);
-        operations.Remembered = settings.Correction.Remembered;
-        operations.RepeatRequested = true;
-        if (!operations.RunOperation(settings.Correction.Operation))
-            return fail("The correction could not be applied to " + FileNameOnly(source) + ".");
+        if (settings.Correction.Measure && settings.Correction.Operation == ioCorrectImage) {
+            std::string reason;
+            if (!MeasureAndCorrect(*image, *settings.Correction.Measure, source, result, reason))
+                return fail(reason);
+        } else {
+            TWorkerHost host(*image);
+            TCorrectionOperations operations(config, host);
+            operations.Remembered = settings.Correction.Remembered;
+            operations.RepeatRequested = true;
+            if (!operations.RunOperation(settings.Correction.Operation))
+                return fail("The correction could not be applied to " + FileNameOnly(source) + ".");
+        }
 
         // Writing; JPEG to JPEG keeps the metadata segments of the source.
         sink.Step(0.7f, 1.0f);

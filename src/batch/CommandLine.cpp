@@ -117,7 +117,8 @@ std::string CommandLineHelp() {
            "  tintwise [IMAGE...]\n"
            "      Starts the program and opens the images.\n"
            "  tintwise --apply CORRECTION.twcorr [--output DIR] [--format jpeg|tiff|png|bmp]\n"
-           "           [--quality N] [--suffix TEXT] [--jobs N] [--overwrite] FILE...\n"
+           "           [--quality N] [--suffix TEXT] [--jobs N] [--overwrite]\n"
+           "           [--report BASE] [--strict] FILE...\n"
            "      Applies a saved correction (File > Save correction...) to every FILE, as\n"
            "      Repeat would, without a window; needs no display.\n"
            "  tintwise --version\n"
@@ -133,6 +134,11 @@ std::string CommandLineHelp() {
            "  --jobs N         files corrected at the same time (default: one per core)\n"
            "  --overwrite      replace corrected files that exist (without it they are\n"
            "                   skipped); a source file is never replaced\n"
+           "  --report BASE    with a correction that measures each file: write the report\n"
+           "                   of every file and region to BASE.csv and BASE.json (default\n"
+           "                   tintwise-report in the output folder, or here)\n"
+           "  --strict         exit with 1 when a measured file is flagged: a region's\n"
+           "                   difference is over the file's threshold\n"
            "  --               every argument after it is a file\n"
            "\n"
            "One line is printed per file (done, skipped or failed, with the reason), then a\n"
@@ -147,7 +153,8 @@ std::string CommandLineHelp() {
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     TBatchSettings settings;
     std::string correctionFile;
-    bool help = false, filesOnly = false;
+    bool help = false, filesOnly = false, strict = false;
+    std::string reportBase;
     auto usage = [&](const std::string& problem) {
         err << "tintwise: " << problem << "\nTry 'tintwise --help'." << std::endl;
         return kExitUsage;
@@ -168,6 +175,10 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         }
         if (a == "--overwrite") {
             settings.Overwrite = true;
+            continue;
+        }
+        if (a == "--strict") {
+            strict = true;
             continue;
         }
         // Options with a value, as "--name value" or "--name=value".
@@ -193,6 +204,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         } else if (name == "--suffix") {
             if (value.find('/') != std::string::npos) return usage("--suffix cannot hold a '/'");
             settings.Suffix = value;
+        } else if (name == "--report") {
+            reportBase = value;
         } else if (name == "--jobs") {
             if (!ParseInt(value, 1, 1024, settings.Jobs))
                 return usage("--jobs takes a number from 1 to 1024, not '" + value + "'");
@@ -224,5 +237,20 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         summary = RunBatch(settings, &printer);
     }
     out << BatchSummaryLine(summary) << std::endl;
-    return summary.Failed > 0 ? kExitFailed : 0;
+    bool reportFailed = false;
+    if (settings.Correction.Measure) {
+        // A run that measures each file reports every region of every file.
+        if (reportBase.empty())
+            reportBase =
+                (settings.OutputFolder.empty() ? std::string(".") : settings.OutputFolder) +
+                "/tintwise-report";
+        if (!WriteMeasureReport(summary, settings.Correction.Measure->Threshold, reportBase,
+                                message)) {
+            err << "tintwise: " << message << std::endl;
+            reportFailed = true;
+        } else {
+            out << "report   " << reportBase << ".csv, " << reportBase << ".json" << std::endl;
+        }
+    }
+    return summary.Failed > 0 || reportFailed || (strict && summary.Flagged > 0) ? kExitFailed : 0;
 }

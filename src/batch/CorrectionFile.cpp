@@ -100,7 +100,52 @@ void AppendParams(std::string& out, const TCorrectionParams& p) {
     AppendFactors(out, p.BackgroundFractions);
     out += ",\n" + in + "\"colorBoxes\": ";
     AppendBoxes(out, p.ColorBoxes, in);
+    if (p.Mix) {
+        // Only a joint solve makes a mix; without one the record reads as it always did.
+        out += ",\n" + in + "\"channelMix\": [";
+        for (int r = 0; r < 3; ++r) {
+            out += r ? ", [" : "[";
+            for (int c = 0; c < 3; ++c) {
+                char text[40];
+                auto [end, ec] = std::to_chars(text, text + sizeof text, double(p.Mix->M[r][c]));
+                out += c ? "," : "";
+                out.append(text, ec == std::errc() ? end : text);
+            }
+            out += "]";
+        }
+        out += "]";
+    }
     out += "\n  }";
+}
+
+void AppendMeasure(std::string& out, const TMeasureEachFile& m) {
+    char threshold[32];
+    const auto [end, ec] = std::to_chars(threshold, threshold + sizeof threshold, m.Threshold);
+    out += ",\n  \"measureEachFile\": {\n";
+    out += std::string("    \"autoPermitted\": ") + Bool(m.AutoPermitted) +
+           ", \"whiteLevel\": " + std::to_string(m.WhiteLevel) +
+           ", \"blackLevel\": " + std::to_string(m.BlackLevel) + ",\n";
+    out += std::string("    \"whiteContrast\": ") + Bool(m.WhiteHuesContrast) +
+           ", \"blackContrast\": " + Bool(m.BlackHuesContrast) +
+           ", \"whiteSheet\": " + Bool(m.WhiteSheet) + ", \"blackPaint\": " + Bool(m.BlackPaint) +
+           ",\n";
+    out += "    \"colorMode\": " + std::to_string(m.RefColorMode) +
+           ", \"threshold\": " + std::string(threshold, ec == std::errc() ? end : threshold) +
+           ", \"grayLevel\": " +
+           (m.GrayLevel ? std::to_string(int(*m.GrayLevel)) : std::string("null")) + ",\n";
+    out += "    \"regions\": [";
+    for (size_t i = 0; i < m.Regions.size(); ++i) {
+        const TAnalysisRegion& r = m.Regions[i];
+        out += std::string(i ? "," : "") + "\n      {\"kind\": " + std::to_string(r.Kind) +
+               ", \"left\": " + std::to_string(r.Rect.Left) +
+               ", \"top\": " + std::to_string(r.Rect.Top) +
+               ", \"right\": " + std::to_string(r.Rect.Right) +
+               ", \"bottom\": " + std::to_string(r.Rect.Bottom) +
+               ", \"red\": " + std::to_string(r.Color.Red) +
+               ", \"green\": " + std::to_string(r.Color.Green) +
+               ", \"blue\": " + std::to_string(r.Color.Blue) + "}";
+    }
+    out += m.Regions.empty() ? "]\n  }" : "\n    ]\n  }";
 }
 
 // ---- Reading ---------------------------------------------------------------------------------
@@ -206,7 +251,8 @@ class TChecker {
         Object(v, path,
                {"autoPermitted", "levelTables", "tableSets", "gammaActive", "gammaFactors",
                 "layerMode", "backgroundActive", "backgroundChannel", "backgroundFractions",
-                "colorBoxes"});
+                "colorBoxes"},
+               {"channelMix"});
         p.AutoPermitted = Boolean(v["autoPermitted"], Join(path, "autoPermitted"));
         Tables(v["levelTables"], Join(path, "levelTables"), p.LevelTables);
         const std::string sets = Join(path, "tableSets");
@@ -223,6 +269,26 @@ class TChecker {
         Factors(v["backgroundFractions"], Join(path, "backgroundFractions"), p.BackgroundFractions,
                 1);
         Boxes(v["colorBoxes"], Join(path, "colorBoxes"), p.ColorBoxes);
+        p.Mix.reset();
+        if (v.contains("channelMix")) {
+            const std::string at = Join(path, "channelMix");
+            Exactly(v["channelMix"], at, 3);
+            TChannelMix mix;
+            for (size_t r = 0; r < 3; ++r) {
+                const json& row = v["channelMix"][r];
+                Exactly(row, At(at, r), 3);
+                for (size_t c = 0; c < 3; ++c) {
+                    const json& e = row[c];
+                    const std::string where = At(At(at, r), c);
+                    const char* range = "must be a number from -16 to 16";
+                    if (!e.is_number()) Fail(where, range);
+                    const double d = e.get<double>();
+                    if (!std::isfinite(d) || d < -16 || d > 16) Fail(where, range);
+                    mix.M[r][c] = float(d);
+                }
+            }
+            p.Mix = mix;
+        }
     }
     void Paint(const json& v, const std::string& path, TPaintRecord& record) const {
         Object(v, path, {"colorBoxes", "color"});
@@ -232,6 +298,49 @@ class TChecker {
         record.Color.Red = uint8_t(Integer(c["red"], Join(at, "red"), 0, 255));
         record.Color.Green = uint8_t(Integer(c["green"], Join(at, "green"), 0, 255));
         record.Color.Blue = uint8_t(Integer(c["blue"], Join(at, "blue"), 0, 255));
+    }
+
+    void Measure(const json& v, const std::string& path, TMeasureEachFile& m) const {
+        Object(v, path,
+               {"autoPermitted", "whiteLevel", "blackLevel", "whiteContrast", "blackContrast",
+                "whiteSheet", "blackPaint", "colorMode", "threshold", "grayLevel", "regions"});
+        m.AutoPermitted = Boolean(v["autoPermitted"], Join(path, "autoPermitted"));
+        m.WhiteLevel = uint8_t(Integer(v["whiteLevel"], Join(path, "whiteLevel"), 0, 4));
+        m.BlackLevel = uint8_t(Integer(v["blackLevel"], Join(path, "blackLevel"), 0, 4));
+        m.WhiteHuesContrast = Boolean(v["whiteContrast"], Join(path, "whiteContrast"));
+        m.BlackHuesContrast = Boolean(v["blackContrast"], Join(path, "blackContrast"));
+        m.WhiteSheet = Boolean(v["whiteSheet"], Join(path, "whiteSheet"));
+        m.BlackPaint = Boolean(v["blackPaint"], Join(path, "blackPaint"));
+        m.RefColorMode = uint8_t(Integer(v["colorMode"], Join(path, "colorMode"), 0, 1));
+        const json& t = v["threshold"];
+        if (!t.is_number() || !std::isfinite(t.get<double>()) || t.get<double>() < 0.1 ||
+            t.get<double>() > 100)
+            Fail(Join(path, "threshold"), "must be a number from 0.1 to 100");
+        m.Threshold = t.get<double>();
+        m.GrayLevel.reset();
+        if (!v["grayLevel"].is_null())
+            m.GrayLevel = double(Integer(v["grayLevel"], Join(path, "grayLevel"), 1, 255));
+        const std::string regions = Join(path, "regions");
+        const json& list = Array(v["regions"], regions, kMaxBoxes);
+        m.Regions.clear();
+        for (size_t i = 0; i < list.size(); ++i) {
+            const std::string at = At(regions, i);
+            const json& r = Object(
+                list[i], at, {"kind", "left", "top", "right", "bottom", "red", "green", "blue"});
+            TAnalysisRegion region;
+            region.Kind = uint8_t(Integer(r["kind"], Join(at, "kind"), 0, 3));
+            constexpr int64_t kMax = 1 << 30;
+            region.Rect = {int32_t(Integer(r["left"], Join(at, "left"), 0, kMax)),
+                           int32_t(Integer(r["top"], Join(at, "top"), 0, kMax)),
+                           int32_t(Integer(r["right"], Join(at, "right"), 0, kMax)),
+                           int32_t(Integer(r["bottom"], Join(at, "bottom"), 0, kMax))};
+            if (IsEmptyRect(region.Rect)) Fail(at, "is an empty rectangle");
+            region.Color = MakeColor(uint8_t(Integer(r["red"], Join(at, "red"), 0, 255)),
+                                     uint8_t(Integer(r["green"], Join(at, "green"), 0, 255)),
+                                     uint8_t(Integer(r["blue"], Join(at, "blue"), 0, 255)));
+            region.Group = int32_t(i);
+            m.Regions.push_back(region);
+        }
     }
 
     void Document(const json& doc, TCorrectionFile& out) const {
@@ -251,7 +360,7 @@ class TChecker {
         }
         Object(doc, "", {"format", "version", "operation", "filterPasses"},
                {"imageCorrection", "layerCorrection", "replaceColor", "fillLayer", "transferLayer",
-                "filterBoxes"});
+                "filterBoxes", "measureEachFile"});
         out.Operation = int(Integer(doc["operation"], "operation", 0, ioFilter));
         out.FilterPasses = int(Integer(doc["filterPasses"], "filterPasses", 1, 10));
         auto present = [&](const char* key) { return doc.contains(key) && !doc[key].is_null(); };
@@ -275,6 +384,11 @@ class TChecker {
             std::vector<TColorBox> boxes;
             Boxes(doc["filterBoxes"], "filterBoxes", boxes);
             out.Remembered.FilterBoxes = std::move(boxes);
+        }
+        if (present("measureEachFile")) {
+            TMeasureEachFile m;
+            Measure(doc["measureEachFile"], "measureEachFile", m);
+            out.Measure = std::move(m);
         }
     }
 };
@@ -320,6 +434,7 @@ std::string CorrectionFileText(const TCorrectionFile& c) {
         AppendBoxes(out, *r.FilterBoxes, "  ");
     else
         out += "null";
+    if (c.Measure) AppendMeasure(out, *c.Measure);
     out += "\n}\n";
     return out;
 }
@@ -402,7 +517,8 @@ bool CorrectionIsComplete(const TCorrectionFile& c, std::string& message) {
     const char* field = "";
     switch (c.Operation) {
     case ioCorrectImage:
-        complete = r.ImageCorrection.has_value(), field = "imageCorrection";
+        complete = r.ImageCorrection.has_value() || c.Measure.has_value(),
+        field = "imageCorrection";
         break;
     case ioCorrectLayer:
         complete = r.LayerCorrection.has_value(), field = "layerCorrection";

@@ -16,7 +16,8 @@
 //     "imageCorrection": PARAMS,   // each record may be null (nothing remembered)
 //     "layerCorrection": PARAMS,
 //     "replaceColor": PAINT, "fillLayer": PAINT, "transferLayer": PAINT,
-//     "filterBoxes": [BOX, ...]
+//     "filterBoxes": [BOX, ...],
+//     "measureEachFile": MEASURE   // optional: regions to measure in every file (see below)
 //   }
 //   PARAMS = { "autoPermitted": bool, "levelTables": TABLES, "tableSets": [TABLES, ...],
 //              "gammaActive": bool, "gammaFactors": [256 numbers 0..65536],
@@ -25,6 +26,12 @@
 //   TABLES = { "blue": [256 levels], "green": [256 levels], "red": [256 levels] }
 //   PAINT  = { "colorBoxes": [BOX, ...], "color": { "red": 0..255, "green": .., "blue": .. } }
 //   BOX    = { "minRG", "maxRG", "minBG", "maxBG", "minM", "maxM": 0..65535 }
+//   MEASURE = { "autoPermitted": bool, "whiteLevel", "blackLevel": 0..4,
+//               "whiteContrast", "blackContrast", "whiteSheet", "blackPaint": bool,
+//               "colorMode": 0..1, "threshold": 0.1..100, "grayLevel": null or 1..255,
+//               "regions": [REGION, ...] }
+//   REGION = { "kind": 0 black, 1 white, 2 gray, 3 colour, "left", "top", "right", "bottom":
+//              pixels, "red", "green", "blue": the colour region's target 0..255 }
 //
 // Numbers with decimals are written so that reading them gives back the very same single.
 // Reading checks every field; a file with a field missing, of the wrong kind, out of range or
@@ -35,10 +42,24 @@ inline constexpr const char* kCorrectionFileExtension = ".twcorr";
 // Files larger than this are refused before they are parsed.
 inline constexpr size_t kMaxCorrectionFileBytes = size_t(64) << 20;
 
+// "Measure each file": reference regions and the settings of their targets instead of finished
+// tables. Each file of a batch is analysed with these regions (every reference solved together)
+// and reported against the threshold.
+struct TMeasureEachFile {
+    std::vector<TAnalysisRegion> Regions; // kinds 0..3, in the order of the region list
+    bool AutoPermitted = true;
+    uint8_t WhiteLevel = 2, BlackLevel = 2;
+    bool WhiteHuesContrast = true, BlackHuesContrast = true, WhiteSheet = true, BlackPaint = true;
+    uint8_t RefColorMode = 0;
+    double Threshold = 3.0;
+    std::optional<double> GrayLevel;
+};
+
 struct TCorrectionFile {
-    int Operation = ioCorrectImage; // 0..5
-    int FilterPasses = 1;           // 1..10
-    TRememberedResults Remembered;  // masks are never part of it
+    int Operation = ioCorrectImage;          // 0..5
+    int FilterPasses = 1;                    // 1..10
+    TRememberedResults Remembered;           // masks are never part of it
+    std::optional<TMeasureEachFile> Measure; // with it, Correct image measures every file
 };
 
 // The text of the file.

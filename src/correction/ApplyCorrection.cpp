@@ -1,5 +1,6 @@
 #include "base/ParallelRows.h"
 #include "base/VectorLevel.h"
+#include "correction/ChannelMix.h"
 #include "correction/PixelLoops.h"
 #include "correction/PixelRoutines.h"
 
@@ -167,6 +168,7 @@ using RowKernel = void (*)(const uint8_t*, uint8_t*, int32_t, const uint8_t*,
 bool ApplyCorrection(const TDIBImage& source, TDIBImage& target, const TCorrectionParams& params,
                      TProgressRef progress) {
     if (!SameShape(source, target)) return false;
+    if (params.Mix) return ApplyCorrectionWithMix(source, target, params, progress);
     const int32_t width = source.Width(), height = source.Height();
     const bool useMask = params.LayerMode && params.Mask.Allocated();
     if (useMask && !MaskCovers(params.Mask, source)) return false;

@@ -3,6 +3,7 @@
 #include "base/Progress.h"
 #include "base/ToolKind.h"
 #include "base/UserDialogs.h"
+#include "correction/JointAnalysis.h"
 #include "image/DIBImage.h"
 
 #include <algorithm>
@@ -144,19 +145,29 @@ bool TCorrectionOperations::CorrectImage(TDIBImage& image, const TReferenceInput
                                          TTarget& target, TPixelColor& whitePoint,
                                          TPixelColor& blackPoint) {
     TCorrectionParams params;
+    std::string contradiction;
     if (RepeatRequested && Remembered.ImageCorrection) {
         params = *Remembered.ImageCorrection;
     } else {
         params.LayerMode = false;
         params.AutoPermitted = !image.Corrected && config_.AutoCorrection;
-        if (!AnalyseReferences(refs, config_, host_, params)) return false;
+        const bool together = ReferenceSettings.Analysis == acTogether;
+        if (together ? !AnalyseReferencesTogether(refs, config_, ReferenceSettings, params,
+                                                  &contradiction)
+                     : !AnalyseReferences(refs, config_, host_, params))
+            return false;
         // A copy identical to the original would only puzzle: say what Start needs instead.
         if (const std::string nothing = NothingToCorrect(refs, config_, params); !nothing.empty()) {
             ShowInformation(nothing);
             return false;
         }
         Remembered.ImageCorrection = params;
+        rememberedAnalysis_ = ReferenceSettings.Analysis;
     }
+    // The regions' results are measured on the image before the pixels change (an image
+    // corrected in place is the source).
+    const TReferenceReport report = ReportReferences(refs, config_, ReferenceSettings, params,
+                                                     rememberedAnalysis_, contradiction);
     if (!PrepareTarget(image, config_.CreateNewWindow, target)) return false;
     const bool cancellable = config_.CreateNewWindow;
     BeginProgress("Correcting image", cancellable);
@@ -165,6 +176,7 @@ bool TCorrectionOperations::CorrectImage(TDIBImage& image, const TReferenceInput
     whitePoint = MapThrough(params.LevelTables, whitePoint);
     blackPoint = MapThrough(params.LevelTables, blackPoint);
     if (!done) DiscardTarget(target);
+    if (done) host_.ShowReferenceReport(report);
     return done;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "base/Configuration.h"
 #include "correction/ReferenceAnalysis.h"
+#include "correction/ReferenceReport.h"
 
 #include <functional>
 #include <memory>
@@ -50,6 +51,8 @@ class TOperationHost : public TAnalysisHost {
     virtual int CurrentTool() = 0;
     // "Cut fragment" of the active window's cut rectangle (Start with the cut tool current).
     virtual void CutFragment() {}
+    // The result of every reference region after an image correction finished.
+    virtual void ShowReferenceReport(const TReferenceReport&) {}
 };
 
 // The results remembered per operation for Repeat.
@@ -89,6 +92,8 @@ class TCorrectionOperations {
 
     bool RepeatRequested = false;
     TRememberedResults Remembered;
+    // The analysis choice, the report's threshold and the gray level.
+    TReferenceSettings ReferenceSettings;
     // Operation 6; without it the operation fails.
     TGrayConversion GrayConversion;
 
@@ -114,4 +119,5 @@ class TCorrectionOperations {
 
     TProgramConfiguration& config_;
     TOperationHost& host_;
+    int rememberedAnalysis_ = acDefined; // the analysis that made Remembered.ImageCorrection
 };

@@ -27,6 +27,12 @@ struct TColorBox {
     friend bool operator==(const TColorBox&, const TColorBox&) = default;
 };
 
+// A 3 x 3 channel mix in linear light, rows and columns red, green, blue (see ChannelMix.h).
+struct TChannelMix {
+    float M[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    friend bool operator==(const TChannelMix&, const TChannelMix&) = default;
+};
+
 // Everything ApplyCorrection needs. A plain value: copies are independent.
 struct TCorrectionParams {
     bool AutoPermitted = false; // the analysis may search the image for white and black points
@@ -41,6 +47,9 @@ struct TCorrectionParams {
     TFactorTable BackgroundFractions{}; // from BuildGammaFractionTable
     std::vector<TColorBox> ColorBoxes;  // the boxes that identified the layer
     TBitMask Mask;                      // the layer's pixels
+    // A channel mix after the table sets (before gamma); only the joint solve of the references
+    // makes one.
+    std::optional<TChannelMix> Mix;
 };
 
 // The colour range of a region: plain ratios (not percent) and brightness levels.

@@ -24,11 +24,13 @@ enum TAnalysisRegionKind : uint8_t {
 };
 
 // One region or area as the analysis reads it: kind, rectangle in image pixels (right and bottom
-// exclusive) and, for colour regions, the group of its target colour (0, 1, ...).
+// exclusive) and, for colour regions, the group of its target colour (0, 1, ...) and that colour
+// (the collection colour selected when it was drawn, red, green, blue).
 struct TAnalysisRegion {
     uint8_t Kind = akRefBlack;
     TRect Rect;
     int32_t Group = 0;
+    TPixelColor Color{};
 };
 
 // What the analysis reads of an image window: its image, its regions and its areas, each in list

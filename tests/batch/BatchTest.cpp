@@ -519,3 +519,33 @@ TEST(BatchNames, OutputNamesFollowFolderSuffixAndFormat) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Batch, MeasuringEachFileReportsBesideTheOutputs) {
+    MakeSources();
+    TBatchSettings s = Settings({"c.bmp", "d.tif"});
+    TMeasureEachFile m;
+    m.Regions = {{akRefWhite, {2, 2, 8, 8}, 0, {}}, {akRefBlack, {10, 2, 16, 8}, 0, {}}};
+    s.Correction = TCorrectionFile{};
+    s.Correction.Measure = m;
+    const TBatchSummary summary = RunBatch(s);
+    EXPECT_EQ(summary.Done, 2) << BatchResultLine(summary.Files[0]);
+    for (const TBatchFileResult& r : summary.Files) {
+        EXPECT_TRUE(r.Measured);
+        EXPECT_EQ(r.Regions.size(), 2u);
+        EXPECT_NE(BatchResultLine(r).find("worst \xce\x94"
+                                          "E"),
+                  std::string::npos);
+    }
+    const std::string base = out.File("tintwise-report");
+    EXPECT_EQ(WriteBatchMeasureReport(s, summary), "Report: " + base + ".csv, " + base + ".json");
+    const std::vector<uint8_t> csv = ReadWholeFile(base + ".csv");
+    const std::string text(csv.begin(), csv.end());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5) << text; // a header and 2 x 2 rows
+    EXPECT_FALSE(ReadWholeFile(base + ".json").empty());
+    // A batch of finished tables writes no report.
+    EXPECT_EQ(WriteBatchMeasureReport(Settings({"c.bmp"}), summary), "");
+}
+
+} // namespace

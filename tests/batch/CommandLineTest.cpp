@@ -1,12 +1,15 @@
 // The program's --apply and --help, run as a user runs them: the real program, with no display.
 #include "batch/CorrectionFile.h"
 #include "correction/TestImages.h"
+#include "image/BmpFile.h"
 #include "image/JpegFile.h"
 #include "support/TempFolder.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -168,6 +171,83 @@ TEST_F(CommandLine, CtrlCAndKillLeaveNoTemporaryFiles) {
         EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
         EXPECT_EQ(temporaries(), 0u);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A copy stand's frame: a scene of noise with, unless `card` is false, a card of white, gray and
+// black patches at the same place; every level scaled by the frame's cast (red, green, blue).
+void Frame(const std::string& name, int w, int h, bool card, std::array<double, 3> cast) {
+    TDIBImage image;
+    testimg::Noise(image, w, h, 9);
+    auto fill = [&](int l, int t, int r, int b, int red, int green, int blue) {
+        for (int y = t; y < b; ++y)
+            for (int x = l; x < r; ++x)
+                testimg::Set(image, x, y, red, green, blue);
+    };
+    if (card) {
+        fill(10, 10, 40, 40, 235, 235, 235);
+        fill(50, 10, 80, 40, 120, 120, 120);
+        fill(90, 10, 110, 40, 25, 25, 25);
+    } else {
+        fill(10, 10, 110, 40, 90, 140, 200); // the sky where the card would be
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = testimg::At(image, x, y);
+            for (int c = 0; c < 3; ++c) // p is blue, green, red
+                p[c] = uint8_t(std::min(255.0, p[c] * cast[size_t(2 - c)]));
+        }
+    ASSERT_EQ(WriteBitmapFile(name, image.Header, image.Bits), 0);
+}
+
+TEST_F(CommandLine, MeasureEachFileReportsEveryRegionAndFlagsAFileWithoutTheCard) {
+    TCorrectionFile c;
+    TMeasureEachFile m;
+    m.Regions = {{akRefWhite, {14, 14, 36, 36}, 0, {}},
+                 {akRefGray, {54, 14, 76, 36}, 0, {}},
+                 {akRefBlack, {93, 14, 107, 36}, 0, {}}};
+    c.Measure = m;
+    std::string message;
+    ASSERT_TRUE(SaveCorrectionFile(dir.File("card.twcorr"), c, message)) << message;
+    Frame(dir.File("warm.bmp"), 120, 90, true, {1.0, 0.9, 0.75});
+    Frame(dir.File("cool.bmp"), 120, 90, true, {0.8, 0.9, 1.0});
+    Frame(dir.File("nocard.bmp"), 120, 90, false, {1.0, 1.0, 1.0});
+    Frame(dir.File("small.bmp"), 60, 40, true, {1.0, 1.0, 1.0});
+
+    const std::string files = Q("warm.bmp") + " " + Q("cool.bmp") + " " + Q("nocard.bmp");
+    TRun run = Tintwise("--apply " + Q("card.twcorr") + " --output " + Q("out") + " " + files);
+    EXPECT_EQ(run.Exit, 0) << run.Out;
+    EXPECT_EQ(Lines(run.Out, "done"), 3u) << run.Out;
+    EXPECT_EQ(Lines(run.Out, "done     " + dir.File("nocard.bmp")), 1u) << run.Out;
+    EXPECT_NE(run.Out.find("flagged"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("3 done, 0 skipped, 0 failed, 1 flagged"), std::string::npos) << run.Out;
+    const std::vector<uint8_t> bytes = ReadWholeFile(dir.File("out/tintwise-report.json"));
+    const nlohmann::json report = nlohmann::json::parse(std::string(bytes.begin(), bytes.end()));
+    ASSERT_EQ(report["files"].size(), 3u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(report["files"][i]["flagged"].get<bool>()) << report.dump();
+        EXPECT_LT(report["files"][i]["worstDeltaE"].get<double>(), 3.0);
+        EXPECT_EQ(report["files"][i]["regions"].size(), 3u);
+    }
+    EXPECT_TRUE(report["files"][2]["flagged"].get<bool>());
+    const std::vector<uint8_t> csv = ReadWholeFile(dir.File("out/tintwise-report.csv"));
+    EXPECT_NE(std::string(csv.begin(), csv.end()).find(",Gray,"), std::string::npos);
+
+    // --strict turns a flagged file into a failed run; a smaller file fails by name.
+    run = Tintwise("--apply " + Q("card.twcorr") + " --output " + Q("out2") + " --strict " + files +
+                   " " + Q("small.bmp"));
+    EXPECT_EQ(run.Exit, 1) << run.Out;
+    EXPECT_NE(run.Out.find("failed   " + dir.File("small.bmp") +
+                           ": The region Gray (54, 14)-(76, 36) lies outside small.bmp (60 x "
+                           "40 pixels)."),
+              std::string::npos)
+        << run.Out;
+    run = Tintwise("--apply " + Q("card.twcorr") + " --output " + Q("out3") + " --strict " +
+                   Q("warm.bmp") + " " + Q("cool.bmp"));
+    EXPECT_EQ(run.Exit, 0) << run.Out;
 }
 
 } // namespace

@@ -39,6 +39,10 @@ TCorrectionFile FullCorrection() {
     c.Remembered.ImageCorrection = p;
     p.LayerMode = true;
     p.ColorBoxes = {{1, 2, 3, 4, 5, 6}, {65535, 0, 100, 200, 0, 255}};
+    TChannelMix mix;
+    const float m[3][3] = {{1.2f, -0.15f, -0.05f}, {-0.1f, 1.3f, -0.2f}, {0.0f, -0.3f, 1.3f}};
+    std::copy(&m[0][0], &m[0][0] + 9, &mix.M[0][0]);
+    p.Mix = mix; // the layer's record carries a mix, the image's not
     c.Remembered.LayerCorrection = p;
     c.Remembered.Paint[1] = TPaintRecord{{{10, 20, 30, 40, 50, 60}}, TPixelColor{1, 2, 3}};
     c.Remembered.FilterBoxes = std::vector<TColorBox>{{7, 8, 9, 10, 11, 12}};
@@ -54,6 +58,7 @@ void ExpectSameParams(const TCorrectionParams& a, const TCorrectionParams& b) {
     EXPECT_EQ(a.BackgroundActive, b.BackgroundActive);
     EXPECT_EQ(a.BackgroundChannel, b.BackgroundChannel);
     EXPECT_EQ(a.ColorBoxes, b.ColorBoxes);
+    EXPECT_EQ(a.Mix, b.Mix);
     for (int i = 0; i < 256; ++i) {
         EXPECT_EQ(std::bit_cast<uint32_t>(a.GammaFactors[i]),
                   std::bit_cast<uint32_t>(b.GammaFactors[i]));
@@ -84,6 +89,9 @@ TEST(CorrectionFile, WrittenAndReadBackIsTheSameCorrectionBitForBit) {
     const nlohmann::json doc = nlohmann::json::parse(CorrectionFileText(c));
     EXPECT_EQ(doc["format"], "tintwise-correction");
     EXPECT_EQ(doc["version"], 1);
+    // A record without a mix has no such field: such files read as before.
+    EXPECT_FALSE(doc["imageCorrection"].contains("channelMix"));
+    EXPECT_TRUE(doc["layerCorrection"].contains("channelMix"));
 }
 
 // A valid file changed in one place, and what the refusal must name.
@@ -125,6 +133,10 @@ TEST(CorrectionFile, DamagedOrForeignFilesAreRefusedNamingTheField) {
          "imageCorrection.gammaActive", "true or false"},
         {"list as object", [](auto& j) { j["filterBoxes"] = nlohmann::json::object(); },
          "filterBoxes", "list"},
+        {"mix beyond 16", [](auto& j) { j["layerCorrection"]["channelMix"][1][2] = 40; },
+         "layerCorrection.channelMix[1][2]", "from -16 to 16"},
+        {"mix row short", [](auto& j) { j["layerCorrection"]["channelMix"][0].erase(2); },
+         "layerCorrection.channelMix[0]", "3"},
     };
     const nlohmann::json valid = nlohmann::json::parse(CorrectionFileText(FullCorrection()));
     for (const TDamage& d : cases) {
@@ -203,6 +215,49 @@ TEST(CorrectionFile, CrashersAreRefusedCleanly) {
         ++seen;
     }
     EXPECT_GT(seen, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CorrectionFile, MeasureEachFileKeepsRegionsAndSettings) {
+    TCorrectionFile c;
+    TMeasureEachFile m;
+    m.Regions = {{akRefWhite, {1, 2, 30, 40}, 0, {}},
+                 {akColorRegion, {5, 6, 7, 8}, 1, MakeColor(200, 100, 50)}};
+    m.AutoPermitted = false;
+    m.WhiteLevel = 3;
+    m.BlackPaint = false;
+    m.RefColorMode = 1;
+    m.Threshold = 2.5;
+    m.GrayLevel = 128;
+    c.Measure = m;
+    std::string field, reason;
+    TCorrectionFile back;
+    ASSERT_TRUE(ParseCorrectionFile(CorrectionFileText(c), back, field, reason))
+        << field << " " << reason;
+    ASSERT_TRUE(back.Measure);
+    ASSERT_EQ(back.Measure->Regions.size(), 2u);
+    EXPECT_EQ(back.Measure->Regions[1].Rect, (TRect{5, 6, 7, 8}));
+    EXPECT_EQ(back.Measure->Regions[1].Color.Red, 200);
+    EXPECT_EQ(back.Measure->Regions[1].Color.Blue, 50);
+    EXPECT_FALSE(back.Measure->AutoPermitted);
+    EXPECT_EQ(back.Measure->WhiteLevel, 3);
+    EXPECT_FALSE(back.Measure->BlackPaint);
+    EXPECT_EQ(back.Measure->RefColorMode, 1);
+    EXPECT_DOUBLE_EQ(back.Measure->Threshold, 2.5);
+    EXPECT_EQ(back.Measure->GrayLevel, 128.0);
+    // Such a file is complete for Correct image without tables; a file without it reads as before.
+    std::string message;
+    EXPECT_TRUE(CorrectionIsComplete(back, message));
+    EXPECT_FALSE(
+        nlohmann::json::parse(CorrectionFileText(TCorrectionFile{})).contains("measureEachFile"));
+    // A region of another kind is refused by its place.
+    nlohmann::json j = nlohmann::json::parse(CorrectionFileText(c));
+    j["measureEachFile"]["regions"][1]["kind"] = 4;
+    EXPECT_FALSE(ParseCorrectionFile(j.dump(), back, field, reason));
+    EXPECT_EQ(field, "measureEachFile.regions[1].kind");
 }
 
 } // namespace

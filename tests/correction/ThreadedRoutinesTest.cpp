@@ -117,6 +117,11 @@ TEST(ThreadedRoutines, CorrectionLayersAndMarksAreTheSameOnAnyThreadCount) {
     ExpectSameOnEveryThreadCount(
         "layer with background and gamma",
         [&](TDIBImage& s, TDIBImage& d) { return ApplyCorrection(s, d, all, nullptr); });
+    TCorrectionParams mixed = all;
+    mixed.Mix = TChannelMix{{{0.9f, 0.2f, -0.1f}, {0.05f, 0.9f, 0.05f}, {-0.2f, 0.1f, 1.1f}}};
+    ExpectSameOnEveryThreadCount(
+        "layer with background, channel mix and gamma",
+        [&](TDIBImage& s, TDIBImage& d) { return ApplyCorrection(s, d, mixed, nullptr); });
     for (int mode : {2, 3, 4})
         ExpectSameOnEveryThreadCount(
             "paint mode " + std::to_string(mode), [&](TDIBImage& s, TDIBImage& d) {

@@ -162,6 +162,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     void WireCorrectionFiles();
     // The histogram dock, before and after, Open Recent (MainWindowViews.cpp).
     void WireViews();
+    // The References dock and the report's settings (MainWindowReferences.cpp).
+    void WireReferences();
     // The examples and the auxiliary dialogs (MainWindowExamples.cpp).
     void WireExamples();
     void ReleaseGroup(QButtonGroup* group);

@@ -53,6 +53,7 @@ void TfrmMDIParent::WireViews() {
     QMenu* windows = commands_->Menu("mmnWindows");
     windows->addSeparator();
     windows->addAction(histogram->toggleViewAction());
+    WireReferences();
 
     // Before and after: held on the tool-bar button or the backslash key, or split.
     auto* compare = new TCompareCommands(

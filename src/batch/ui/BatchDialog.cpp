@@ -289,9 +289,12 @@ bool TBatchDialog::StartBatch() {
     SetRunning(true);
     worker_ = std::thread([this, settings = std::move(settings)] {
         TBatchSummary summary = RunBatch(settings, observer_.get(), &cancel_);
-        QMetaObject::invokeMethod(this, [this, summary = std::move(summary)] {
+        // A correction that measures each file reports every file and region beside the outputs.
+        const std::string report = WriteBatchMeasureReport(settings, summary);
+        QMetaObject::invokeMethod(this, [this, summary = std::move(summary), report] {
             summary_ = summary;
             BatchFinished();
+            if (!report.empty()) txtSummary_->appendPlainText(QString::fromStdString(report));
         });
     });
     return true;
@@ -310,8 +313,10 @@ void TBatchDialog::FileFinished(size_t index, const TBatchFileResult& result) {
                            : result.Outcome == TBatchOutcome::Skipped ? "skipped"
                            : notStarted                               ? "not started"
                                                                       : "failed";
-        const std::string detail =
-            result.Outcome == TBatchOutcome::Done ? result.Notes : result.Reason;
+        std::string detail = result.Outcome == TBatchOutcome::Done ? result.Notes : result.Reason;
+        if (result.Outcome == TBatchOutcome::Done && result.Measured)
+            detail += (detail.empty() ? "worst " : "; worst ") + DeltaEText(result.WorstDeltaE) +
+                      (result.Flagged ? ", flagged" : "");
         item->setText(2, QString(word) + (detail.empty() ? "" : ": ") +
                              QString::fromStdString(detail));
         item->setToolTip(2, item->text(2));

@@ -4,7 +4,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFontMetrics>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -12,10 +14,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -80,6 +84,49 @@ TColCorParam::TColCorParam(TConfigFields& config, QWidget* parent)
     getRow->addWidget(cbBlackPaint_);
     layout->addWidget(get);
 
+    // The analysis Start uses and what the References dock counts as a miss; shown once the
+    // frame attaches the settings.
+    grboxAnalysis_ = new QGroupBox("Analysis");
+    grboxAnalysis_->setObjectName("grboxAnalysis");
+    auto* form = new QFormLayout(grboxAnalysis_);
+    cmbAnalysis_ = new QComboBox;
+    cmbAnalysis_->setObjectName("cmbAnalysis");
+    cmbAnalysis_->addItem("White and black ends (standard)");
+    cmbAnalysis_->addItem("Solve all references together");
+    form->addRow(cmbAnalysis_);
+    udDeltaE_ = new QDoubleSpinBox;
+    udDeltaE_->setObjectName("udDeltaE");
+    udDeltaE_->setRange(0.1, 100.0);
+    udDeltaE_->setDecimals(1);
+    udDeltaE_->setSingleStep(0.5);
+    udDeltaE_->setLocale(QLocale::c());
+    form->addRow(QString::fromUtf8("Miss from \xce\x94"
+                                   "E"),
+                 udDeltaE_);
+    udGrayLevel_ = new QSpinBox;
+    udGrayLevel_->setObjectName("udGrayLevel");
+    udGrayLevel_->setRange(0, 255);
+    udGrayLevel_->setSpecialValueText("own lightness");
+    form->addRow("Gray target", udGrayLevel_);
+    grboxAnalysis_->hide();
+    layout->addWidget(grboxAnalysis_);
+    connect(cmbAnalysis_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (!referenceSettings_ || i < 0) return;
+        referenceSettings_->Analysis = i == acTogether ? acTogether : acDefined;
+        if (referenceChanged_) referenceChanged_();
+    });
+    connect(udDeltaE_, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        if (!referenceSettings_) return;
+        referenceSettings_->Threshold = v;
+        if (referenceChanged_) referenceChanged_();
+    });
+    connect(udGrayLevel_, &QSpinBox::valueChanged, this, [this](int v) {
+        if (!referenceSettings_) return;
+        referenceSettings_->GrayLevel.reset();
+        if (v > 0) referenceSettings_->GrayLevel = double(v);
+        if (referenceChanged_) referenceChanged_();
+    });
+
     auto* buttons = new QHBoxLayout;
     auto* btPhoto = new QPushButton("Photo");
     btPhoto->setObjectName("btPhoto");
@@ -119,6 +166,23 @@ void TColCorParam::LoadFromConfiguration() {
     }
     cmbWhiteLevelChange(white);
     cmbBlackLevelChange(black);
+}
+
+void TColCorParam::AttachReferenceSettings(TReferenceSettings& settings,
+                                           std::function<void()> changed) {
+    referenceSettings_ = &settings;
+    referenceChanged_ = std::move(changed);
+    ShowReferenceSettings();
+    grboxAnalysis_->show();
+}
+
+void TColCorParam::ShowReferenceSettings() {
+    if (!referenceSettings_) return;
+    const QSignalBlocker a(cmbAnalysis_), b(udDeltaE_), c(udGrayLevel_);
+    cmbAnalysis_->setCurrentIndex(referenceSettings_->Analysis == acTogether ? 1 : 0);
+    udDeltaE_->setValue(referenceSettings_->Threshold);
+    udGrayLevel_->setValue(
+        referenceSettings_->GrayLevel ? int(std::lround(*referenceSettings_->GrayLevel)) : 0);
 }
 
 void TColCorParam::cmbWhiteLevelChange(int index) {

@@ -1,11 +1,15 @@
 #pragma once
 #include "base/Configuration.h"
+#include "correction/ReferenceTargets.h"
 
 #include <QDialog>
 #include <functional>
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QSpinBox;
 
 // The colour correction parameters: a tool window that stays on top of the main window and edits
 // WhiteLevel, BlackLevel, WhiteHuesContrast, BlackHuesContrast, WhiteSheet and BlackPaint in
@@ -30,6 +34,12 @@ class TColCorParam : public QDialog {
     // operation panel, in global coordinates); the window then moves up above it.
     std::function<QRect()> KeepClear;
 
+    // Shows the analysis choice, the report's threshold and the gray level, edited in place in
+    // settings; changed runs after every edit.
+    void AttachReferenceSettings(TReferenceSettings& settings, std::function<void()> changed);
+    // Shows the attached settings again (after they were changed elsewhere).
+    void ShowReferenceSettings();
+
     void cmbWhiteLevelChange(int index);
     void cmbBlackLevelChange(int index);
     void btPhotoClick();
@@ -46,4 +56,10 @@ class TColCorParam : public QDialog {
     QCheckBox* cbBlackContrast_;
     QCheckBox* cbWhiteSheet_;
     QCheckBox* cbBlackPaint_;
+    QGroupBox* grboxAnalysis_;
+    QComboBox* cmbAnalysis_;
+    QDoubleSpinBox* udDeltaE_;
+    QSpinBox* udGrayLevel_;
+    TReferenceSettings* referenceSettings_ = nullptr;
+    std::function<void()> referenceChanged_;
 };

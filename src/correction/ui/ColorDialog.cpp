@@ -2,6 +2,7 @@
 
 #include "correction/ColorArithmetic.h"
 #include "correction/DialogArithmetic.h"
+#include "correction/TypedColor.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -73,6 +74,13 @@ TfrmColor::TfrmColor(QWidget* owner, const std::string& comment, uint8_t blue, u
     for (int c = 0; c < 3; ++c)
         row(3 + c, kComplementNames[c], edtComplement_[c], sbComplement_[c]);
     row(6, "Brightness", edtBrightness_, sbBrightness_);
+    // The colour as L*a*b*, which a chart's or a print's reference gives.
+    edtLab_ = new QLineEdit;
+    edtLab_->setObjectName("edtLab");
+    edtLab_->setToolTip("L*, a*, b* (sRGB, D65): type three numbers and press Enter");
+    grid->addWidget(new QLabel("L*a*b*"), 7, 0);
+    grid->addWidget(edtLab_, 7, 1, 1, 2);
+    connect(edtLab_, &QLineEdit::editingFinished, this, &TfrmColor::edtLabFinished);
     auto* middle = new QVBoxLayout;
     middle->addLayout(grid);
     middle->addWidget(new QLabel("Commentary"));
@@ -150,7 +158,25 @@ void TfrmColor::edtChannelChange(int channel) {
     sbChannel_[channel]->setValue(value);
     SetText(edtComplement_[channel], 255 - value);
     UpdateBrightnessEdit();
+    UpdateLabEdit();
     preview_->update();
+}
+
+void TfrmColor::UpdateLabEdit() {
+    if (edtLab_->hasFocus()) return; // the user is typing there
+    edtLab_->setText(QString::fromStdString(LabText(Red, Green, Blue)));
+}
+
+void TfrmColor::edtLabFinished() {
+    std::array<double, 3> lab;
+    if (!ParseLabText(edtLab_->text().toStdString(), lab)) {
+        QApplication::beep();
+        edtLab_->setText(QString::fromStdString(LabText(Red, Green, Blue)));
+        return;
+    }
+    const std::array<uint8_t, 3> levels = LabToLevels(lab);
+    for (int c = 0; c < 3; ++c)
+        sbChannel_[c]->setValue(levels[size_t(c)]);
 }
 
 void TfrmColor::edtComplementChange(int channel) {

@@ -10,7 +10,8 @@ class QScrollBar;
 
 // The colour dialog of the collection ("Add color", "Edit color"): red, green and blue with their
 // complements cyan, magenta and yellow and the brightness (the largest channel), each as an edit
-// and a scroll bar 0..255, a preview and a comment. After OK the caller reads Red, Green, Blue
+// and a scroll bar 0..255, the colour as L*, a*, b* (sRGB, D65) to read or type, a preview and a
+// comment. After OK the caller reads Red, Green, Blue
 // and CommentText().
 class TfrmColor : public QDialog {
     Q_OBJECT
@@ -28,6 +29,8 @@ class TfrmColor : public QDialog {
     void edtBrightnessChange();
     void btMakeGrayClick();
     void btSystemPaletteClick();
+    // The L*a*b* edit was left or Enter pressed: a valid "L, a, b" sets red, green and blue.
+    void edtLabFinished();
 
   private:
     // Writes text into an edit unless it already shows it (an equal text raises no change).
@@ -46,4 +49,6 @@ class TfrmColor : public QDialog {
     QScrollBar* sbComplement_[3];
     QScrollBar* sbBrightness_;
     QPlainTextEdit* memComment_;
+    QLineEdit* edtLab_;
+    void UpdateLabEdit();
 };

@@ -66,6 +66,13 @@ void TCorrectionCommands::ImageChangedInPlace() {
     }
 }
 
+void TCorrectionCommands::ShowReferenceReport(const TReferenceReport& report) {
+    // Called before a new result opens: the active document is still the source.
+    const std::shared_ptr<TImageDocument> source =
+        document_ ? document_ : workspace_.ActiveDocument();
+    if (OnReferenceReport) OnReferenceReport(report, source, change_.has_value());
+}
+
 void TCorrectionCommands::SetBusy(bool busy) {
     if (busy) {
         if (!busy_) busy_ = std::make_unique<TWorkspace::TBusyScope>(workspace_);

@@ -62,6 +62,13 @@ class TCorrectionCommands : public QObject, private TOperationHost {
     void ArrangePanel(int operation);
 
     TCorrectionOperations& Operations() { return operations_; }
+    // The analysis choice and the report's settings Start uses.
+    TReferenceSettings& ReferenceSettings() { return operations_.ReferenceSettings; }
+    // The result of every reference region after an image correction: the report, the document
+    // whose regions it measured, and whether that document was changed in place.
+    std::function<void(const TReferenceReport& report,
+                       const std::shared_ptr<TImageDocument>& source, bool inPlace)>
+        OnReferenceReport;
     // "Photo" in the parameters window: the gamma becomes 1.0 and the edit shows it.
     void ResetGamma();
 
@@ -87,6 +94,7 @@ class TCorrectionCommands : public QObject, private TOperationHost {
     void CutFragment() override {
         if (OnCutFragment) OnCutFragment();
     }
+    void ShowReferenceReport(const TReferenceReport& report) override;
 
     void ShowGamma();
 

@@ -925,9 +925,10 @@ TEST_F(ExamplesUiTest, SavingAwayFromThePicturesCopiesThemBesideTheExample) {
                   std::string::npos);
         EXPECT_EQ(fs::file_size(other) == fs::file_size(imagePath), replace);
         EXPECT_EQ(dialogs->messages.size(), replace ? 1u : 2u);
-        if (!replace)
+        if (!replace) {
             EXPECT_NE(dialogs->messages.back().text.find("will not find photo.bmp"),
                       std::string::npos);
+        }
     }
 }
 

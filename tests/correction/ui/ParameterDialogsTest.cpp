@@ -1,7 +1,7 @@
+#include "base/ui/UpDown.h"
 #include "correction/ui/BackgroundForm.h"
 #include "correction/ui/ColCorParam.h"
 #include "correction/ui/ColorDialog.h"
-#include "base/ui/UpDown.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,10 +10,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTimer>
 
 namespace {
@@ -222,6 +224,63 @@ TEST(ColorDialog, CommentMemoKeepsLines) {
     EXPECT_EQ(dialog.CommentText(), "first\nsecond é");
     Child<QPlainTextEdit>(dialog, "memComment")->setPlainText("changed");
     EXPECT_EQ(dialog.CommentText(), "changed");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ColorDialog, TargetTypedAsLab) {
+    TfrmColor dialog(nullptr, "", /*blue*/ 0, /*green*/ 0, /*red*/ 255, "Add color");
+    auto* lab = Child<QLineEdit>(dialog, "edtLab");
+    // Pure red is L* 53.2, a* 80.1, b* 67.2 in sRGB.
+    EXPECT_EQ(lab->text(), "53.2, 80.1, 67.2");
+    lab->setText("50, 0, 0");
+    emit lab->editingFinished();
+    EXPECT_EQ((std::tuple(dialog.Red, dialog.Green, dialog.Blue)), std::tuple(119, 119, 119));
+    EXPECT_EQ(ColorEdits(dialog).red->text(), "119");
+    // Text that is not three numbers in range beeps and shows the colour again.
+    for (const char* typed : {"50, 0", "120, 0, 0", "a, b, c"}) {
+        lab->setText(typed);
+        emit lab->editingFinished();
+        EXPECT_EQ(lab->text(), "50.0, 0.0, 0.0") << typed;
+        EXPECT_EQ(dialog.Red, 119) << typed;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ColCorParam, AnalysisChoiceThresholdAndGrayLevelEditTheSettings) {
+    TProgramConfiguration config;
+    SetDefaultConfiguration(config);
+    TColCorParam window(config);
+    auto* group = Child<QWidget>(window, "grboxAnalysis");
+    EXPECT_TRUE(group->isHidden()); // until the settings are attached
+    TReferenceSettings settings;
+    int changes = 0;
+    window.AttachReferenceSettings(settings, [&] { ++changes; });
+    EXPECT_FALSE(group->isHidden());
+    auto* analysis = Child<QComboBox>(window, "cmbAnalysis");
+    EXPECT_EQ(analysis->currentIndex(), 0); // the standard analysis stays the default
+    EXPECT_EQ(analysis->itemText(1), "Solve all references together");
+    analysis->setCurrentIndex(1);
+    EXPECT_EQ(settings.Analysis, acTogether);
+    Child<QDoubleSpinBox>(window, "udDeltaE")->setValue(1.5);
+    EXPECT_DOUBLE_EQ(settings.Threshold, 1.5);
+    auto* gray = Child<QSpinBox>(window, "udGrayLevel");
+    EXPECT_EQ(gray->text(), "own lightness");
+    gray->setValue(140);
+    EXPECT_EQ(settings.GrayLevel, 140.0);
+    gray->setValue(0);
+    EXPECT_FALSE(settings.GrayLevel);
+    EXPECT_EQ(changes, 4);
+    // Changed elsewhere (the dock's one click), shown again without a change of its own.
+    settings.Analysis = acDefined;
+    window.ShowReferenceSettings();
+    EXPECT_EQ(analysis->currentIndex(), 0);
+    EXPECT_EQ(changes, 4);
 }
 
 } // namespace
