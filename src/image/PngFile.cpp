@@ -17,6 +17,42 @@ namespace {
 
 // Ancillary chunks (text, profiles) larger than this are dropped by libpng instead of read.
 constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
+// Deflate turns one byte into at most 1032 (a 258-byte copy in two one-bit codes); the margin
+// covers a tiny stream's own overhead.
+constexpr uint64_t kMaxInflateRatio = 1032;
+constexpr uint64_t kInflateMargin = 1 << 16;
+
+// The bytes of the file's image data chunks, as far as the file holds them: the chunks are walked
+// by their lengths without reading their contents.
+uint64_t ImageDataBytes(ByteReader& in) {
+    uint64_t total = 0, at = 8;
+    for (;;) {
+        uint8_t head[8];
+        if (!in.ReadAt(head, sizeof head, at)) break;
+        const uint64_t length =
+            uint64_t(head[0]) << 24 | uint64_t(head[1]) << 16 | uint64_t(head[2]) << 8 | head[3];
+        at += 8;
+        const uint64_t present = std::min(length, in.Size() > at ? in.Size() - at : 0);
+        if (std::memcmp(head + 4, "IDAT", 4) == 0) total += present;
+        if (std::memcmp(head + 4, "IEND", 4) == 0 || present < length) break;
+        at += length + 4;
+    }
+    return total;
+}
+
+// The bytes the inflated image data must hold: each row of each pass, with its filter byte.
+uint64_t FilteredBytes(png_uint_32 width, png_uint_32 height, int bitDepth, int channels,
+                       bool adam7) {
+    const uint64_t bitsPerPixel = uint64_t(bitDepth) * uint64_t(channels);
+    auto rows = [&](uint64_t columns, uint64_t count) {
+        return columns == 0 ? 0 : count * (1 + (columns * bitsPerPixel + 7) / 8);
+    };
+    if (!adam7) return rows(width, height);
+    uint64_t total = 0;
+    for (int pass = 0; pass < 7; ++pass)
+        total += rows(PNG_PASS_COLS(width, pass), PNG_PASS_ROWS(height, pass));
+    return total;
+}
 
 // Everything a decode touches lives here, outside the frame that calls setjmp.
 struct TPngJob {
@@ -67,6 +103,15 @@ bool RunDecode(TPngJob& job) {
         job.reason = TooLargeReason(width, height);
         return false;
     }
+    // A short file claiming a large picture has too little data to describe it: refused before
+    // the picture's block is reserved.
+    const uint64_t needed = FilteredBytes(width, height, bitDepth, png_get_channels(png, info),
+                                          interlace == PNG_INTERLACE_ADAM7);
+    if (needed > ImageDataBytes(*job.in) * kMaxInflateRatio + kInflateMargin) {
+        job.reason = "its image data is far too short for a picture of " + std::to_string(width) +
+                     " × " + std::to_string(height) + " pixels.";
+        return false;
+    }
     png_uint_32 xPels = 0, yPels = 0;
     int unit = 0;
     if (png_get_pHYs(png, info, &xPels, &yPels, &unit) && unit == PNG_RESOLUTION_METER) {
@@ -92,11 +137,10 @@ bool RunDecode(TPngJob& job) {
         job.reason = "there is not enough memory.";
         return false;
     }
+    // Each row's padding is cleared as the row arrives, so that no page is touched before the
+    // data for it is there (every row gets pixels from a pass that starts at its first column).
     const std::ptrdiff_t used = PixelOffset(width);
     const size_t padding = size_t(image.RowStride() - used);
-    if (padding)
-        for (png_uint_32 y = 0; y < height; ++y)
-            std::memset(image.TopRow(int(y)) + used, 0, padding);
 
     // Interlaced files come as seven smaller pictures whose pixels go straight to their places,
     // so no second copy of the image is needed.
@@ -109,6 +153,7 @@ bool RunDecode(TPngJob& job) {
             png_read_row(png, job.row, nullptr);
             const png_uint_32 y = adam7 ? PNG_ROW_FROM_PASS_ROW(r, pass) : r;
             uint8_t* target = image.TopRow(int(y));
+            if (padding) std::memset(target + used, 0, padding);
             const png_bytep from = job.row;
             for (png_uint_32 c = 0; c < columns; ++c) {
                 const png_uint_32 x = adam7 ? PNG_COL_FROM_PASS_COL(c, pass) : c;
