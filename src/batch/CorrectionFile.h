@@ -32,8 +32,10 @@
 
 inline constexpr int kCorrectionFileVersion = 1;
 inline constexpr const char* kCorrectionFileExtension = ".twcorr";
-// Files larger than this are refused before they are parsed.
-inline constexpr size_t kMaxCorrectionFileBytes = size_t(64) << 20;
+// Files larger than this, or nested deeper than kMaxCorrectionFileDepth, are refused before they
+// are parsed: a correction of a few table sets and boxes takes some kilobytes, four levels deep.
+inline constexpr size_t kMaxCorrectionFileBytes = size_t(1) << 20;
+inline constexpr int kMaxCorrectionFileDepth = 32;
 
 struct TCorrectionFile {
     int Operation = ioCorrectImage; // 0..5
