@@ -22,22 +22,34 @@ constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
 constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr uint64_t kInflateMargin = 1 << 16;
 
-// The bytes of the file's image data chunks, as far as the file holds them: the chunks are walked
-// by their lengths without reading their contents.
-uint64_t ImageDataBytes(ByteReader& in) {
-    uint64_t total = 0, at = 8;
+// What the file's chunks hold, walked by their lengths without reading their contents.
+struct TChunkWalk {
+    uint64_t ImageDataBytes = 0;     // of the image data chunks, as far as the file holds them
+    bool CutBeforeImageData = false; // a chunk before the first image data runs past the end
+};
+
+TChunkWalk WalkChunks(const ByteReader& in) {
+    TChunkWalk walk;
+    bool seenImageData = false;
+    uint64_t at = 8;
     for (;;) {
         uint8_t head[8];
-        if (!in.ReadAt(head, sizeof head, at)) break;
+        if (!in.ReadAt(head, sizeof head, at)) {
+            walk.CutBeforeImageData = !seenImageData;
+            break;
+        }
         const uint64_t length =
             uint64_t(head[0]) << 24 | uint64_t(head[1]) << 16 | uint64_t(head[2]) << 8 | head[3];
         at += 8;
         const uint64_t present = std::min(length, in.Size() > at ? in.Size() - at : 0);
-        if (std::memcmp(head + 4, "IDAT", 4) == 0) total += present;
+        const bool imageData = std::memcmp(head + 4, "IDAT", 4) == 0;
+        seenImageData = seenImageData || imageData;
+        if (imageData) walk.ImageDataBytes += present;
+        if (present < length) walk.CutBeforeImageData = !seenImageData;
         if (std::memcmp(head + 4, "IEND", 4) == 0 || present < length) break;
         at += length + 4;
     }
-    return total;
+    return walk;
 }
 
 // The bytes the inflated image data must hold: each row of each pass, with its filter byte.
@@ -86,6 +98,13 @@ bool RunDecode(TPngJob& job) {
     png_infop info = job.info;
     if (setjmp(png_jmpbuf(png))) return false;
 
+    // libpng reserves a chunk's claimed length before reading it: a file cut inside the chunks
+    // before its image data is refused first.
+    const TChunkWalk chunks = WalkChunks(*job.in);
+    if (chunks.CutBeforeImageData) {
+        job.reason = "it is damaged (the file ends too early).";
+        return false;
+    }
     png_set_read_fn(png, &job, ReadFromStream);
     // The program's own limits hold, not libpng's built-in ones.
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
@@ -107,7 +126,7 @@ bool RunDecode(TPngJob& job) {
     // the picture's block is reserved.
     const uint64_t needed = FilteredBytes(width, height, bitDepth, png_get_channels(png, info),
                                           interlace == PNG_INTERLACE_ADAM7);
-    if (needed > ImageDataBytes(*job.in) * kMaxInflateRatio + kInflateMargin) {
+    if (needed > chunks.ImageDataBytes * kMaxInflateRatio + kInflateMargin) {
         job.reason = "its image data is far too short for a picture of " + std::to_string(width) +
                      " × " + std::to_string(height) + " pixels.";
         return false;

@@ -1,6 +1,6 @@
-// Small files that claim large pictures: each is refused quickly and cheaply with one message
-// naming it, or opens at the cost of its picture. Every read runs in a child process of its own,
-// whose rise in resident memory is measured.
+// Small files that claim large pictures: each is refused quickly and cheaply (nothing large is
+// even reserved) with one message naming it, or opens at the cost of its picture. Every read runs
+// in a child process of its own, whose rise in resident memory is measured.
 #include "image/BmpFile.h"
 #include "image/ImageFiles.h"
 #include "image/JpegFile.h"
@@ -65,6 +65,10 @@ TEST(HostileFiles, ClaimsTheDataCannotHoldAreRefusedCheaply) {
         {"png/tall-header-no-data.png",
          "The file tall-header-no-data.png cannot be opened: its image data is far too short for "
          "a picture of 1 × 2147483647 pixels."},
+        // libpng reserved a chunk's claimed length before finding the file ends.
+        {"png/text-chunk-past-the-end.png",
+         "The file text-chunk-past-the-end.png cannot be opened: it is damaged (the file ends too "
+         "early)."},
         {"jpeg/square-frame-no-data.jpg",
          "The file square-frame-no-data.jpg cannot be opened: its picture data is far too short "
          "for a picture of 46341 × 46341 pixels."},
@@ -87,6 +91,7 @@ TEST(HostileFiles, ClaimsTheDataCannotHoldAreRefusedCheaply) {
         EXPECT_FALSE(run.Answer);
         EXPECT_EQ(run.Text, c.message);
         EXPECT_LT(run.PeakRiseBytes, kRefusalBytes);
+        EXPECT_LT(run.ReservedRiseBytes, kRefusalBytes);
     }
 }
 

@@ -10,12 +10,14 @@
 #include <unistd.h>
 
 // What a piece of work cost when run in a child process of its own: whether it said yes, the
-// text it gave back, and how far its resident memory rose above where it began.
+// text it gave back, how far its resident memory rose above where it began, and how far its
+// address space rose above the largest it had had (memory reserved, touched or not).
 struct TChildRun {
     bool Finished = false; // the child ended normally (no crash, no signal)
     bool Answer = false;
     std::string Text;
     int64_t PeakRiseBytes = 0;
+    int64_t ReservedRiseBytes = 0;
 };
 
 namespace peak_memory_detail {
@@ -55,11 +57,14 @@ inline TChildRun RunInChild(const std::function<bool(std::string& text)>& work,
             std::fclose(clear);
         }
         const int64_t before = peak_memory_detail::StatusKilobytes("VmRSS:");
+        const int64_t reservedBefore = peak_memory_detail::StatusKilobytes("VmPeak:");
         std::string text;
         const bool answer = work(text);
         const int64_t peak = peak_memory_detail::StatusKilobytes("VmHWM:");
-        const std::string message =
-            std::to_string((peak - before) * 1024) + " " + (answer ? "1" : "0") + " " + text;
+        const int64_t reserved = peak_memory_detail::StatusKilobytes("VmPeak:");
+        const std::string message = std::to_string((peak - before) * 1024) + " " +
+                                    std::to_string((reserved - reservedBefore) * 1024) + " " +
+                                    (answer ? "1" : "0") + " " + text;
         if (write(fds[1], message.data(), message.size()) < 0) _exit(2);
         _exit(0);
     }
@@ -73,10 +78,12 @@ inline TChildRun RunInChild(const std::function<bool(std::string& text)>& work,
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
     const size_t first = message.find(' ');
-    if (first == std::string::npos || first + 2 >= message.size() + 1) return run;
+    const size_t second = first == std::string::npos ? first : message.find(' ', first + 1);
+    if (second == std::string::npos || second + 2 > message.size()) return run;
     run.Finished = true;
     run.PeakRiseBytes = std::stoll(message.substr(0, first));
-    run.Answer = message.compare(first + 1, 1, "1") == 0;
-    run.Text = first + 3 <= message.size() ? message.substr(first + 3) : "";
+    run.ReservedRiseBytes = std::stoll(message.substr(first + 1, second - first - 1));
+    run.Answer = message.compare(second + 1, 1, "1") == 0;
+    run.Text = second + 3 <= message.size() ? message.substr(second + 3) : "";
     return run;
 }
