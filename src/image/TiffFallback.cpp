@@ -47,6 +47,7 @@ struct TLibtiff {
     decltype(&TIFFNumberOfTiles) NumberOfTiles = nullptr;
     decltype(&TIFFGetStrileByteCount) GetStrileByteCount = nullptr;
     decltype(&TIFFScanlineSize64) ScanlineSize64 = nullptr;
+    decltype(&TIFFReadScanline) ReadScanline = nullptr;
     bool Loaded = false;
 };
 
@@ -77,7 +78,8 @@ const TLibtiff& Libtiff() {
                    ResolveFunction(library, "TIFFNumberOfStrips", t.NumberOfStrips) &&
                    ResolveFunction(library, "TIFFNumberOfTiles", t.NumberOfTiles) &&
                    ResolveFunction(library, "TIFFGetStrileByteCount", t.GetStrileByteCount) &&
-                   ResolveFunction(library, "TIFFScanlineSize64", t.ScanlineSize64);
+                   ResolveFunction(library, "TIFFScanlineSize64", t.ScanlineSize64) &&
+                   ResolveFunction(library, "TIFFReadScanline", t.ReadScanline);
         return t;
     }();
     return table;
@@ -185,6 +187,8 @@ void RgbaOverWhiteRow(const uint32_t* from, uint8_t* to, uint32_t width) {
 }
 
 constexpr const char* kCancelled = "cancelled";
+// The most a band of decoded rows beside the image may hold.
+constexpr uint64_t kBandBytes = uint64_t(64) << 20;
 
 // The most one stored byte can decode to under the file's compression, so that a file whose
 // strips are far too short for the picture it claims is refused before anything is reserved; 0
@@ -251,6 +255,32 @@ bool IsPlainRgbStrips(TIFF* tif) {
            planar == PLANARCONFIG_CONTIG && orientation == ORIENTATION_TOPLEFT;
 }
 
+// Red, green, blue into the image's blue, green, red, and the row's padding cleared.
+void RgbRowToBgr(const uint8_t* from, uint8_t* to, uint32_t width, size_t padding) {
+    for (uint32_t x = 0; x < width; ++x, from += 3, to += 3)
+        to[0] = from[2], to[1] = from[1], to[2] = from[0];
+    if (padding) std::memset(to, 0, padding);
+}
+
+// Strips larger than a band are decoded row by row through one row of memory, so that the
+// picture is not held twice.
+std::string ReadRgbScanlines(TIFF* tif, TDIBImage& image) {
+    const uint32_t width = uint32_t(image.Width()), height = uint32_t(image.Height());
+    const size_t rowBytes = size_t(width) * 3;
+    if (Libtiff().ScanlineSize64(tif) < rowBytes) return "the strips do not fit the picture.";
+    std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[rowBytes]);
+    if (!row) return "there is not enough memory.";
+    const size_t padding = size_t(image.RowStride()) - rowBytes;
+    constexpr uint32_t kRowsPerReport = 64;
+    for (uint32_t y = 0; y < height; ++y) {
+        if (Libtiff().ReadScanline(tif, row.get(), y, 0) < 0) return "the image data is damaged.";
+        RgbRowToBgr(row.get(), image.TopRow(int(y)), width, padding);
+        if ((y + 1) % kRowsPerReport == 0 || y + 1 == height)
+            if (!ProgressCallback(float(y + 1) / float(height))) return kCancelled;
+    }
+    return "";
+}
+
 // Decodes strip after strip and turns red, green, blue into the image's blue, green, red. ""
 // when done, kCancelled, or why it failed.
 std::string ReadRgbStrips(TIFF* tif, TDIBImage& image) {
@@ -262,6 +292,7 @@ std::string ReadRgbStrips(TIFF* tif, TDIBImage& image) {
     const tmsize_t stripSize = Libtiff().StripSize(tif);
     if (stripSize <= 0 || uint64_t(stripSize) < uint64_t(rowBytes) * rowsPerStrip)
         return "the strips do not fit the picture.";
+    if (uint64_t(stripSize) > kBandBytes) return ReadRgbScanlines(tif, image);
     // Not cleared: libtiff writes what it decodes, and only decoded rows are used.
     std::unique_ptr<uint8_t[]> strip(new (std::nothrow) uint8_t[size_t(stripSize)]);
     if (!strip) return "there is not enough memory.";
@@ -271,13 +302,8 @@ std::string ReadRgbStrips(TIFF* tif, TDIBImage& image) {
         const tmsize_t got =
             Libtiff().ReadEncodedStrip(tif, s, strip.get(), tmsize_t(rowBytes * rows));
         if (got < tmsize_t(rowBytes * rows)) return "the image data is damaged.";
-        for (uint32_t y = 0; y < rows; ++y) {
-            const uint8_t* from = strip.get() + y * rowBytes;
-            uint8_t* to = image.TopRow(int(top + y));
-            for (uint32_t x = 0; x < width; ++x, from += 3, to += 3)
-                to[0] = from[2], to[1] = from[1], to[2] = from[0];
-            if (padding) std::memset(to, 0, padding);
-        }
+        for (uint32_t y = 0; y < rows; ++y)
+            RgbRowToBgr(strip.get() + y * rowBytes, image.TopRow(int(top + y)), width, padding);
         if (!ProgressCallback(float(top + rows) / float(height))) return kCancelled;
     }
     return "";
@@ -397,7 +423,6 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
     // decodes it again from its start for each), so that the band stays small.
     while (band < 64 && band * 2 <= height)
         band *= 2;
-    constexpr uint64_t kBandBytes = uint64_t(64) << 20;
     if (uint64_t(width) * band * 4 > kBandBytes)
         band = uint32_t(std::max<uint64_t>(1, kBandBytes / (uint64_t(width) * 4)));
     const uint64_t bandBytes = uint64_t(width) * band * 4;

@@ -118,6 +118,66 @@ TEST(HostileFiles, HugeLosslessWebpOpensAtThePictureCost) {
     EXPECT_LT(run.PeakRiseBytes, int64_t(1.1 * double(picture)) + 4 * pixels + 150 * kMB);
 }
 
+// A picture in one large strip opens at the cost of the picture and a band: plain RGB is decoded
+// row by row, other kinds in bands of libtiff's conversion. The pixels are libtiff's own.
+TEST(HostileFiles, OneStripTiffsOpenAtThePictureCost) {
+    TempFolder folder;
+    const struct {
+        const char* file;
+        uint32_t width, height;
+        uint16_t samples;
+    } cases[] = {{"rgb.tif", 8000, 8000, 3}, {"gray.tif", 9000, 9000, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string file = folder.File(c.file);
+        TIFF* tif = TIFFOpen(file.c_str(), "w");
+        ASSERT_NE(tif, nullptr);
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, c.width);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, c.height);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, c.samples);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
+                     c.samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION,
+                     c.samples == 3 ? COMPRESSION_LZW : COMPRESSION_ADOBE_DEFLATE);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, c.height);
+        std::vector<uint8_t> row(size_t(c.width) * c.samples);
+        for (uint32_t y = 0; y < c.height; ++y) {
+            for (size_t i = 0; i < row.size(); ++i)
+                row[i] = uint8_t((i / 64 + y / 64) * 37);
+            ASSERT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1);
+        }
+        TIFFClose(tif);
+
+        const TChildRun run = RunInChild([&](std::string& text) {
+            std::unique_ptr<TDIBImage> image;
+            const TTiffFallbackResult read = ReadTiffFileThroughLibtiff(file, image);
+            text = read.Ok ? std::to_string(image->ImageSize()) : read.Reason;
+            return read.Ok;
+        });
+        ASSERT_TRUE(run.Finished);
+        ASSERT_TRUE(run.Answer) << run.Text;
+        EXPECT_LT(run.PeakRiseBytes, int64_t(1.1 * double(std::stoll(run.Text))) + 150 * kMB);
+
+        // Every 997th pixel against libtiff's own conversion.
+        std::unique_ptr<TDIBImage> image;
+        ASSERT_TRUE(ReadTiffFileThroughLibtiff(file, image).Ok);
+        TIFF* oracle = TIFFOpen(file.c_str(), "r");
+        std::vector<uint32_t> rgba(size_t(c.width) * c.height);
+        ASSERT_EQ(TIFFReadRGBAImageOriented(oracle, c.width, c.height, rgba.data(),
+                                            ORIENTATION_TOPLEFT, 1),
+                  1);
+        TIFFClose(oracle);
+        for (size_t i = 0; i < rgba.size(); i += 997) {
+            const uint8_t* p = image->TopRow(int(i / c.width)) + 3 * (i % c.width);
+            ASSERT_EQ(p[0], TIFFGetB(rgba[i])) << i;
+            ASSERT_EQ(p[1], TIFFGetG(rgba[i])) << i;
+            ASSERT_EQ(p[2], TIFFGetR(rgba[i])) << i;
+        }
+    }
+}
+
 // The bounds leave every real file alone: data as compressible as deflate allows still opens,
 // and a cut JPEG still opens with its gray rest.
 TEST(HostileFiles, FilesAtTheBoundsOpen) {
