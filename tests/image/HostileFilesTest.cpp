@@ -96,7 +96,7 @@ TEST(HostileFiles, ClaimsTheDataCannotHoldAreRefusedCheaply) {
 }
 
 // A lossless WebP of 16383 × 16383 in 38 bytes is a true picture: it opens at the cost of the
-// picture and of libwebp's own 4 bytes per pixel, which its lossless decoder holds whole.
+// picture, decoded straight into its rows.
 TEST(HostileFiles, HugeLosslessWebpOpensAtThePictureCost) {
     const std::string file = Crasher("webp/lossless-16383-square.webp");
     const TChildRun run = RunInChild(
@@ -113,9 +113,8 @@ TEST(HostileFiles, HugeLosslessWebpOpensAtThePictureCost) {
     ASSERT_TRUE(run.Finished);
     ASSERT_TRUE(run.Answer) << run.Text;
     EXPECT_EQ(run.Text, "16383x16383 90,140,200");
-    const int64_t pixels = int64_t(16383) * 16383;
     const int64_t picture = (int64_t(16383) * 3 + 3) / 4 * 4 * 16383;
-    EXPECT_LT(run.PeakRiseBytes, int64_t(1.1 * double(picture)) + 4 * pixels + 150 * kMB);
+    EXPECT_LT(run.PeakRiseBytes, int64_t(1.1 * double(picture)) + 150 * kMB);
 }
 
 // A picture in one large strip opens at the cost of the picture and a band: plain RGB is decoded
