@@ -20,6 +20,15 @@ struct TChildRun {
     int64_t ReservedRiseBytes = 0;
 };
 
+// Under AddressSanitizer the shadow memory and the quarantine of freed blocks come on top of what
+// the code itself holds: a bound on what an opened picture costs holds only without it (what a
+// refusal costs stays small either way).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kMeasuresOwnMemory = false;
+#else
+inline constexpr bool kMeasuresOwnMemory = true;
+#endif
+
 namespace peak_memory_detail {
 inline int64_t StatusKilobytes(const char* field) {
     std::ifstream status("/proc/self/status");
