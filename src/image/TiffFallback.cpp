@@ -190,9 +190,13 @@ constexpr const char* kCancelled = "cancelled";
 // The most a band of decoded rows beside the image may hold.
 constexpr uint64_t kBandBytes = uint64_t(64) << 20;
 
+// The codes without a bound of their own (LZMA, Zstandard, JBIG and the rest) describe even a
+// blank picture in far more than a byte per this many.
+constexpr uint64_t kOtherCodesMostBytesPerByte = uint64_t(1) << 16;
+
 // The most one stored byte can decode to under the file's compression, so that a file whose
-// strips are far too short for the picture it claims is refused before anything is reserved; 0
-// where no bound is known. Fax codes spend at least one bit on a row.
+// strips are far too short for the picture it claims is refused before anything is reserved.
+// Fax codes spend at least one bit on a row.
 uint64_t MostBytesPerStoredByte(uint16_t compression, uint64_t scanlineBytes) {
     switch (compression) {
     case COMPRESSION_NONE:
@@ -213,7 +217,7 @@ uint64_t MostBytesPerStoredByte(uint16_t compression, uint64_t scanlineBytes) {
     case COMPRESSION_CCITTFAX4:
         return 8 * std::max<uint64_t>(scanlineBytes, 1);
     default:
-        return 0;
+        return kOtherCodesMostBytesPerByte;
     }
 }
 
@@ -226,7 +230,7 @@ bool StripsCannotHoldPicture(TIFF* tif, const ByteReader& in, uint32_t height) {
     Libtiff().GetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
     const uint64_t scanline = Libtiff().ScanlineSize64(tif);
     const uint64_t ratio = MostBytesPerStoredByte(compression, scanline);
-    if (ratio == 0 || scanline == 0) return false;
+    if (scanline == 0) return false;
     const uint64_t needed =
         scanline * height * (planar == PLANARCONFIG_SEPARATE ? std::max<uint16_t>(samples, 1) : 1);
     const uint32_t pieces =

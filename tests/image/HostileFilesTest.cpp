@@ -76,6 +76,9 @@ TEST(HostileFiles, ClaimsTheDataCannotHoldAreRefusedCheaply) {
          "its image data is far too short for a picture of 40000 × 40000 pixels."},
         {"tiff/one-short-strip-gray.tif",
          "its image data is far too short for a picture of 40000 × 40000 pixels."},
+        // libtiff cleared a strip's buffer of 900 MB before the codec failed.
+        {"tiff/one-short-zstd-strip.tif",
+         "its image data is far too short for a picture of 30000 × 30000 pixels."},
         {"bmp/stride-2gib-no-data.bmp",
          "The file stride-2gib-no-data.bmp cannot be opened: Bitmap read error."},
         {"bmp/stride-4gib-no-data.bmp",
