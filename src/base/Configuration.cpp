@@ -6,7 +6,9 @@
 #include "base/UserDialogs.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 constexpr std::string_view kMagic = "TWCONF";
@@ -69,8 +71,25 @@ void BringIntoRange(TProgramConfiguration& c) {
     KeepInRange(c.MainWindowState, 0, 2, d.MainWindowState);
 }
 
+// The two strings are folder and file names: none is longer than a path.
+constexpr int32_t kMaxPathBytes = PATH_MAX;
+
+// A stored string no longer than a path; `tooLong` tells a longer one from a damaged one, before
+// any of it is read.
+bool ReadPathString(ByteReader& in, std::string& text, bool& tooLong) {
+    uint8_t length[4];
+    if (!in.ReadAt(length, sizeof length, in.Position())) return false;
+    const int32_t bytes = int32_t(uint32_t(length[0]) | uint32_t(length[1]) << 8 |
+                                  uint32_t(length[2]) << 16 | uint32_t(length[3]) << 24);
+    if (bytes > kMaxPathBytes) {
+        tooLong = true;
+        return false;
+    }
+    return ReadStreamString(in, text);
+}
+
 // Steps 2 to 4 of reading a block, into `config`; false on any failure.
-bool ReadBlock(ByteReader& in, TProgramConfiguration& config, bool withStrings) {
+bool ReadBlock(ByteReader& in, TProgramConfiguration& config, bool withStrings, bool& tooLong) {
     std::string magic;
     if (!ReadStreamString(in, magic) || magic != kMagic) return false;
     int32_t length;
@@ -80,8 +99,8 @@ bool ReadBlock(ByteReader& in, TProgramConfiguration& config, bool withStrings) 
     if (!in.Read(FieldBytes(config), meaningful)) return false;
     if (!in.Skip(uint64_t(length) - meaningful)) return false;
     if (withStrings) {
-        if (!ReadStreamString(in, config.ImagesFolder)) return false;
-        if (!ReadStreamString(in, config.CollectionFile)) return false;
+        if (!ReadPathString(in, config.ImagesFolder, tooLong)) return false;
+        if (!ReadPathString(in, config.CollectionFile, tooLong)) return false;
     }
     return true;
 }
@@ -140,7 +159,9 @@ void SetDefaultConfiguration(TProgramConfiguration& c) {
     c.CollectionFile.clear();
 }
 
-bool ReadConfiguration(ByteReader& in, TProgramConfiguration& config, bool withStrings) {
+namespace {
+bool ReadConfiguration(ByteReader& in, TProgramConfiguration& config, bool withStrings,
+                       bool& tooLong) {
     // Work on a copy so that a failure half way leaves nothing of the block behind. The fields
     // behind a short block keep their values in an example; in the configuration file they take
     // their defaults (an older, shorter file has no setting for them).
@@ -149,7 +170,7 @@ bool ReadConfiguration(ByteReader& in, TProgramConfiguration& config, bool withS
         read = TProgramConfiguration{};
         SetDefaultConfiguration(read);
     }
-    if (!ReadBlock(in, read, withStrings)) {
+    if (!ReadBlock(in, read, withStrings, tooLong)) {
         config = TProgramConfiguration{};
         SetDefaultConfiguration(config);
         return false;
@@ -159,6 +180,12 @@ bool ReadConfiguration(ByteReader& in, TProgramConfiguration& config, bool withS
     BringIntoRange(read);
     config = std::move(read);
     return true;
+}
+} // namespace
+
+bool ReadConfiguration(ByteReader& in, TProgramConfiguration& config, bool withStrings) {
+    bool tooLong = false;
+    return ReadConfiguration(in, config, withStrings, tooLong);
 }
 
 bool WriteConfiguration(ByteWriter& out, const TProgramConfiguration& config, bool withStrings) {
@@ -178,7 +205,10 @@ void LoadConfigurationFile(const std::string& fileName, TProgramConfiguration& c
         SetDefaultConfiguration(config);
         return;
     }
-    ReadConfiguration(in, config, true);
+    bool tooLong = false;
+    if (!ReadConfiguration(in, config, true, tooLong) && tooLong)
+        ShowError("The configuration file " + std::filesystem::path(fileName).filename().string() +
+                  " holds a name longer than any path; the default settings are used.");
 }
 
 bool SaveConfigurationFile(const std::string& fileName, const TProgramConfiguration& config) {

@@ -194,7 +194,8 @@ void SetDefaultConfiguration(TProgramConfiguration& config);
 // with strings (the configuration file) and keep their values without (example files). Without
 // strings ExampleSpeed keeps its value. Every field read is brought into its range: a value outside
 // it, or a NaN, takes the field's default. A foreign magic, a short stream or a bad string length
-// replaces the whole record, strings included, with the defaults and gives false.
+// (a string longer than a path, PATH_MAX bytes, among them, refused before it is read) replaces
+// the whole record, strings included, with the defaults and gives false.
 bool ReadConfiguration(ByteReader& in, TProgramConfiguration& config, bool withStrings);
 
 // Writes the block with N = 404, and with strings ImagesFolder and CollectionFile as they stand
@@ -203,7 +204,7 @@ bool ReadConfiguration(ByteReader& in, TProgramConfiguration& config, bool withS
 bool WriteConfiguration(ByteWriter& out, const TProgramConfiguration& config, bool withStrings);
 
 // ReadConfiguration from the file, with strings; a missing or unreadable file gives the defaults
-// silently.
+// silently, one holding a string longer than a path gives them with one message naming the file.
 void LoadConfigurationFile(const std::string& fileName, TProgramConfiguration& config);
 // WriteConfiguration to the file, with strings, replacing it only when every byte was written.
 // When the file cannot be created nothing happens and nothing is reported; a failure while

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -439,10 +440,47 @@ std::string CorrectionFileText(const TCorrectionFile& c) {
     return out;
 }
 
+namespace {
+
+// How deep the text's lists and objects nest, outside its strings.
+int NestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+} // namespace
+
 bool ParseCorrectionFile(std::string_view text, TCorrectionFile& correction, std::string& field,
                          std::string& reason) {
     field.clear();
     reason.clear();
+    if (text.size() > kMaxCorrectionFileBytes) {
+        reason =
+            "it is larger than any correction file (" + std::to_string(text.size()) + " bytes)";
+        return false;
+    }
+    if (NestingDepth(text) > kMaxCorrectionFileDepth) {
+        reason = "its lists nest deeper than any correction file (more than " +
+                 std::to_string(kMaxCorrectionFileDepth) + " levels)";
+        return false;
+    }
     json doc;
     try {
         doc = json::parse(text.begin(), text.end());

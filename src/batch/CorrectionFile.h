@@ -39,8 +39,10 @@
 
 inline constexpr int kCorrectionFileVersion = 1;
 inline constexpr const char* kCorrectionFileExtension = ".twcorr";
-// Files larger than this are refused before they are parsed.
-inline constexpr size_t kMaxCorrectionFileBytes = size_t(64) << 20;
+// Files larger than this, or nested deeper than kMaxCorrectionFileDepth, are refused before they
+// are parsed: a correction of a few table sets and boxes takes some kilobytes, four levels deep.
+inline constexpr size_t kMaxCorrectionFileBytes = size_t(1) << 20;
+inline constexpr int kMaxCorrectionFileDepth = 32;
 
 // "Measure each file": reference regions and the settings of their targets instead of finished
 // tables. Each file of a batch is analysed with these regions (every reference solved together)

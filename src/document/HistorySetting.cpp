@@ -1,10 +1,12 @@
 #include "document/HistorySetting.h"
 
 #include "base/SafeFileWriter.h"
+#include "base/UserDialogs.h"
 #include "document/ImageDocument.h"
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -12,13 +14,30 @@ namespace {
 constexpr std::string_view kKey = "UndoHistoryImages=";
 constexpr std::string_view kAutomatic = "auto";
 
+// No setting takes a line this long: a file with a longer one is not read, and not held.
+constexpr size_t kMaxLineBytes = size_t(64) << 10;
+
 std::vector<std::string> ReadLines(const std::string& file) {
     std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    auto keep = [&] {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+        lines.push_back(std::move(line));
+        line.clear();
+    };
+    for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+        if (c == '\n') {
+            keep();
+        } else if (line.size() == kMaxLineBytes) {
+            ShowError("The settings file " + std::filesystem::path(file).filename().string() +
+                      " has a line longer than any setting (over 64 KB); it is not read.");
+            return {};
+        } else {
+            line.push_back(char(c));
+        }
     }
+    if (!line.empty()) keep();
     return lines;
 }
 } // namespace

@@ -154,6 +154,13 @@ TShowRead TShowList::ReadFromStream(ByteReader& in, const std::string& folder) {
     if (Header.Version != kShowVersion) return TShowRead::BadVersion;
     if (HeaderOnly) return TShowRead::Ok;
 
+    // The count comes first; a count no example reaches is refused before anything is read.
+    uint8_t count[4];
+    if (!in.ReadAt(count, sizeof count, in.Position())) return TShowRead::ReadError;
+    const int32_t commands = int32_t(uint32_t(count[0]) | uint32_t(count[1]) << 8 |
+                                     uint32_t(count[2]) << 16 | uint32_t(count[3]) << 24);
+    if (commands > kMaxShowCommands) return TShowRead::TooManyCommands;
+
     readFolder_ = folder;
     const bool listRead = LoadFromStream(in);
     readFolder_.clear();
@@ -188,6 +195,13 @@ bool TShowList::LoadFromFile(const std::string& path) {
     case TShowRead::BadVersion:
         ShowError(Format("Incorrect Example version of %s.", FileName));
         break;
+    case TShowRead::TooManyCommands: {
+        const std::string pattern = "Example file %s cannot be read: it claims more commands "
+                                    "than any example holds (over " +
+                                    std::to_string(kMaxShowCommands) + ").";
+        ShowError(Format(pattern.c_str(), FileName));
+        break;
+    }
     default:
         ShowError(Format("Example file %s read error.", FileName));
         break;

@@ -48,7 +48,13 @@ enum class TShowRead {
     NotExample, // fewer than 6 bytes or not "TWSHOW"
     BadVersion, // the header's version is not 4
     ReadError,  // header, count, a command or a string cut short, or an unknown command kind
+
+    // The count is beyond kMaxShowCommands: refused before any command is read.
+    TooManyCommands,
 };
+
+// More commands than any recorded example holds (an hour of recording is some thousands).
+inline constexpr int32_t kMaxShowCommands = 100000;
 
 // An example: its commands, its header, the settings and collection recorded with it.
 //

@@ -9,8 +9,8 @@
 #include "image/ReadFailure.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -239,7 +239,8 @@ bool LoadBitmap(const std::string& fileName, std::unique_ptr<TDIBImage>& image) 
         return false;
     }
     if (code == brOk) code = ReadBitmapFile(fileName, image);
-    if (code != brOk) ShowError(BitmapResultMessage(code));
+    // The program's words for the failure, after the file's name as every reader gives it.
+    if (code != brOk) ShowError(CannotOpenMessage(fileName, BitmapResultMessage(code)));
     return code == brOk;
 }
 
@@ -421,8 +422,8 @@ TBitmapConversion ReadFormat(ByteReader& in, TBitmapFormat& f) {
         // The core header has no count: the table fills the room up to the pixels, which OS/2
         // writers leave short for pictures of few colours.
         if (entries == 0 && infoSize == kCoreHeaderSize && f.PixelOffset > tableStart)
-            entries = uint32_t(std::min<uint64_t>((f.PixelOffset - tableStart) / entrySize,
-                                                  uint64_t(1) << bits));
+            entries = uint32_t(
+                std::min<uint64_t>((f.PixelOffset - tableStart) / entrySize, uint64_t(1) << bits));
         if (entries == 0 || entries > (1u << bits)) entries = 1u << bits;
         if (!in.Seek(tableStart) || in.Remaining() < uint64_t(entries) * entrySize)
             return Refuse(brReadError, "the colour table is cut short.");

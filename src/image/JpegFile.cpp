@@ -4,6 +4,7 @@
 #include "base/Progress.h"
 #include "base/SafeFileWriter.h"
 #include "base/UserDialogs.h"
+#include "image/ImageSignature.h"
 #include "image/ReadFailure.h"
 
 #include <algorithm>
@@ -103,6 +104,24 @@ int64_t MemoryBudget() {
     return int64_t(pages) * pageSize / 2;
 }
 
+// Huffman-coded scans spend at least two bits on each block of a sequential file (its DC
+// difference and its end of block) and one on each block of a progressive one (its first DC
+// scan). A file whose bytes could fill less than a sixteenth of the blocks its frame claims holds
+// no picture of that size, only a gray block to reserve: it is refused. A merely cut photo keeps
+// far more than that and opens with its gray rest. Arithmetic coding has no such floor.
+constexpr int64_t kMinFilledShare = 16;
+
+bool DataCannotFillFrame(const jpeg_decompress_struct* cinfo, uint64_t fileBytes) {
+    if (cinfo->arith_code) return false;
+    int64_t blocks = 0;
+    for (int c = 0; c < cinfo->num_components; ++c)
+        blocks += int64_t(cinfo->comp_info[c].width_in_blocks) *
+                  int64_t(cinfo->comp_info[c].height_in_blocks);
+    const uint64_t bitsPerBlock = cinfo->progressive_mode ? 1 : 2;
+    const uint64_t fillable = fileBytes * 8 / bitsPerBlock;
+    return fillable < uint64_t(blocks) / kMinFilledShare;
+}
+
 // Everything a decode touches lives here, outside the frame that calls setjmp.
 struct TDecodeJob {
     jpeg_decompress_struct cinfo;
@@ -111,9 +130,11 @@ struct TDecodeJob {
     FILE* file;          // read from the file when set,
     const uint8_t* data; // otherwise from memory
     size_t size;
+    uint64_t fileBytes; // the whole input's size, whatever part of it the scans are
     int64_t maxImageBytes;
     TDIBImage* image;
     bool tooLarge; // refused for its size before anything was allocated
+    bool tooShort; // refused because its data could not fill the frame
     // Brings the block's pages in on another core while the decoder fills it from its end (the
     // top row); stopped when the job ends, however the decode ended.
     std::unique_ptr<TBackwardPagePrefetch> prefetch;
@@ -201,6 +222,10 @@ TJpegStatus RunDecode(TDecodeJob& job) {
         job.tooLarge = true;
         return TJpegStatus::jsOutOfMemory;
     }
+    if (DataCannotFillFrame(cinfo, job.fileBytes)) {
+        job.tooShort = true;
+        return TJpegStatus::jsCorrupt;
+    }
     // libjpeg keeps within what is left; beyond it the decode ends with "Out of memory.".
     cinfo->mem->max_memory_to_use = long(std::max<int64_t>(budget - imageBytes, 1 << 20));
     if (!job.image->Allocate(header)) return TJpegStatus::jsOutOfMemory;
@@ -246,19 +271,27 @@ TJpegStatus RunDecode(TDecodeJob& job) {
 
 TJpegStatus Decode(FILE* file, const uint8_t* data, size_t size, int64_t maxImageBytes,
                    std::unique_ptr<TDIBImage>& image, bool* damaged = nullptr,
-                   std::string* tooLarge = nullptr) {
+                   std::string* refusal = nullptr) {
     image.reset();
     auto result = std::make_unique<TDIBImage>();
     TDecodeJob job{};
     job.file = file;
     job.data = data;
     job.size = size;
+    job.fileBytes = size;
+    struct stat fileStatus {};
+    if (file && fstat(fileno(file), &fileStatus) == 0 && fileStatus.st_size > 0)
+        job.fileBytes = uint64_t(fileStatus.st_size);
     job.maxImageBytes = maxImageBytes;
     job.image = result.get();
     TJpegStatus status = RunDecode(job);
     job.prefetch.reset();
-    if (tooLarge && job.tooLarge)
-        *tooLarge = TooLargeReason(job.cinfo.image_width, job.cinfo.image_height);
+    if (refusal && job.tooLarge)
+        *refusal = TooLargeReason(job.cinfo.image_width, job.cinfo.image_height);
+    if (refusal && job.tooShort)
+        *refusal = "its picture data is far too short for a picture of " +
+                   std::to_string(job.cinfo.image_width) + " × " +
+                   std::to_string(job.cinfo.image_height) + " pixels.";
     jpeg_destroy_decompress(&job.cinfo);
     if (damaged) *damaged = job.errors.damaged;
     if (status == TJpegStatus::jsOk) image = std::move(result);
@@ -406,10 +439,19 @@ bool LoadJpeg(const std::string& fileName, std::unique_ptr<TDIBImage>& image, bo
         ShowError(WithName("File %s read error", name));
         return false;
     }
+    // Every JPEG begins with its start marker; other content is refused naming what it is.
+    uint8_t signature[12] = {};
+    const size_t got = std::fread(signature, 1, sizeof signature, file);
+    if (got < 2 || signature[0] != 0xFF || signature[1] != 0xD8) {
+        std::fclose(file);
+        ShowError(CannotOpenMessage(fileName, WrongContentReason("JPEG", signature, got)));
+        return false;
+    }
+    std::rewind(file);
     BeginProgress(WithName("Reading %s", name), true);
     bool incomplete = false;
-    std::string tooLarge;
-    TJpegStatus status = Decode(file, nullptr, 0, kMaxImageBytes, image, &incomplete, &tooLarge);
+    std::string refusal;
+    TJpegStatus status = Decode(file, nullptr, 0, kMaxImageBytes, image, &incomplete, &refusal);
     EndProgress();
     std::fclose(file);
     if (status == TJpegStatus::jsOk) {
@@ -421,10 +463,10 @@ bool LoadJpeg(const std::string& fileName, std::unique_ptr<TDIBImage>& image, bo
         if (damaged) *damaged = incomplete;
         return true;
     }
-    // A picture beyond what the program can hold says so with its size; "Out of memory." is for
-    // memory that really ran out.
-    if (!tooLarge.empty())
-        ShowError(CannotOpenMessage(fileName, tooLarge));
+    // A picture beyond what the program can hold, or one its data cannot fill, says so with its
+    // size; "Out of memory." is for memory that really ran out.
+    if (!refusal.empty())
+        ShowError(CannotOpenMessage(fileName, refusal));
     else
         ShowError(status == TJpegStatus::jsOutOfMemory ? std::string("Out of memory.")
                                                        : WithName("File %s read error", name));

@@ -25,8 +25,9 @@ enum class TJpegStatus {
 // Decodes a JPEG held in memory (gray, YCbCr, RGB, or CMYK and YCCK with inverted inks) into a new
 // image (rows bottom-up, padding bytes zero, resolution from the JFIF density). Reports progress
 // through ProgressCallback; shows nothing. `image` is set only on jsOk. A file cut short decodes to
-// its readable part, the rest gray, as libjpeg fills it. `maxImageBytes` caps the pixel block (the
-// fuzz harness lowers it).
+// its readable part, the rest gray, as libjpeg fills it; a file whose Huffman-coded data could fill
+// less than a sixteenth of the blocks its frame claims is refused (jsCorrupt). `maxImageBytes` caps
+// the pixel block (the fuzz harness lowers it).
 TJpegStatus DecodeJpeg(const uint8_t* data, size_t size, std::unique_ptr<TDIBImage>& image,
                        int64_t maxImageBytes = kMaxImageBytes);
 // DecodeJpeg over a file; jsCannotOpen when it cannot be opened.
@@ -49,7 +50,9 @@ uint16_t DotsPerCmFromPelsPerMeter(int32_t pelsPerMeter);
 int JpegProgressPercent(long passCounter, long passLimit, int completedPasses, int totalPasses);
 
 // The file command's entry for reading: shows "File %s read error" (name without folder) or
-// "Out of memory." on failure, progress as "Reading %s", Cancel included. True on success, and
+// "Out of memory." on failure, progress as "Reading %s", Cancel included; a file that does not
+// begin as a JPEG, a picture too large to hold, or one its data cannot fill is refused naming
+// the file and the reason. True on success, and
 // then `image` holds the picture. A damaged or truncated file still opens with what could be
 // decoded, after a warning that names it; `damaged` (when given) tells the caller.
 bool LoadJpeg(const std::string& fileName, std::unique_ptr<TDIBImage>& image,

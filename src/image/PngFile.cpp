@@ -17,6 +17,54 @@ namespace {
 
 // Ancillary chunks (text, profiles) larger than this are dropped by libpng instead of read.
 constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
+// Deflate turns one byte into at most 1032 (a 258-byte copy in two one-bit codes); the margin
+// covers a tiny stream's own overhead.
+constexpr uint64_t kMaxInflateRatio = 1032;
+constexpr uint64_t kInflateMargin = 1 << 16;
+
+// What the file's chunks hold, walked by their lengths without reading their contents.
+struct TChunkWalk {
+    uint64_t ImageDataBytes = 0;     // of the image data chunks, as far as the file holds them
+    bool CutBeforeImageData = false; // a chunk before the first image data runs past the end
+};
+
+TChunkWalk WalkChunks(const ByteReader& in) {
+    TChunkWalk walk;
+    bool seenImageData = false;
+    uint64_t at = 8;
+    for (;;) {
+        uint8_t head[8];
+        if (!in.ReadAt(head, sizeof head, at)) {
+            walk.CutBeforeImageData = !seenImageData;
+            break;
+        }
+        const uint64_t length =
+            uint64_t(head[0]) << 24 | uint64_t(head[1]) << 16 | uint64_t(head[2]) << 8 | head[3];
+        at += 8;
+        const uint64_t present = std::min(length, in.Size() > at ? in.Size() - at : 0);
+        const bool imageData = std::memcmp(head + 4, "IDAT", 4) == 0;
+        seenImageData = seenImageData || imageData;
+        if (imageData) walk.ImageDataBytes += present;
+        if (present < length) walk.CutBeforeImageData = !seenImageData;
+        if (std::memcmp(head + 4, "IEND", 4) == 0 || present < length) break;
+        at += length + 4;
+    }
+    return walk;
+}
+
+// The bytes the inflated image data must hold: each row of each pass, with its filter byte.
+uint64_t FilteredBytes(png_uint_32 width, png_uint_32 height, int bitDepth, int channels,
+                       bool adam7) {
+    const uint64_t bitsPerPixel = uint64_t(bitDepth) * uint64_t(channels);
+    auto rows = [&](uint64_t columns, uint64_t count) {
+        return columns == 0 ? 0 : count * (1 + (columns * bitsPerPixel + 7) / 8);
+    };
+    if (!adam7) return rows(width, height);
+    uint64_t total = 0;
+    for (int pass = 0; pass < 7; ++pass)
+        total += rows(PNG_PASS_COLS(width, pass), PNG_PASS_ROWS(height, pass));
+    return total;
+}
 
 // Everything a decode touches lives here, outside the frame that calls setjmp.
 struct TPngJob {
@@ -50,6 +98,13 @@ bool RunDecode(TPngJob& job) {
     png_infop info = job.info;
     if (setjmp(png_jmpbuf(png))) return false;
 
+    // libpng reserves a chunk's claimed length before reading it: a file cut inside the chunks
+    // before its image data is refused first.
+    const TChunkWalk chunks = WalkChunks(*job.in);
+    if (chunks.CutBeforeImageData) {
+        job.reason = "it is damaged (the file ends too early).";
+        return false;
+    }
     png_set_read_fn(png, &job, ReadFromStream);
     // The program's own limits hold, not libpng's built-in ones.
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
@@ -65,6 +120,15 @@ bool RunDecode(TPngJob& job) {
     const int64_t imageBytes = ImageSizeOf(header);
     if (imageBytes <= 0 || imageBytes > job.maxImageBytes) {
         job.reason = TooLargeReason(width, height);
+        return false;
+    }
+    // A short file claiming a large picture has too little data to describe it: refused before
+    // the picture's block is reserved.
+    const uint64_t needed = FilteredBytes(width, height, bitDepth, png_get_channels(png, info),
+                                          interlace == PNG_INTERLACE_ADAM7);
+    if (needed > chunks.ImageDataBytes * kMaxInflateRatio + kInflateMargin) {
+        job.reason = "its image data is far too short for a picture of " + std::to_string(width) +
+                     " × " + std::to_string(height) + " pixels.";
         return false;
     }
     png_uint_32 xPels = 0, yPels = 0;
@@ -92,11 +156,10 @@ bool RunDecode(TPngJob& job) {
         job.reason = "there is not enough memory.";
         return false;
     }
+    // Each row's padding is cleared as the row arrives, so that no page is touched before the
+    // data for it is there (every row gets pixels from a pass that starts at its first column).
     const std::ptrdiff_t used = PixelOffset(width);
     const size_t padding = size_t(image.RowStride() - used);
-    if (padding)
-        for (png_uint_32 y = 0; y < height; ++y)
-            std::memset(image.TopRow(int(y)) + used, 0, padding);
 
     // Interlaced files come as seven smaller pictures whose pixels go straight to their places,
     // so no second copy of the image is needed.
@@ -109,6 +172,7 @@ bool RunDecode(TPngJob& job) {
             png_read_row(png, job.row, nullptr);
             const png_uint_32 y = adam7 ? PNG_ROW_FROM_PASS_ROW(r, pass) : r;
             uint8_t* target = image.TopRow(int(y));
+            if (padding) std::memset(target + used, 0, padding);
             const png_bytep from = job.row;
             for (png_uint_32 c = 0; c < columns; ++c) {
                 const png_uint_32 x = adam7 ? PNG_COL_FROM_PASS_COL(c, pass) : c;

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -41,6 +43,11 @@ struct TLibtiff {
     decltype(&TIFFRGBAImageOK) RGBAImageOK = nullptr;
     decltype(&TIFFReadEncodedStrip) ReadEncodedStrip = nullptr;
     decltype(&TIFFStripSize) StripSize = nullptr;
+    decltype(&TIFFNumberOfStrips) NumberOfStrips = nullptr;
+    decltype(&TIFFNumberOfTiles) NumberOfTiles = nullptr;
+    decltype(&TIFFGetStrileByteCount) GetStrileByteCount = nullptr;
+    decltype(&TIFFScanlineSize64) ScanlineSize64 = nullptr;
+    decltype(&TIFFReadScanline) ReadScanline = nullptr;
     bool Loaded = false;
 };
 
@@ -67,7 +74,12 @@ const TLibtiff& Libtiff() {
                    ResolveFunction(library, "TIFFRGBAImageGet", t.RGBAImageGet) &&
                    ResolveFunction(library, "TIFFRGBAImageOK", t.RGBAImageOK) &&
                    ResolveFunction(library, "TIFFReadEncodedStrip", t.ReadEncodedStrip) &&
-                   ResolveFunction(library, "TIFFStripSize", t.StripSize);
+                   ResolveFunction(library, "TIFFStripSize", t.StripSize) &&
+                   ResolveFunction(library, "TIFFNumberOfStrips", t.NumberOfStrips) &&
+                   ResolveFunction(library, "TIFFNumberOfTiles", t.NumberOfTiles) &&
+                   ResolveFunction(library, "TIFFGetStrileByteCount", t.GetStrileByteCount) &&
+                   ResolveFunction(library, "TIFFScanlineSize64", t.ScanlineSize64) &&
+                   ResolveFunction(library, "TIFFReadScanline", t.ReadScanline);
         return t;
     }();
     return table;
@@ -175,6 +187,62 @@ void RgbaOverWhiteRow(const uint32_t* from, uint8_t* to, uint32_t width) {
 }
 
 constexpr const char* kCancelled = "cancelled";
+// The most a band of decoded rows beside the image may hold.
+constexpr uint64_t kBandBytes = uint64_t(64) << 20;
+
+// The codes without a bound of their own (LZMA, Zstandard, JBIG and the rest) describe even a
+// blank picture in far more than a byte per this many.
+constexpr uint64_t kOtherCodesMostBytesPerByte = uint64_t(1) << 16;
+
+// The most one stored byte can decode to under the file's compression, so that a file whose
+// strips are far too short for the picture it claims is refused before anything is reserved.
+// Fax codes spend at least one bit on a row.
+uint64_t MostBytesPerStoredByte(uint16_t compression, uint64_t scanlineBytes) {
+    switch (compression) {
+    case COMPRESSION_NONE:
+        return 1;
+    case COMPRESSION_PACKBITS:
+        return 64; // a run of 128 bytes in two
+    case COMPRESSION_LZW:
+        return 4096; // a code of 9 or more bits names at most 4096 bytes
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ADOBE_DEFLATE:
+        return 1032; // a copy of 258 bytes in two one-bit codes
+    case COMPRESSION_JPEG:
+    case COMPRESSION_OJPEG:
+        return 2048; // a Huffman-coded block of 64 samples spends at least two bits
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+        return 8 * std::max<uint64_t>(scanlineBytes, 1);
+    default:
+        return kOtherCodesMostBytesPerByte;
+    }
+}
+
+// True when the strips or tiles of the file, as far as the file holds them, could not decode to
+// the picture's samples.
+bool StripsCannotHoldPicture(TIFF* tif, const ByteReader& in, uint32_t height) {
+    uint16_t compression = COMPRESSION_NONE, planar = PLANARCONFIG_CONTIG, samples = 1;
+    Libtiff().GetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    Libtiff().GetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    Libtiff().GetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    const uint64_t scanline = Libtiff().ScanlineSize64(tif);
+    const uint64_t ratio = MostBytesPerStoredByte(compression, scanline);
+    if (scanline == 0) return false;
+    const uint64_t needed =
+        scanline * height * (planar == PLANARCONFIG_SEPARATE ? std::max<uint16_t>(samples, 1) : 1);
+    const uint32_t pieces =
+        Libtiff().IsTiled(tif) ? Libtiff().NumberOfTiles(tif) : Libtiff().NumberOfStrips(tif);
+    // Each piece's count takes bytes of the file, so the walk is as long as the file allows.
+    uint64_t stored = 0;
+    for (uint32_t i = 0; i < pieces && stored < in.Size(); ++i)
+        stored += std::min<uint64_t>(Libtiff().GetStrileByteCount(tif, i), in.Size());
+    stored = std::min<uint64_t>(stored, in.Size());
+    constexpr uint64_t kMargin = uint64_t(1) << 20;
+    return needed / ratio > stored + kMargin / ratio;
+}
 
 // 8-bit RGB without alpha, pixels interleaved, in strips, top row first.
 bool IsPlainRgbStrips(TIFF* tif) {
@@ -191,6 +259,32 @@ bool IsPlainRgbStrips(TIFF* tif) {
            planar == PLANARCONFIG_CONTIG && orientation == ORIENTATION_TOPLEFT;
 }
 
+// Red, green, blue into the image's blue, green, red, and the row's padding cleared.
+void RgbRowToBgr(const uint8_t* from, uint8_t* to, uint32_t width, size_t padding) {
+    for (uint32_t x = 0; x < width; ++x, from += 3, to += 3)
+        to[0] = from[2], to[1] = from[1], to[2] = from[0];
+    if (padding) std::memset(to, 0, padding);
+}
+
+// Strips larger than a band are decoded row by row through one row of memory, so that the
+// picture is not held twice.
+std::string ReadRgbScanlines(TIFF* tif, TDIBImage& image) {
+    const uint32_t width = uint32_t(image.Width()), height = uint32_t(image.Height());
+    const size_t rowBytes = size_t(width) * 3;
+    if (Libtiff().ScanlineSize64(tif) < rowBytes) return "the strips do not fit the picture.";
+    std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[rowBytes]);
+    if (!row) return "there is not enough memory.";
+    const size_t padding = size_t(image.RowStride()) - rowBytes;
+    constexpr uint32_t kRowsPerReport = 64;
+    for (uint32_t y = 0; y < height; ++y) {
+        if (Libtiff().ReadScanline(tif, row.get(), y, 0) < 0) return "the image data is damaged.";
+        RgbRowToBgr(row.get(), image.TopRow(int(y)), width, padding);
+        if ((y + 1) % kRowsPerReport == 0 || y + 1 == height)
+            if (!ProgressCallback(float(y + 1) / float(height))) return kCancelled;
+    }
+    return "";
+}
+
 // Decodes strip after strip and turns red, green, blue into the image's blue, green, red. ""
 // when done, kCancelled, or why it failed.
 std::string ReadRgbStrips(TIFF* tif, TDIBImage& image) {
@@ -202,25 +296,18 @@ std::string ReadRgbStrips(TIFF* tif, TDIBImage& image) {
     const tmsize_t stripSize = Libtiff().StripSize(tif);
     if (stripSize <= 0 || uint64_t(stripSize) < uint64_t(rowBytes) * rowsPerStrip)
         return "the strips do not fit the picture.";
-    std::vector<uint8_t> strip;
-    try {
-        strip.resize(size_t(stripSize));
-    } catch (const std::bad_alloc&) {
-        return "there is not enough memory.";
-    }
+    if (uint64_t(stripSize) > kBandBytes) return ReadRgbScanlines(tif, image);
+    // Not cleared: libtiff writes what it decodes, and only decoded rows are used.
+    std::unique_ptr<uint8_t[]> strip(new (std::nothrow) uint8_t[size_t(stripSize)]);
+    if (!strip) return "there is not enough memory.";
     const size_t padding = size_t(image.RowStride()) - rowBytes;
     for (uint32_t top = 0, s = 0; top < height; top += rowsPerStrip, ++s) {
         const uint32_t rows = std::min(rowsPerStrip, height - top);
         const tmsize_t got =
-            Libtiff().ReadEncodedStrip(tif, s, strip.data(), tmsize_t(rowBytes * rows));
+            Libtiff().ReadEncodedStrip(tif, s, strip.get(), tmsize_t(rowBytes * rows));
         if (got < tmsize_t(rowBytes * rows)) return "the image data is damaged.";
-        for (uint32_t y = 0; y < rows; ++y) {
-            const uint8_t* from = strip.data() + y * rowBytes;
-            uint8_t* to = image.TopRow(int(top + y));
-            for (uint32_t x = 0; x < width; ++x, from += 3, to += 3)
-                to[0] = from[2], to[1] = from[1], to[2] = from[0];
-            if (padding) std::memset(to, 0, padding);
-        }
+        for (uint32_t y = 0; y < rows; ++y)
+            RgbRowToBgr(strip.get() + y * rowBytes, image.TopRow(int(top + y)), width, padding);
         if (!ProgressCallback(float(top + rows) / float(height))) return kCancelled;
     }
     return "";
@@ -265,9 +352,13 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
     Libtiff().GetField(tif.Get(), TIFFTAG_IMAGELENGTH, &height);
     if (width == 0 || height == 0) return failWith("the picture has no size.");
     if (width > INT32_MAX || height > INT32_MAX) return Fail(TooLargeReason(width, height));
-    uint16_t sampleFormat = SAMPLEFORMAT_UINT;
+    uint16_t sampleFormat = SAMPLEFORMAT_UINT, photometric = PHOTOMETRIC_RGB;
     Libtiff().GetFieldDefaulted(tif.Get(), TIFFTAG_SAMPLEFORMAT, &sampleFormat);
-    if (sampleFormat == SAMPLEFORMAT_INT)
+    Libtiff().GetField(tif.Get(), TIFFTAG_PHOTOMETRIC, &photometric);
+    // LogLuv and LogL pictures store logarithms of light, which libtiff's conversion turns into
+    // colours whatever their sample format says.
+    const bool logLight = photometric == PHOTOMETRIC_LOGLUV || photometric == PHOTOMETRIC_LOGL;
+    if (sampleFormat == SAMPLEFORMAT_INT && !logLight)
         return Fail("its samples are signed numbers, which the program cannot show.");
 
     // Orientations 5 to 8 store the picture's columns as rows: the image is turned while it is
@@ -289,6 +380,9 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
     const int64_t imageBytes = ImageSizeOf(header);
     if (imageBytes <= 0 || imageBytes > maxImageBytes)
         return Fail(TooLargeReason(header.biWidth, header.biHeight));
+    if (StripsCannotHoldPicture(tif.Get(), in, height))
+        return Fail("its image data is far too short for a picture of " + std::to_string(width) +
+                    " × " + std::to_string(height) + " pixels.");
 
     // The commonest kind (8-bit RGB in strips, LZW or Deflate) goes straight from libtiff's
     // decoded strips into the rows; everything else through libtiff's RGBA conversion.
@@ -329,12 +423,18 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
     else
         Libtiff().GetFieldDefaulted(tif.Get(), TIFFTAG_ROWSPERSTRIP, &band);
     band = std::clamp<uint32_t>(band, 1, height);
-    // Small strips are read several at a time.
+    // Small strips are read several at a time; a strip larger than a band is read in parts (libtiff
+    // decodes it again from its start for each), so that the band stays small.
     while (band < 64 && band * 2 <= height)
         band *= 2;
+    if (uint64_t(width) * band * 4 > kBandBytes)
+        band = uint32_t(std::max<uint64_t>(1, kBandBytes / (uint64_t(width) * 4)));
     const uint64_t bandBytes = uint64_t(width) * band * 4;
     if (bandBytes > uint64_t(maxImageBytes) + (uint64_t(1) << 20))
         return Fail("the picture is too large.");
+    // Pages of the band are touched as libtiff fills them, not cleared before.
+    std::unique_ptr<uint32_t[]> raster(new (std::nothrow) uint32_t[size_t(bandBytes / 4)]);
+    if (!raster) return Fail("there is not enough memory.");
 
     uint16_t bitsPerSample = 8, extraSamples = 0;
     uint16_t* extraTypes = nullptr;
@@ -342,12 +442,6 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
     Libtiff().GetFieldDefaulted(tif.Get(), TIFFTAG_EXTRASAMPLES, &extraSamples, &extraTypes);
 
     auto result = std::make_unique<TDIBImage>();
-    std::vector<uint32_t> raster;
-    try {
-        raster.resize(size_t(bandBytes / 4));
-    } catch (const std::bad_alloc&) {
-        return Fail("there is not enough memory.");
-    }
     if (!result->Allocate(header)) return Fail("there is not enough memory.");
     const std::ptrdiff_t used = PixelOffset(result->Width());
     const size_t padding = size_t(result->RowStride() - used);
@@ -363,10 +457,10 @@ TTiffFallbackResult ReadTiffThroughLibtiff(ByteReader& in, std::unique_ptr<TDIBI
         const uint32_t rows = std::min(band, height - top);
         img.row_offset = int(top);
         img.col_offset = 0;
-        if (!Libtiff().RGBAImageGet(&img, raster.data(), width, rows))
+        if (!Libtiff().RGBAImageGet(&img, raster.get(), width, rows))
             return failWith("the image data is damaged.");
         for (uint32_t y = 0; y < rows; ++y) {
-            const uint32_t* from = raster.data() + size_t(y) * width;
+            const uint32_t* from = raster.get() + size_t(y) * width;
             if (!turned) {
                 uint8_t* row = result->TopRow(int(top + y));
                 RgbaOverWhiteRow(from, row, width);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -310,6 +312,31 @@ TEST(Configuration, DamagedBlocksGiveTheDefaults) {
         EXPECT_TRUE(SameFields(config, Defaults())) << c.what;
         EXPECT_EQ(config.ImagesFolder, Defaults().ImagesFolder) << c.what;
         EXPECT_EQ(config.CollectionFile, "") << c.what;
+    }
+}
+
+// A name longer than any path is no folder or file name: the file is refused before the string
+// is read, with one message naming it. A name of a path's length is kept.
+TEST(Configuration, NamesLongerThanAPathAreRefused) {
+    TempFolder folder;
+    const std::string name = folder.File("Tintwise.cfg");
+    for (const size_t length : {size_t(PATH_MAX), size_t(PATH_MAX) + 1, size_t(1) << 20}) {
+        SCOPED_TRACE(length);
+        TProgramConfiguration saved = Unusual();
+        saved.CollectionFile = "/" + std::string(length - 1, 'c');
+        WriteWholeFile(name, Written(saved, true));
+        ScriptedDialogs dialogs;
+        TProgramConfiguration config;
+        LoadConfigurationFile(name, config);
+        if (length <= PATH_MAX) {
+            EXPECT_TRUE(dialogs.messages.empty());
+            EXPECT_EQ(config.CollectionFile, saved.CollectionFile);
+            continue;
+        }
+        EXPECT_EQ(dialogs.OnlyMessage(), "The configuration file Tintwise.cfg holds a name longer "
+                                         "than any path; the default settings are used.");
+        EXPECT_TRUE(SameFields(config, Defaults()));
+        EXPECT_EQ(config.CollectionFile, "");
     }
 }
 

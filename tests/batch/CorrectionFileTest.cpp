@@ -1,5 +1,6 @@
 #include "batch/CorrectionFile.h"
 
+#include "support/PeakMemory.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,46 @@ TEST(CorrectionFile, LoadMessagesNameTheFileAndTheField) {
     EXPECT_FALSE(LoadCorrectionFile(folder.File("future.twcorr"), c, message));
     EXPECT_EQ(message, "The correction file future.twcorr cannot be read: the field version is 7; "
                        "this program reads version 1 only.");
+}
+
+// Sizes and depths no correction reaches are refused before the text is parsed, in a child
+// whose memory is measured: 60 MB of "[" once cost gigabytes.
+TEST(CorrectionFile, FilesNoCorrectionReachesAreRefusedBeforeParsing) {
+    TempFolder folder;
+    const std::string written = CorrectionFileText(FullCorrection());
+    ASSERT_LT(written.size(), kMaxCorrectionFileBytes / 4);
+    const struct {
+        const char* file;
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {"brackets.twcorr", std::string(60 << 20, '['),
+         "it is larger than any correction file (62914560 bytes)."},
+        {"deep.twcorr", std::string(33, '[') + std::string(33, ']'),
+         "its lists nest deeper than any correction file (more than 32 levels)."},
+        {"deep-object.twcorr", "{\"format\": " + std::string(40, '{'),
+         "its lists nest deeper than any correction file (more than 32 levels)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteWholeFile(folder.File(c.file), std::vector<uint8_t>(c.text.begin(), c.text.end()));
+        const TChildRun run = RunInChild([&](std::string& message) {
+            TCorrectionFile correction;
+            return LoadCorrectionFile(folder.File(c.file), correction, message);
+        });
+        ASSERT_TRUE(run.Finished);
+        EXPECT_FALSE(run.Answer);
+        EXPECT_EQ(run.Text,
+                  "The correction file " + std::string(c.file) + " cannot be read: " + c.reason);
+        EXPECT_LT(run.PeakRiseBytes, int64_t(100) << 20);
+    }
+    // Brackets inside strings are text, not depth: the field's own check answers.
+    nlohmann::json j = nlohmann::json::parse(written);
+    j["format"] = std::string(40, '[');
+    std::string field, reason;
+    TCorrectionFile c;
+    EXPECT_FALSE(ParseCorrectionFile(j.dump(), c, field, reason));
+    EXPECT_EQ(field, "format");
 }
 
 TEST(CorrectionFile, IsCompleteOnlyWithTheRecordOfItsOperation) {

@@ -1,5 +1,6 @@
 #include "document/HistorySetting.h"
 #include "document/ImageDocument.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,25 @@ TEST(HistorySetting, ReadBackAndEveryBadValueGivesTheDefault) {
     for (const auto& c : cases) {
         Write(file, c.text);
         EXPECT_EQ(LoadHistoryBlocks(file), c.blocks) << c.text;
+    }
+}
+
+// No setting takes a line over 64 KB: such a file is not read (nor held), and says so naming it.
+TEST(HistorySetting, AFileWithALineLongerThanAnySettingIsNotRead) {
+    TempFolder folder;
+    const std::string file = folder.File("Tintwise.ini");
+    for (const size_t length : {size_t(64) << 10, (size_t(64) << 10) + 1, size_t(8) << 20}) {
+        SCOPED_TRACE(length);
+        Write(file, "UndoHistoryImages=5\nNote=" + std::string(length - 5, 'x') + "\n");
+        ScriptedDialogs dialogs;
+        if (length <= (size_t(64) << 10)) {
+            EXPECT_EQ(LoadHistoryBlocks(file), 5);
+            EXPECT_TRUE(dialogs.messages.empty());
+            continue;
+        }
+        EXPECT_EQ(LoadHistoryBlocks(file), kDefaultHistoryBlocks);
+        EXPECT_EQ(dialogs.OnlyMessage(), "The settings file Tintwise.ini has a line longer than "
+                                         "any setting (over 64 KB); it is not read.");
     }
 }
 

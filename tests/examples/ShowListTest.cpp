@@ -188,7 +188,17 @@ TEST(ShowList, EveryFailureNamesTheFile) {
     const std::string notExample = "File " + path + " is not a Tintwise Example file.";
     const std::string version = "Incorrect Example version of " + path + ".";
     const std::string readError = "Example file " + path + " read error.";
+    const std::string tooMany = "Example file " + path +
+                                " cannot be read: it claims more commands than any example holds "
+                                "(over 100000).";
     const auto mouseCut = Bytes().Head().I32(1).U8(0).U8(8).U8(23).U8(0).I32(1).v;
+    auto delays = [](int32_t count) {
+        Bytes file;
+        file.Head().I32(count);
+        for (int32_t i = 0; i < count; ++i)
+            file.U8(2).Zeros(3).I32(5);
+        return file.v;
+    };
     const struct {
         const char* name;
         std::vector<uint8_t> file;
@@ -204,8 +214,12 @@ TEST(ShowList, EveryFailureNamesTheFile) {
         {"86 bytes, whole file", Bytes().Head().v, false, readError},
         {"count cut short", Bytes().Head().U8(1).U8(0).v, false, readError},
         {"negative count", Bytes().Head().I32(-1).v, false, readError},
-        {"more commands than bytes", Bytes().Head().I32(1000000000).U8(2).Zeros(7).v, false,
+        {"more commands than bytes", Bytes().Head().I32(100000).U8(2).Zeros(7).v, false,
          readError},
+        // A count no recording reaches is refused before a command is read.
+        {"a billion commands", Bytes().Head().I32(1000000000).U8(2).Zeros(7).v, false, tooMany},
+        {"one command too many", Bytes().Head().I32(kMaxShowCommands + 1).v, false, tooMany},
+        {"as many commands as an example may hold", delays(kMaxShowCommands), false, ""},
         {"mouse record cut short", mouseCut, false, readError},
         {"delay cut short", Bytes().Head().I32(1).U8(2).Zeros(3).U8(1).v, false, readError},
         {"note text longer than the file",

@@ -243,15 +243,17 @@ TEST(BmpFile, RefusalsShowTheirMessage) {
         const char* message;
     };
     const Case cases[] = {
-        {"empty file", {}, "Bitmap read error."},
-        {"cut file header", cut(MakeBmp({}), 10), "Bitmap read error."},
-        {"not BM", notBm, "File is not Bitmap."},
+        {"empty file", {}, "The file test.bmp cannot be opened: Bitmap read error."},
+        {"cut file header", cut(MakeBmp({}), 10),
+         "The file test.bmp cannot be opened: Bitmap read error."},
+        {"not BM", notBm, "The file test.bmp cannot be opened: File is not Bitmap."},
         // Compressed and other depths go to the converting reader, whose messages name the file.
         {"24-bit RLE", MakeBmp({.compression = 1}),
          "The file test.bmp cannot be opened: the compression does not fit the bit depth."},
         {"24-bit odd bit fields", MakeBmp({.compression = 3}),
          "The file test.bmp cannot be opened: these bit fields are not supported."},
-        {"two planes", MakeBmp({.planes = 2}), "Bitmap is not DIB."},
+        {"two planes", MakeBmp({.planes = 2}),
+         "The file test.bmp cannot be opened: Bitmap is not DIB."},
         {"32-bit empty bit fields",
          MakeBmp({.bitCount = 32, .compression = 3, .pixels = std::vector<uint8_t>(24)}),
          "The file test.bmp cannot be opened: the bit fields are empty."},
@@ -312,19 +314,22 @@ TEST(BmpFile, RefusalsShowTheirMessage) {
          "The file test.bmp cannot be opened: the colour table is cut short."},
         {"JPEG inside", MakeBmp({.compression = 4}),
          "The file test.bmp cannot be opened: this bitmap compression is not supported."},
-        {"cut inside the pixel rows", cut(MakeBmp({}), 54 + 20), "Bitmap read error."},
+        {"cut inside the pixel rows", cut(MakeBmp({}), 54 + 20),
+         "The file test.bmp cannot be opened: Bitmap read error."},
         {"cut inside the colour table",
-         cut(MakeBmp({.clrUsed = 4, .table = std::vector<uint8_t>(16)}), 60), "Bitmap read error."},
-        {"offset beyond the end", MakeBmp({.pixelOffset = 1000}), "Bitmap read error."},
+         cut(MakeBmp({.clrUsed = 4, .table = std::vector<uint8_t>(16)}), 60),
+         "The file test.bmp cannot be opened: Bitmap read error."},
+        {"offset beyond the end", MakeBmp({.pixelOffset = 1000}),
+         "The file test.bmp cannot be opened: Bitmap read error."},
         {"60-byte file claiming 1.2 GB",
          cut(MakeBmp({.width = 20000, .height = 20000, .pixels = std::vector<uint8_t>()}), 60),
-         "Bitmap read error."},
-        {"width 0", MakeBmp({.width = 0}), "Out of memory."},
+         "The file test.bmp cannot be opened: Bitmap read error."},
+        {"width 0", MakeBmp({.width = 0}), "The file test.bmp cannot be opened: Out of memory."},
         {"beyond the size limit",
          MakeBmp({.width = 100000, .height = -100000, .pixels = std::vector<uint8_t>()}),
          "The file test.bmp cannot be opened: the picture is too large: 100000 × 100000 pixels."},
         {"most negative height", MakeBmp({.height = INT_MIN, .pixels = std::vector<uint8_t>()}),
-         "Out of memory."},
+         "The file test.bmp cannot be opened: Out of memory."},
     };
     for (const Case& c : cases) {
         Loaded loaded = LoadBytes(c.bytes);
@@ -335,7 +340,7 @@ TEST(BmpFile, RefusalsShowTheirMessage) {
     ScriptedDialogs dialogs;
     std::unique_ptr<TDIBImage> image;
     EXPECT_FALSE(LoadBitmap("/nonexistent/a.bmp", image));
-    EXPECT_EQ(dialogs.OnlyMessage(), "Bitmap read error.");
+    EXPECT_EQ(dialogs.OnlyMessage(), "The file a.bmp cannot be opened: Bitmap read error.");
 }
 
 TEST(BmpFile, FileReaderRefusesCompressionBeforeDepth) {
@@ -468,10 +473,10 @@ TEST(BmpFile, SizeImageDoesNotChangeWhatIsRead) {
     EXPECT_EQ(WrongPixel(*small.image, 3, 2), "");
     Loaded cut = LoadBytes(MakeBmp(
         {.sizeImage = 12, .pixels = std::vector<uint8_t>(rows.begin(), rows.begin() + 12)}));
-    EXPECT_EQ(cut.message, "Bitmap read error.");
+    EXPECT_EQ(cut.message, "The file test.bmp cannot be opened: Bitmap read error.");
     Loaded huge = LoadBytes(MakeBmp(
         {.width = 20000, .height = 20000, .sizeImage = 1, .pixels = std::vector<uint8_t>(1)}));
-    EXPECT_EQ(huge.message, "Bitmap read error.");
+    EXPECT_EQ(huge.message, "The file test.bmp cannot be opened: Bitmap read error.");
 
     // Larger: only the block is read, and the header then tells the block's size.
     std::vector<uint8_t> more = rows;

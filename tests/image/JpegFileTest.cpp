@@ -395,16 +395,32 @@ TEST_F(JpegFile, DamagedFilesGiveTheMessageOrAPartialImage) {
     Bytes badTable = good;
     size_t dht = FindMarker(good, 0xC4);
     badTable[dht + 5] = 0xFF; // Huffman table with more codes than there is room for
-    for (const auto& [name, bytes] :
-         {std::pair{"empty.jpg", Bytes{}}, std::pair{"notjpeg.jpg", notJpeg},
-          std::pair{"cutinheader.jpg", cutInHeader}, std::pair{"zerowidth.jpg", zeroWidth},
-          std::pair{"badtable.jpg", badTable}}) {
-        WriteAll(dir / name, bytes);
+    const std::string text = "Some words, not a picture.\n";
+    const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
+    // Content of another kind says what it is, as every reader does; a damaged JPEG keeps the
+    // program's own words.
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::string message;
+    } cases[] = {
+        {"empty.jpg", {}, "The file empty.jpg cannot be opened: it is not a JPEG file."},
+        {"notjpeg.jpg", notJpeg, "The file notjpeg.jpg cannot be opened: it is not a JPEG file."},
+        {"text.jpg", Bytes(text.begin(), text.end()),
+         "The file text.jpg cannot be opened: it is not a JPEG file."},
+        {"png.jpg", png,
+         "The file png.jpg cannot be opened: its name says JPEG, but it holds a PNG picture."},
+        {"cutinheader.jpg", cutInHeader, "File cutinheader.jpg read error"},
+        {"zerowidth.jpg", zeroWidth, "File zerowidth.jpg read error"},
+        {"badtable.jpg", badTable, "File badtable.jpg read error"},
+    };
+    for (const auto& c : cases) {
+        WriteAll(dir / c.name, c.bytes);
         ScriptedDialogs dialogs;
         std::unique_ptr<TDIBImage> image;
-        EXPECT_FALSE(LoadJpeg((dir / name).string(), image)) << name;
-        EXPECT_EQ(image, nullptr) << name;
-        EXPECT_EQ(dialogs.OnlyMessage(), std::string("File ") + name + " read error");
+        EXPECT_FALSE(LoadJpeg((dir / c.name).string(), image)) << c.name;
+        EXPECT_EQ(image, nullptr) << c.name;
+        EXPECT_EQ(dialogs.OnlyMessage(), c.message);
     }
 
     // A file cut inside the picture data loads the part that is there, the rest as libjpeg fills
@@ -448,8 +464,9 @@ TEST_F(JpegFile, HugeHeaderIsRefusedBeforeAllocating) {
     ScriptedDialogs dialogs;
     std::unique_ptr<TDIBImage> image;
     EXPECT_FALSE(LoadJpeg((dir / "huge.jpg").string(), image));
-    EXPECT_EQ(dialogs.OnlyMessage(),
-              "The file huge.jpg cannot be opened: the picture is too large: 65500 × 65500 pixels.");
+    EXPECT_EQ(
+        dialogs.OnlyMessage(),
+        "The file huge.jpg cannot be opened: the picture is too large: 65500 × 65500 pixels.");
 
     Bytes small = ReadAll(dir / "small.jpg");
     EXPECT_EQ(DecodeJpeg(small.data(), small.size(), image, 77 * 3 * 45),
@@ -469,8 +486,9 @@ TEST_F(JpegFile, ProgressiveFileMustFitWithItsCoefficients) {
     ScriptedDialogs dialogs;
     std::unique_ptr<TDIBImage> image;
     EXPECT_FALSE(LoadJpeg((dir / "huge.jpg").string(), image));
-    EXPECT_EQ(dialogs.OnlyMessage(),
-              "The file huge.jpg cannot be opened: the picture is too large: 45000 × 45000 pixels.");
+    EXPECT_EQ(
+        dialogs.OnlyMessage(),
+        "The file huge.jpg cannot be opened: the picture is too large: 45000 × 45000 pixels.");
 
     // 77 x 45 pixels: a block of 232 x 45 bytes, and 10 x 6 blocks of 128 bytes per component
     // buffered by libjpeg.

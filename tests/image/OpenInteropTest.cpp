@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QImageReader>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -246,7 +245,7 @@ TEST_F(OpenInterop, GrayCmykAndYcckJpegOpen) {
     });
 }
 
-TEST_F(OpenInterop, PngAndWebpOpenThroughQt) {
+TEST_F(OpenInterop, PngAndWebpOpen) {
     std::vector<Case> cases = {
         {"rgb.png", "true", kBoth, 0, false},
         {"gray.png", Magick("rgb.png", "-colorspace Gray", "gray.png"), kBoth, 0, false},
@@ -264,14 +263,44 @@ TEST_F(OpenInterop, PngAndWebpOpenThroughQt) {
         {"gray2.png", Magick("rgb.png", "-colorspace Gray -depth 2", "PNG:%d/gray2.png"), kBoth, 0,
          false},
     };
-    if (QImageReader::supportedImageFormats().contains("webp")) {
-        cases.push_back({"lossless.webp",
-                         PillowSave("rgb.png", "", "lossless.webp", ", lossless=True"), kBoth, 0,
-                         false});
-        cases.push_back({"alpha.webp", PillowSave("rgba.png", "", "alpha.webp", ", lossless=True"),
-                         kBoth, 1, true});
-    }
+    cases.push_back({"lossless.webp", PillowSave("rgb.png", "", "lossless.webp", ", lossless=True"),
+                     kBoth, 0, false});
+    cases.push_back({"alpha.webp", PillowSave("rgba.png", "", "alpha.webp", ", lossless=True"),
+                     kBoth, 1, true});
+    // Lossy pictures decode as libwebp's own tool decodes them.
+    cases.push_back(
+        {"lossy.webp", PillowSave("rgb.png", "", "lossy.webp", ", quality=80"), kPillow, 0, false});
+    cases.push_back({"lossy-alpha.webp",
+                     PillowSave("rgba.png", "", "lossy-alpha.webp", ", quality=80"), kPillow, 1,
+                     true});
+    // An animation opens at its first frame.
+    cases.push_back({"animated.webp",
+                     std::string(kPython) +
+                         " -c \"from PIL import Image; a = Image.open('%d/rgb.png'); "
+                         "b = a.transpose(Image.FLIP_LEFT_RIGHT); a.save('%d/animated.webp', "
+                         "save_all=True, append_images=[b], lossless=True, duration=100)\"",
+                     kPillow, 0, false});
     Check(cases);
+}
+
+// The profile a WebP carries comes along with its picture, byte for byte.
+TEST_F(OpenInterop, WebpCarriesItsColourProfile) {
+    const std::string name = folder_.File("profile.webp");
+    ASSERT_TRUE(
+        Shell(Expand(std::string(kPython) +
+                     " -c \"from PIL import Image, ImageCms; "
+                     "p = ImageCms.ImageCmsProfile(ImageCms.createProfile('sRGB')).tobytes(); "
+                     "open('%d/profile.icc', 'wb').write(p); "
+                     "Image.open('%d/rgb.png').save('%d/profile.webp', icc_profile=p)\"")));
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TDIBImage> image;
+    TLoadNotes notes;
+    ASSERT_TRUE(LoadImageFile(name, image, &notes)) << dialogs.OnlyMessage();
+    EXPECT_EQ(notes.IccProfile, ReadWholeFile(folder_.File("profile.icc")));
+    // Without one, none.
+    ASSERT_TRUE(Shell(Expand(PillowSave("rgb.png", "", "plain.webp", ""))));
+    ASSERT_TRUE(LoadImageFile(folder_.File("plain.webp"), image, &notes));
+    EXPECT_TRUE(notes.IccProfile.empty());
 }
 
 TEST_F(OpenInterop, ResolutionComesAlong) {
@@ -321,6 +350,7 @@ TEST_F(OpenInterop, DamagedFilesGetOneMessageNamingThem) {
         {"palette.bmp", Magick("rgb.png", "-type Palette -compress None", "BMP3:%d/palette.bmp")},
         {"gray.jpg", Magick("rgb.png", "-colorspace Gray", "gray.jpg")},
         {"rgb.png", "true"},
+        {"rgb.webp", PillowSave("rgb.png", "", "rgb.webp", ", lossless=True")},
     };
     for (const auto& [file, make] : files) {
         ASSERT_TRUE(Shell(Expand(make))) << file;
@@ -394,8 +424,8 @@ TEST_F(OpenInterop, UncompressedTilesOfAnySizeOpen) {
 // Every orientation shows the picture upright, as ImageMagick's -auto-orient does; 5 to 8 swap
 // width and height.
 TEST_F(OpenInterop, TiffOrientationsComeOutUpright) {
-    const char* names[] = {"TopLeft",  "TopRight", "BottomRight", "BottomLeft",
-                           "LeftTop",  "RightTop", "RightBottom", "LeftBottom"};
+    const char* names[] = {"TopLeft", "TopRight", "BottomRight", "BottomLeft",
+                           "LeftTop", "RightTop", "RightBottom", "LeftBottom"};
     for (int orientation = 1; orientation <= 8; ++orientation) {
         const std::string file = "orient" + std::to_string(orientation) + ".tif";
         const std::string name = folder_.File(file);
@@ -456,9 +486,9 @@ TEST_F(OpenInterop, ContentOfAnotherKindIsRefusedNamingBoth) {
          "its name says PNG, but it holds an MNG picture."},
         {"text.png", "echo hello > %d/text.png", "it is not a PNG file."},
     };
-    if (QImageReader::supportedImageFormats().contains("webp"))
-        cases.push_back({"png.webp", "cp %d/rgb.png %d/png.webp",
-                         "its name says WebP, but it holds a PNG picture."});
+    cases.push_back({"png.webp", "cp %d/rgb.png %d/png.webp",
+                     "its name says WebP, but it holds a PNG picture."});
+    cases.push_back({"text.webp", "echo hello > %d/text.webp", "it is not a WebP file."});
     for (const Case& c : cases) {
         ASSERT_TRUE(Shell(Expand(c.make))) << c.file;
         ScriptedDialogs dialogs;
