@@ -119,9 +119,10 @@ TEST(MasterRules, BuiltInNotesCanBeRead) {
         TShowList list;
         ASSERT_TRUE(list.LoadFromFile(entry.path().string())) << name;
         for (int i = 0; i < list.Count(); ++i)
-            if (const auto* note = std::get_if<TShowCmdNote>(list.Items(i)))
+            if (const auto* note = std::get_if<TShowCmdNote>(list.Items(i))) {
                 EXPECT_GE(note->DisplayTime, NoteReadingTime(note->Text))
                     << name << ", command " << i << ": " << note->Text;
+            }
     }
     EXPECT_GT(examples, 0);
 }

@@ -117,8 +117,9 @@ TEST(HostileFiles, HugeLosslessWebpOpensAtThePictureCost) {
     ASSERT_TRUE(run.Answer) << run.Text;
     EXPECT_EQ(run.Text, "16383x16383 90,140,200");
     const int64_t picture = (int64_t(16383) * 3 + 3) / 4 * 4 * 16383;
-    if (kMeasuresOwnMemory)
+    if (kMeasuresOwnMemory) {
         EXPECT_LT(run.PeakRiseBytes, int64_t(1.1 * double(picture)) + 150 * kMB);
+    }
 }
 
 // A picture in one large strip opens at the cost of the picture and a band: plain RGB is decoded
@@ -161,8 +162,9 @@ TEST(HostileFiles, OneStripTiffsOpenAtThePictureCost) {
         });
         ASSERT_TRUE(run.Finished);
         ASSERT_TRUE(run.Answer) << run.Text;
-        if (kMeasuresOwnMemory)
+        if (kMeasuresOwnMemory) {
             EXPECT_LT(run.PeakRiseBytes, int64_t(1.1 * double(std::stoll(run.Text))) + 150 * kMB);
+        }
 
         // Every 997th pixel against libtiff's own conversion.
         std::unique_ptr<TDIBImage> image;
