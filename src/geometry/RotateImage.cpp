@@ -192,6 +192,7 @@ ReverseRowKernel ReverseRow24() {
     switch (VectorLevel()) {
     case TVectorLevel::Avx512Vbmi:
         return ReverseRowPermutes;
+    case TVectorLevel::Avx2:
     case TVectorLevel::Ssse3:
         return ReverseRowShuffles;
     case TVectorLevel::Portable:
