@@ -121,6 +121,19 @@ void BM_ApplyCorrection_TwoSetsGamma(benchmark::State& state) {
     Report(state);
 }
 
+// Three table sets and the gamma step, against one table set.
+void BM_ApplyCorrection_ThreeSetsGamma(benchmark::State& state) {
+    Fixture& f = Shared();
+    SetThreadCount(int(state.range(0)));
+    TCorrectionParams params;
+    params.TableSets = {f.curve, f.line, f.curve};
+    params.GammaActive = true;
+    params.GammaFactors = f.gamma;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ApplyCorrection(f.source, f.target, params, nullptr));
+    Report(state);
+}
+
 void BM_ApplyCorrection_LayerGamma(benchmark::State& state) {
     Fixture& f = Shared();
     SetThreadCount(int(state.range(0)));
@@ -283,6 +296,7 @@ BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyCorrection_OneSet)
     ->ArgName("threads")
     ->Arg(1)
+    ->Arg(2)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -290,6 +304,13 @@ BENCHMARK(BM_ScalarThreeTables)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyCorrection_TwoSetsGamma)
     ->ArgName("threads")
     ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ApplyCorrection_ThreeSetsGamma)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
