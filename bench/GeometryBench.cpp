@@ -1,6 +1,7 @@
 // The geometry operations on a 6000 x 4000 image, each beside the plain work it is measured
 // against: a copy of the pixel block, a copy of the fragment's rows, a three-table gray loop. And
 // loading the image from a BMP file beside reading the file into a fresh block.
+#include "base/ParallelRows.h"
 #include "base/ThreadCount.h"
 #include "geometry/Geometry.h"
 #include "image/BmpFile.h"
@@ -54,7 +55,7 @@ void Rotate(benchmark::State& state) {
 }
 BENCHMARK(Rotate)
     ->ArgNames({"direction", "threads"})
-    ->ArgsProduct({{kRotate90, kRotate180, kRotate270}, {1, 0}})
+    ->ArgsProduct({{kRotate90, kRotate180, kRotate270}, {1, 2, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -68,6 +69,32 @@ void PlainCopy(benchmark::State& state) {
     }
 }
 BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same copy into a fresh block in row bands on the given threads (0: every core): what a
+// quarter turn on those threads is measured by.
+void BandedCopy(benchmark::State& state) {
+    const TDIBImage& image = Photo();
+    SetThreadCount(int(state.range(0)));
+    const std::ptrdiff_t stride = image.RowStride();
+    for (auto _ : state) {
+        PixelBlock block(size_t(image.ImageSize()));
+        ParallelRows(
+            image.Height(), 2 * stride,
+            [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+                std::memcpy(block.data() + begin * stride, image.Bits + begin * stride,
+                            size_t((end - begin) * stride));
+            },
+            [](float) { return true; });
+        benchmark::DoNotOptimize(block.data());
+    }
+}
+BENCHMARK(BandedCopy)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void Resize(benchmark::State& state) {
     const TDIBImage& image = Photo();
