@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -69,6 +70,35 @@ void PlainCopy(benchmark::State& state) {
     }
 }
 BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a fresh 72 MB block's pages cost: the block is written once from its start (a memset), as
+// a fresh block with huge pages (the program's blocks: argument 1), with ordinary 4 KiB pages
+// (0), and as one block written again and again (2: no page is new, only the writing remains).
+void FreshBlockFirstWrite(benchmark::State& state) {
+    const size_t size = size_t(Photo().ImageSize());
+    const size_t huge = size_t(2) << 20, rounded = (size + huge - 1) / huge * huge;
+    const int kind = int(state.range(0));
+    void* kept = kind == 2 ? std::aligned_alloc(huge, rounded) : nullptr;
+    if (kept) madvise(kept, rounded, MADV_HUGEPAGE);
+    for (auto _ : state) {
+        void* p = kept;
+        if (!p) {
+            p = std::aligned_alloc(huge, rounded);
+            madvise(p, rounded, kind == 1 ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+        }
+        std::memset(p, 1, size);
+        benchmark::DoNotOptimize(p);
+        if (!kept) std::free(p);
+    }
+    std::free(kept);
+}
+BENCHMARK(FreshBlockFirstWrite)
+    ->ArgName("pages")
+    ->Arg(1)
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same copy into a fresh block in row bands on the given threads (0: every core): what a
 // quarter turn on those threads is measured by.
