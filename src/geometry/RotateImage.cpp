@@ -77,9 +77,9 @@ alignas(32) constexpr int8_t kPackPixels[32] = {0,  1,  2,  4,  5,  6,  8,  9,  
 // The 8 x 8 pixel block of source rows m0 .. m0 + 7 and columns x0 .. x0 + 7 turned into the
 // result: eight rows of eight pixels spread to lanes, transposed in registers, packed back and
 // stored as 24 bytes per result row. Reads 8 bytes past each source row's eighth pixel.
-__attribute__((target("avx2"))) inline void TurnBlockAvx2(const uint8_t* src, int64_t srcStride,
-                                                          uint8_t* dst, int64_t dstStride, int m0,
-                                                          int x0, int w, int h, bool clockwise) {
+__attribute__((target("avx2"))) void TurnBlockAvx2(const uint8_t* src, int64_t srcStride,
+                                                   uint8_t* dst, int64_t dstStride, int m0, int x0,
+                                                   int w, int h, bool clockwise) {
     const __m256i spread = _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpreadPixels));
     const __m256i pack = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPackPixels));
     // Bytes 0-11 to the low half, 12-23 to the high half; packed halves back together.
@@ -128,22 +128,59 @@ __attribute__((target("avx2"))) inline void TurnBlockAvx2(const uint8_t* src, in
     }
 }
 
-// The 24-bit band with 8 x 8 blocks where whole blocks fit and their reads stay in the row,
-// the rest pixel by pixel; the same bytes as TurnColumns.
-__attribute__((target("avx2"))) void TurnBand24Avx2(const TDIBImage& source, TDIBImage& result,
-                                                    int m0, int m1, bool clockwise) {
+// The 4 x 4 block of source rows m0 .. m0 + 3 and columns x0 .. x0 + 3 the same way with 16-byte
+// registers. Reads 4 bytes past each source row's fourth pixel.
+__attribute__((target("ssse3"))) void TurnBlockSsse3(const uint8_t* src, int64_t srcStride,
+                                                     uint8_t* dst, int64_t dstStride, int m0,
+                                                     int x0, int w, int h, bool clockwise) {
+    const __m128i spread = _mm_load_si128(reinterpret_cast<const __m128i*>(kSpreadPixels));
+    const __m128i pack = _mm_load_si128(reinterpret_cast<const __m128i*>(kPackPixels));
+    __m128i r[4];
+    for (int j = 0; j < 4; ++j) {
+        const uint8_t* row = src + int64_t(m0 + j) * srcStride + 3 * int64_t(x0);
+        r[j] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row)), spread);
+        _mm_prefetch(reinterpret_cast<const char*>(row + 3 * kTile), _MM_HINT_T0);
+    }
+    const __m128i a0 = _mm_unpacklo_epi32(r[0], r[1]), a1 = _mm_unpackhi_epi32(r[0], r[1]);
+    const __m128i a2 = _mm_unpacklo_epi32(r[2], r[3]), a3 = _mm_unpackhi_epi32(r[2], r[3]);
+    const __m128i t[4] = {_mm_unpacklo_epi64(a0, a2), _mm_unpackhi_epi64(a0, a2),
+                          _mm_unpacklo_epi64(a1, a3), _mm_unpackhi_epi64(a1, a3)};
+    for (int k = 0; k < 4; ++k) {
+        const int x = x0 + k;
+        __m128i v = t[k];
+        uint8_t* out;
+        if (clockwise) {
+            out = dst + int64_t(w - 1 - x) * dstStride + 3 * int64_t(m0);
+        } else {
+            v = _mm_shuffle_epi32(v, 0x1B); // lanes reversed
+            out = dst + int64_t(x) * dstStride + 3 * int64_t(h - 4 - m0);
+        }
+        const __m128i packed = _mm_shuffle_epi8(v, pack);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
+        const int last = _mm_cvtsi128_si32(_mm_srli_si128(packed, 8));
+        std::memcpy(out + 8, &last, 4);
+    }
+}
+
+using TurnBlockKernel = void (*)(const uint8_t*, int64_t, uint8_t*, int64_t, int, int, int, int,
+                                 bool);
+
+// The 24-bit band with N x N blocks where whole blocks fit and their reads stay in the row (a
+// block reads `reach` pixels of each source row from its first), the rest pixel by pixel; the
+// same bytes as TurnColumns.
+template <int N, int Reach>
+void TurnBand24Blocks(TurnBlockKernel block, const TDIBImage& source, TDIBImage& result, int m0,
+                      int m1, bool clockwise) {
     const int w = source.Width(), h = source.Height();
     const int64_t srcStride = source.RowStride(), dstStride = result.RowStride();
-    // A block reads 32 bytes from its first pixel: 11 pixels must be left in the row.
-    const int xBlocks = w >= 11 ? (w - 11) / 8 + 1 : 0;
-    const int xEnd = 8 * xBlocks;
-    const int mEnd = m0 + (m1 - m0) / 8 * 8;
+    const int xBlocks = w >= Reach ? (w - Reach) / N + 1 : 0;
+    const int xEnd = N * xBlocks;
+    const int mEnd = m0 + (m1 - m0) / N * N;
     for (int x0 = 0; x0 < xEnd; x0 += kTile) {
         const int x1 = std::min(xEnd, x0 + kTile);
-        for (int x = x0; x < x1; x += 8)
-            for (int m = m0; m < mEnd; m += 8)
-                TurnBlockAvx2(source.Bits, srcStride, result.Bits, dstStride, m, x, w, h,
-                              clockwise);
+        for (int x = x0; x < x1; x += N)
+            for (int m = m0; m < mEnd; m += N)
+                block(source.Bits, srcStride, result.Bits, dstStride, m, x, w, h, clockwise);
         if (mEnd < m1) TurnColumns<3>(source, result, mEnd, m1, x0, x1, clockwise);
     }
     TurnColumns<3>(source, result, m0, m1, xEnd, w, clockwise);
@@ -156,8 +193,13 @@ template <int Bytes>
 void TurnBand(const TDIBImage& source, TDIBImage& result, int m0, int m1, bool clockwise) {
 #ifdef TINTWISE_TRANSPOSES
     if constexpr (Bytes == 3) {
+        // 8 x 8 blocks read 32 bytes, 4 x 4 blocks 16, from their first pixel.
         if (VectorLevel() >= TVectorLevel::Avx2) {
-            TurnBand24Avx2(source, result, m0, m1, clockwise);
+            TurnBand24Blocks<8, 11>(TurnBlockAvx2, source, result, m0, m1, clockwise);
+            return;
+        }
+        if (VectorLevel() >= TVectorLevel::Ssse3) {
+            TurnBand24Blocks<4, 6>(TurnBlockSsse3, source, result, m0, m1, clockwise);
             return;
         }
     }
