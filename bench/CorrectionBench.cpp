@@ -5,10 +5,12 @@
 // process (bench/correction-side-by-side).
 #include "base/ThreadCount.h"
 #include "correction/Correction.h"
+#include "correction/PixelRoutines.h"
 #include "image/DIBImage.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -119,6 +121,19 @@ void BM_ApplyCorrection_TwoSetsGamma(benchmark::State& state) {
     Report(state);
 }
 
+// Three table sets and the gamma step, against one table set.
+void BM_ApplyCorrection_ThreeSetsGamma(benchmark::State& state) {
+    Fixture& f = Shared();
+    SetThreadCount(int(state.range(0)));
+    TCorrectionParams params;
+    params.TableSets = {f.curve, f.line, f.curve};
+    params.GammaActive = true;
+    params.GammaFactors = f.gamma;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ApplyCorrection(f.source, f.target, params, nullptr));
+    Report(state);
+}
+
 void BM_ApplyCorrection_LayerGamma(benchmark::State& state) {
     Fixture& f = Shared();
     SetThreadCount(int(state.range(0)));
@@ -158,6 +173,93 @@ void BM_ScalarThreeTables(benchmark::State& state) {
     Report(state);
 }
 
+// The automatic search of Start: the 5th darkest and 5th brightest pixels, skipping 0 and 255.
+void BM_FindExtremePixels(benchmark::State& state) {
+    Fixture& f = Shared();
+    SetThreadCount(int(state.range(0)));
+    for (auto _ : state) {
+        TPixelColor dark{}, bright{};
+        FindExtremePixels(f.source, std::nullopt, TBitMask{}, dark, bright, true, true, 5, 5);
+        benchmark::DoNotOptimize(dark);
+        benchmark::DoNotOptimize(bright);
+    }
+    Report(state);
+}
+
+// Its yardstick: a plain one-pass loop for the darkest and the brightest pixel by channel sum.
+void BM_PlainDarkBrightLoop(benchmark::State& state) {
+    Fixture& f = Shared();
+    for (auto _ : state) {
+        int darkSum = 766, brightSum = -1;
+        TPixelColor dark{}, bright{};
+        for (int y = 0; y < kHeight; ++y) {
+            const uint8_t* p = f.source.TopRow(y);
+            for (int x = 0; x < kWidth; ++x, p += 3) {
+                const int sum = p[0] + p[1] + p[2];
+                if (sum < darkSum) darkSum = sum, dark = TPixelColor{p[0], p[1], p[2]};
+                if (sum > brightSum) brightSum = sum, bright = TPixelColor{p[0], p[1], p[2]};
+            }
+        }
+        benchmark::DoNotOptimize(dark);
+        benchmark::DoNotOptimize(bright);
+    }
+    Report(state);
+}
+
+// The histograms of the dominant class (a gray reference region as large as the picture), and
+// of every pixel (the histogram dock).
+void BM_ChannelHistograms_Dominant(benchmark::State& state) {
+    Fixture& f = Shared();
+    SetThreadCount(int(state.range(0)));
+    THistogram red, green, blue;
+    for (auto _ : state) {
+        ChannelHistograms(f.source, std::nullopt, true, true, red, green, blue);
+        benchmark::DoNotOptimize(red);
+    }
+    Report(state);
+}
+
+void BM_ChannelHistograms_All(benchmark::State& state) {
+    Fixture& f = Shared();
+    SetThreadCount(int(state.range(0)));
+    THistogram red, green, blue;
+    for (auto _ : state) {
+        ChannelHistograms(f.source, std::nullopt, false, true, red, green, blue);
+        benchmark::DoNotOptimize(red);
+    }
+    Report(state);
+}
+
+// Their yardstick: a plain three-channel histogram loop.
+void BM_PlainHistogramLoop(benchmark::State& state) {
+    Fixture& f = Shared();
+    std::array<uint32_t, 256> red, green, blue;
+    for (auto _ : state) {
+        red.fill(0), green.fill(0), blue.fill(0);
+        for (int y = 0; y < kHeight; ++y) {
+            const uint8_t* p = f.source.TopRow(y);
+            for (int x = 0; x < kWidth; ++x, p += 3) {
+                ++blue[p[0]];
+                ++green[p[1]];
+                ++red[p[2]];
+            }
+        }
+        benchmark::DoNotOptimize(red);
+        benchmark::DoNotOptimize(green);
+        benchmark::DoNotOptimize(blue);
+    }
+    Report(state);
+}
+
+// The region statistics over the whole picture.
+void BM_RegionRatioStats(benchmark::State& state) {
+    Fixture& f = Shared();
+    SetThreadCount(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RegionRatioStats(f.source, TWorkRect{0, 0, kWidth, kHeight}));
+    Report(state);
+}
+
 // Every iteration starts from a full mask; refilling it (750 KB) is part of the time.
 void BM_MarkLayer_8Boxes(benchmark::State& state) {
     Fixture& f = Shared();
@@ -194,6 +296,7 @@ BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyCorrection_OneSet)
     ->ArgName("threads")
     ->Arg(1)
+    ->Arg(2)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -204,12 +307,49 @@ BENCHMARK(BM_ApplyCorrection_TwoSetsGamma)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_ApplyCorrection_ThreeSetsGamma)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_ApplyCorrection_LayerGamma)
     ->ArgName("threads")
     ->Arg(1)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_FindExtremePixels)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ChannelHistograms_Dominant)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ChannelHistograms_All)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_RegionRatioStats)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_PlainDarkBrightLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainHistogramLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkLayer_8Boxes)
     ->ArgName("threads")
     ->Arg(1)

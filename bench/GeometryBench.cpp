@@ -1,6 +1,7 @@
 // The geometry operations on a 6000 x 4000 image, each beside the plain work it is measured
 // against: a copy of the pixel block, a copy of the fragment's rows, a three-table gray loop. And
 // loading the image from a BMP file beside reading the file into a fresh block.
+#include "base/ParallelRows.h"
 #include "base/ThreadCount.h"
 #include "geometry/Geometry.h"
 #include "image/BmpFile.h"
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -54,7 +56,7 @@ void Rotate(benchmark::State& state) {
 }
 BENCHMARK(Rotate)
     ->ArgNames({"direction", "threads"})
-    ->ArgsProduct({{kRotate90, kRotate180, kRotate270}, {1, 0}})
+    ->ArgsProduct({{kRotate90, kRotate180, kRotate270}, {1, 2, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -68,6 +70,61 @@ void PlainCopy(benchmark::State& state) {
     }
 }
 BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a fresh 72 MB block's pages cost: the block is written once from its start (a memset), as
+// a fresh block with huge pages (the program's blocks: argument 1), with ordinary 4 KiB pages
+// (0), and as one block written again and again (2: no page is new, only the writing remains).
+void FreshBlockFirstWrite(benchmark::State& state) {
+    const size_t size = size_t(Photo().ImageSize());
+    const size_t huge = size_t(2) << 20, rounded = (size + huge - 1) / huge * huge;
+    const int kind = int(state.range(0));
+    void* kept = kind == 2 ? std::aligned_alloc(huge, rounded) : nullptr;
+    if (kept) madvise(kept, rounded, MADV_HUGEPAGE);
+    for (auto _ : state) {
+        void* p = kept;
+        if (!p) {
+            p = std::aligned_alloc(huge, rounded);
+            madvise(p, rounded, kind == 1 ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+        }
+        std::memset(p, 1, size);
+        benchmark::DoNotOptimize(p);
+        if (!kept) std::free(p);
+    }
+    std::free(kept);
+}
+BENCHMARK(FreshBlockFirstWrite)
+    ->ArgName("pages")
+    ->Arg(1)
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same copy into a fresh block in row bands on the given threads (0: every core): what a
+// quarter turn on those threads is measured by.
+void BandedCopy(benchmark::State& state) {
+    const TDIBImage& image = Photo();
+    SetThreadCount(int(state.range(0)));
+    const std::ptrdiff_t stride = image.RowStride();
+    for (auto _ : state) {
+        PixelBlock block(size_t(image.ImageSize()));
+        ParallelRows(
+            image.Height(), 2 * stride,
+            [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+                std::memcpy(block.data() + begin * stride, image.Bits + begin * stride,
+                            size_t((end - begin) * stride));
+            },
+            [](float) { return true; });
+        benchmark::DoNotOptimize(block.data());
+    }
+}
+BENCHMARK(BandedCopy)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void Resize(benchmark::State& state) {
     const TDIBImage& image = Photo();

@@ -1,8 +1,10 @@
 // Speed of the whole "Correct image" and of the filter's layer search on a 6000 x 4000 photo-like
 // image, beside their yardsticks: copying the image plus one ApplyCorrection, and MarkLayer with
 // 8 boxes.
+#include "base/ThreadCount.h"
 #include "correction/Correction.h"
 #include "correction/CorrectionOperations.h"
+#include "correction/PixelRoutines.h"
 #include "image/DIBImage.h"
 
 #include <benchmark/benchmark.h>
@@ -102,6 +104,58 @@ void BM_CorrectImage_NewWindow(benchmark::State& state) {
 void BM_CorrectImage_InPlace(benchmark::State& state) {
     CorrectImage(state, false);
 }
+
+// Start with no reference region and the automatic search, into a new window: what a user waits
+// for after pressing Start (the repaint aside), on the given threads (0: every core).
+void BM_CorrectImage_Auto(benchmark::State& state) {
+    SetThreadCount(int(state.range(0)));
+    TDIBImage& photo = Photo();
+    TProgramConfiguration config;
+    SetDefaultConfiguration(config);
+    config.CreateNewWindow = true;
+    config.AutoCorrection = true;
+    BenchHost host;
+    host.image = &photo;
+    host.refs = {&photo, {}, {}};
+    TCorrectionOperations ops(config, host);
+    for (auto _ : state) {
+        ops.RepeatRequested = false;
+        photo.Corrected = false;
+        ops.RunOperation(ioCorrectImage);
+    }
+}
+BENCHMARK(BM_CorrectImage_Auto)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Its yardstick: the search itself and one ApplyCorrection into a fresh block, the same threads.
+void BM_SearchPlusCorrection(benchmark::State& state) {
+    SetThreadCount(int(state.range(0)));
+    TDIBImage& photo = Photo();
+    TCorrectionParams params;
+    params.TableSets.resize(1);
+    BuildLineTable(params.TableSets[0].Blue, 10, 0, 240, 255);
+    params.TableSets[0].Green = params.TableSets[0].Red = params.TableSets[0].Blue;
+    for (auto _ : state) {
+        TPixelColor dark{}, bright{};
+        FindExtremePixels(photo, std::nullopt, TBitMask{}, dark, bright, true, true, 5, 5);
+        TDIBImage result;
+        result.AllocateLike(photo);
+        ApplyCorrection(photo, result, params, nullptr);
+        benchmark::DoNotOptimize(result.Bits);
+    }
+}
+BENCHMARK(BM_SearchPlusCorrection)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The filter's boxes of a 100 x 100 colour region against 8 of them, over the whole photo.
 void MarkLayerBoxes(benchmark::State& state, bool many) {

@@ -26,12 +26,13 @@ def alternate(commands, rounds, env=None, warmup=1):
     return times
 
 
-def benchmark_pairs(binary, names, repetitions, env=None):
+def benchmark_pairs(binary, names, repetitions, env=None, prefix=()):
     """Real times in seconds of the named Google Benchmark cases of one program, their
     repetitions interleaved at random (--benchmark_enable_random_interleaving). Returns
-    {name: [seconds per repetition]}, paired by repetition index."""
+    {name: [seconds per repetition]}, paired by repetition index. prefix goes before the program
+    (for example ['taskset', '-c', '0-1'])."""
     pattern = '^(' + '|'.join(names) + ')$'
-    out = subprocess.run([binary, f'--benchmark_filter={pattern}',
+    out = subprocess.run([*prefix, binary, f'--benchmark_filter={pattern}',
                           f'--benchmark_repetitions={repetitions}',
                           '--benchmark_enable_random_interleaving=true',
                           '--benchmark_format=json'],

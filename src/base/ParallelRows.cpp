@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 namespace parallel_rows {
@@ -21,6 +22,19 @@ namespace {
 
 float Fraction(std::ptrdiff_t done, std::ptrdiff_t total) {
     return float(done) / float(total);
+}
+
+// The calling thread's arena of the given concurrency, made on its first use and kept with the
+// thread. A fresh arena per loop cost the loop its helpers: the workers joined it so late that
+// the calling thread had done most bands on its own (on two threads the helper took 1 band in
+// 15). Each calling thread keeps its own, so loops started from several threads still run
+// side by side as before.
+tbb::task_arena& ArenaOf(int threads) {
+    thread_local std::vector<std::unique_ptr<tbb::task_arena>> arenas;
+    if (size_t(threads) >= arenas.size()) arenas.resize(size_t(threads) + 1);
+    if (!arenas[size_t(threads)])
+        arenas[size_t(threads)] = std::make_unique<tbb::task_arena>(threads);
+    return *arenas[size_t(threads)];
 }
 
 } // namespace
@@ -74,8 +88,7 @@ bool RunRows(std::ptrdiff_t rows, std::ptrdiff_t bytesPerRow, std::ptrdiff_t ste
     };
 
     bool goOn = true;
-    tbb::task_arena arena(threads);
-    arena.execute([&] {
+    ArenaOf(threads).execute([&] {
         tbb::task_group group;
         // The helpers' tasks are made before the hand-off and started after it.
         std::vector<tbb::task_handle> helpers;

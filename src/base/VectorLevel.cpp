@@ -11,6 +11,7 @@ TVectorLevel DetectedLevel() {
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
         __builtin_cpu_supports("avx512vbmi"))
         return TVectorLevel::Avx512Vbmi;
+    if (__builtin_cpu_supports("avx2")) return TVectorLevel::Avx2;
     if (__builtin_cpu_supports("ssse3")) return TVectorLevel::Ssse3;
 #endif
     return TVectorLevel::Portable;

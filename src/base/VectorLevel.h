@@ -4,7 +4,8 @@
 enum class TVectorLevel {
     Portable = 0,   // plain C++, every CPU
     Ssse3 = 1,      // 16-byte shuffles
-    Avx512Vbmi = 2, // 64-byte permutes of bytes
+    Avx2 = 2,       // 32-byte integer arithmetic and shuffles within 16-byte lanes
+    Avx512Vbmi = 3, // 64-byte permutes of bytes
 };
 
 // The highest level this CPU offers, within the limit set below.

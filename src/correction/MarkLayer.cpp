@@ -64,6 +64,7 @@ struct TBoxList {
 // ends, so a pixel's pair of intervals holds the brightnesses that some box admits there; the
 // answer is that of trying the boxes in order, with one look-up per pixel.
 struct TBoxGrid {
+    static constexpr uint32_t kRatios = 25501; // the ratio table's values are 0..25500
     std::unique_ptr<uint16_t[]> RgInterval{new uint16_t[65536]}; // by red * 256 + green
     std::unique_ptr<uint16_t[]> BgInterval{new uint16_t[65536]}; // by blue * 256 + green
     size_t BgCount = 0;
@@ -106,10 +107,21 @@ struct TBoxGrid {
                     for (size_t w = 0; w < 4; ++w)
                         Cells[i * BgCount + j][w] |= m[w];
         }
+        // The interval of every ratio in one sweep along the edges, then of every pair through
+        // its ratio.
+        std::vector<uint16_t> rgOfRatio(kRatios), bgOfRatio(kRatios);
+        for (auto [edges, ofRatio] : {std::pair{&rgEdges, &rgOfRatio}, {&bgEdges, &bgOfRatio}}) {
+            size_t k = 0;
+            for (uint32_t v = 0; v < kRatios; ++v) {
+                while (k + 1 < edges->size() && (*edges)[k + 1] <= v)
+                    ++k;
+                (*ofRatio)[v] = uint16_t(k);
+            }
+        }
         const uint16_t* ratios = RatioTable();
         for (int pair = 0; pair < 65536; ++pair) {
-            RgInterval[pair] = uint16_t(interval(rgEdges, ratios[pair]));
-            BgInterval[pair] = uint16_t(interval(bgEdges, ratios[pair]));
+            RgInterval[pair] = rgOfRatio[ratios[pair]];
+            BgInterval[pair] = bgOfRatio[ratios[pair]];
         }
         return true;
     }

@@ -44,24 +44,169 @@ inline void TurnColumn(const uint8_t* src, int64_t srcStride, int x, int m0, int
 }
 
 // Turns the source rows m0 .. m1 - 1 (memory order) by 90 degrees clockwise or counter-clockwise
+// (270 clockwise) into the result, for the source columns x0 .. x1 - 1.
+template <int Bytes>
+void TurnColumns(const TDIBImage& source, TDIBImage& result, int m0, int m1, int x0, int x1,
+                 bool clockwise) {
+    const int w = source.Width(), h = source.Height();
+    const int64_t srcStride = source.RowStride(), dstStride = result.RowStride();
+    for (int x = x0; x < x1; ++x) {
+        // 90: picture (x, y) goes to result row y' = x, memory row w - 1 - x;
+        // 270: result picture row w - 1 - x, memory row x.
+        uint8_t* d = result.Bits + int64_t(clockwise ? w - 1 - x : x) * dstStride;
+        // The last source column has no neighbour to read wide from.
+        if (x == w - 1)
+            TurnColumn<Bytes, false>(source.Bits, srcStride, x, m0, m1, d, clockwise, h);
+        else
+            TurnColumn<Bytes, true>(source.Bits, srcStride, x, m0, m1, d, clockwise, h);
+    }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TINTWISE_TRANSPOSES 1
+
+// 24-bit pixels as 32-bit lanes and back, within 16-byte lanes: four pixels (12 bytes) to four
+// lanes, and four lanes to 12 bytes followed by 4 zero bytes.
+alignas(32) constexpr int8_t kSpreadPixels[32] = {0,  1,  2,  -1, 3,  4,  5, -1, 6,  7, 8,
+                                                  -1, 9,  10, 11, -1, 0,  1, 2,  -1, 3, 4,
+                                                  5,  -1, 6,  7,  8,  -1, 9, 10, 11, -1};
+alignas(32) constexpr int8_t kPackPixels[32] = {0,  1,  2,  4,  5,  6,  8,  9,  10, 12, 13,
+                                                14, -1, -1, -1, -1, 0,  1,  2,  4,  5,  6,
+                                                8,  9,  10, 12, 13, 14, -1, -1, -1, -1};
+
+// The 8 x 8 pixel block of source rows m0 .. m0 + 7 and columns x0 .. x0 + 7 turned into the
+// result: eight rows of eight pixels spread to lanes, transposed in registers, packed back and
+// stored as 24 bytes per result row. Reads 8 bytes past each source row's eighth pixel.
+__attribute__((target("avx2"))) void TurnBlockAvx2(const uint8_t* src, int64_t srcStride,
+                                                   uint8_t* dst, int64_t dstStride, int m0, int x0,
+                                                   int w, int h, bool clockwise) {
+    const __m256i spread = _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpreadPixels));
+    const __m256i pack = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPackPixels));
+    // Bytes 0-11 to the low half, 12-23 to the high half; packed halves back together.
+    const __m256i halves = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
+    const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    __m256i r[8];
+    for (int j = 0; j < 8; ++j) {
+        const __m256i raw = _mm256_loadu_si256(
+            reinterpret_cast<const __m256i*>(src + int64_t(m0 + j) * srcStride + 3 * int64_t(x0)));
+        r[j] = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(raw, halves), spread);
+        // The rows' next tile, which the hardware does not see coming (one stream per row).
+        _mm_prefetch(reinterpret_cast<const char*>(src + int64_t(m0 + j) * srcStride +
+                                                   3 * int64_t(x0) + 3 * kTile),
+                     _MM_HINT_T0);
+    }
+    // Lane k of row j to lane j of row k.
+    const __m256i a0 = _mm256_unpacklo_epi32(r[0], r[1]), a1 = _mm256_unpackhi_epi32(r[0], r[1]);
+    const __m256i a2 = _mm256_unpacklo_epi32(r[2], r[3]), a3 = _mm256_unpackhi_epi32(r[2], r[3]);
+    const __m256i a4 = _mm256_unpacklo_epi32(r[4], r[5]), a5 = _mm256_unpackhi_epi32(r[4], r[5]);
+    const __m256i a6 = _mm256_unpacklo_epi32(r[6], r[7]), a7 = _mm256_unpackhi_epi32(r[6], r[7]);
+    const __m256i b0 = _mm256_unpacklo_epi64(a0, a2), b1 = _mm256_unpackhi_epi64(a0, a2);
+    const __m256i b2 = _mm256_unpacklo_epi64(a1, a3), b3 = _mm256_unpackhi_epi64(a1, a3);
+    const __m256i b4 = _mm256_unpacklo_epi64(a4, a6), b5 = _mm256_unpackhi_epi64(a4, a6);
+    const __m256i b6 = _mm256_unpacklo_epi64(a5, a7), b7 = _mm256_unpackhi_epi64(a5, a7);
+    __m256i t[8];
+    t[0] = _mm256_permute2x128_si256(b0, b4, 0x20), t[4] = _mm256_permute2x128_si256(b0, b4, 0x31);
+    t[1] = _mm256_permute2x128_si256(b1, b5, 0x20), t[5] = _mm256_permute2x128_si256(b1, b5, 0x31);
+    t[2] = _mm256_permute2x128_si256(b2, b6, 0x20), t[6] = _mm256_permute2x128_si256(b2, b6, 0x31);
+    t[3] = _mm256_permute2x128_si256(b3, b7, 0x20), t[7] = _mm256_permute2x128_si256(b3, b7, 0x31);
+    for (int k = 0; k < 8; ++k) {
+        const int x = x0 + k;
+        // 90: result memory row w - 1 - x from pixel m0 on; 270: row x, the rows reversed, from
+        // pixel h - 8 - m0 on.
+        __m256i v = t[k];
+        uint8_t* out;
+        if (clockwise) {
+            out = dst + int64_t(w - 1 - x) * dstStride + 3 * int64_t(m0);
+        } else {
+            v = _mm256_permutevar8x32_epi32(v, reverse);
+            out = dst + int64_t(x) * dstStride + 3 * int64_t(h - 8 - m0);
+        }
+        const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, pack), join);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(packed, 1));
+    }
+}
+
+// The 4 x 4 block of source rows m0 .. m0 + 3 and columns x0 .. x0 + 3 the same way with 16-byte
+// registers. Reads 4 bytes past each source row's fourth pixel.
+__attribute__((target("ssse3"))) void TurnBlockSsse3(const uint8_t* src, int64_t srcStride,
+                                                     uint8_t* dst, int64_t dstStride, int m0,
+                                                     int x0, int w, int h, bool clockwise) {
+    const __m128i spread = _mm_load_si128(reinterpret_cast<const __m128i*>(kSpreadPixels));
+    const __m128i pack = _mm_load_si128(reinterpret_cast<const __m128i*>(kPackPixels));
+    __m128i r[4];
+    for (int j = 0; j < 4; ++j) {
+        const uint8_t* row = src + int64_t(m0 + j) * srcStride + 3 * int64_t(x0);
+        r[j] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row)), spread);
+        _mm_prefetch(reinterpret_cast<const char*>(row + 3 * kTile), _MM_HINT_T0);
+    }
+    const __m128i a0 = _mm_unpacklo_epi32(r[0], r[1]), a1 = _mm_unpackhi_epi32(r[0], r[1]);
+    const __m128i a2 = _mm_unpacklo_epi32(r[2], r[3]), a3 = _mm_unpackhi_epi32(r[2], r[3]);
+    const __m128i t[4] = {_mm_unpacklo_epi64(a0, a2), _mm_unpackhi_epi64(a0, a2),
+                          _mm_unpacklo_epi64(a1, a3), _mm_unpackhi_epi64(a1, a3)};
+    for (int k = 0; k < 4; ++k) {
+        const int x = x0 + k;
+        __m128i v = t[k];
+        uint8_t* out;
+        if (clockwise) {
+            out = dst + int64_t(w - 1 - x) * dstStride + 3 * int64_t(m0);
+        } else {
+            v = _mm_shuffle_epi32(v, 0x1B); // lanes reversed
+            out = dst + int64_t(x) * dstStride + 3 * int64_t(h - 4 - m0);
+        }
+        const __m128i packed = _mm_shuffle_epi8(v, pack);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
+        const int last = _mm_cvtsi128_si32(_mm_srli_si128(packed, 8));
+        std::memcpy(out + 8, &last, 4);
+    }
+}
+
+using TurnBlockKernel = void (*)(const uint8_t*, int64_t, uint8_t*, int64_t, int, int, int, int,
+                                 bool);
+
+// The 24-bit band with N x N blocks where whole blocks fit and their reads stay in the row (a
+// block reads `reach` pixels of each source row from its first), the rest pixel by pixel; the
+// same bytes as TurnColumns.
+template <int N, int Reach>
+void TurnBand24Blocks(TurnBlockKernel block, const TDIBImage& source, TDIBImage& result, int m0,
+                      int m1, bool clockwise) {
+    const int w = source.Width(), h = source.Height();
+    const int64_t srcStride = source.RowStride(), dstStride = result.RowStride();
+    const int xBlocks = w >= Reach ? (w - Reach) / N + 1 : 0;
+    const int xEnd = N * xBlocks;
+    const int mEnd = m0 + (m1 - m0) / N * N;
+    for (int x0 = 0; x0 < xEnd; x0 += kTile) {
+        const int x1 = std::min(xEnd, x0 + kTile);
+        for (int x = x0; x < x1; x += N)
+            for (int m = m0; m < mEnd; m += N)
+                block(source.Bits, srcStride, result.Bits, dstStride, m, x, w, h, clockwise);
+        if (mEnd < m1) TurnColumns<3>(source, result, mEnd, m1, x0, x1, clockwise);
+    }
+    TurnColumns<3>(source, result, m0, m1, xEnd, w, clockwise);
+}
+#endif
+
+// Turns the source rows m0 .. m1 - 1 (memory order) by 90 degrees clockwise or counter-clockwise
 // (270 clockwise) into the result.
 template <int Bytes>
 void TurnBand(const TDIBImage& source, TDIBImage& result, int m0, int m1, bool clockwise) {
-    const int w = source.Width(), h = source.Height();
-    const int64_t srcStride = source.RowStride(), dstStride = result.RowStride();
-    for (int x0 = 0; x0 < w; x0 += kTile) {
-        const int x1 = std::min(w, x0 + kTile);
-        for (int x = x0; x < x1; ++x) {
-            // 90: picture (x, y) goes to result row y' = x, memory row w - 1 - x;
-            // 270: result picture row w - 1 - x, memory row x.
-            uint8_t* d = result.Bits + int64_t(clockwise ? w - 1 - x : x) * dstStride;
-            // The last source column has no neighbour to read wide from.
-            if (x == w - 1)
-                TurnColumn<Bytes, false>(source.Bits, srcStride, x, m0, m1, d, clockwise, h);
-            else
-                TurnColumn<Bytes, true>(source.Bits, srcStride, x, m0, m1, d, clockwise, h);
+#ifdef TINTWISE_TRANSPOSES
+    if constexpr (Bytes == 3) {
+        // 8 x 8 blocks read 32 bytes, 4 x 4 blocks 16, from their first pixel.
+        if (VectorLevel() >= TVectorLevel::Avx2) {
+            TurnBand24Blocks<8, 11>(TurnBlockAvx2, source, result, m0, m1, clockwise);
+            return;
+        }
+        if (VectorLevel() >= TVectorLevel::Ssse3) {
+            TurnBand24Blocks<4, 6>(TurnBlockSsse3, source, result, m0, m1, clockwise);
+            return;
         }
     }
+#endif
+    const int w = source.Width();
+    for (int x0 = 0; x0 < w; x0 += kTile)
+        TurnColumns<Bytes>(source, result, m0, m1, x0, std::min(w, x0 + kTile), clockwise);
 }
 
 // Source memory row m reversed into result memory row h - 1 - m.
@@ -192,6 +337,7 @@ ReverseRowKernel ReverseRow24() {
     switch (VectorLevel()) {
     case TVectorLevel::Avx512Vbmi:
         return ReverseRowPermutes;
+    case TVectorLevel::Avx2:
     case TVectorLevel::Ssse3:
         return ReverseRowShuffles;
     case TVectorLevel::Portable:

@@ -67,18 +67,28 @@ TEST(ParallelRows, EveryRowOnceAndProgressOnTheCallingThreadRisingToOne) {
 }
 
 TEST(ParallelRows, StopStopsEveryBandAndAnswersFalse) {
+    const std::thread::id caller = std::this_thread::get_id();
     for (int threads : kThreadCounts) {
         std::atomic<std::ptrdiff_t> rowsDone{0};
+        std::atomic<bool> stopSaid{false};
         int calls = 0;
         const bool done = OnThreads(threads, [&] {
             return ParallelRows(
                 kRows, kRowBytes,
                 [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
-                    // Bands that take a while, so that the stop comes before the others end.
-                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    // A helper's band runs until the stop has been said, so that the stop comes
+                    // while it runs however the threads are scheduled (waiting at most 10 s, so
+                    // that a loop that waits for its helpers before it stops fails, not hangs).
+                    if (std::this_thread::get_id() != caller)
+                        for (int i = 0; i < 10000 && !stopSaid; ++i)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
                     rowsDone += end - begin;
                 },
-                [&](float) { return ++calls < 2; });
+                [&](float) {
+                    if (++calls < 2) return true;
+                    stopSaid = true;
+                    return false;
+                });
         });
         EXPECT_FALSE(done);
         EXPECT_EQ(calls, 2) << threads;

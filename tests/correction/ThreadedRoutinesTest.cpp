@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -188,4 +190,155 @@ TEST(ThreadedRoutines, HistogramsAndPointsAreTheSameOnAnyThreadCount) {
     EXPECT_EQ(total, int64_t(kWidth - 7) * (kHeight - 3));
     EXPECT_TRUE(results[1] == results[0]) << "2 threads";
     EXPECT_TRUE(results[2] == results[0]) << "7 threads";
+}
+
+namespace {
+
+// The searches' oracle: the qualifying pixels in reading order, stably sorted by channel sum;
+// the rank-th of them, or the last when fewer qualify, or `none` when none does.
+TPixelColor RankedPixel(TDIBImage& image, const TWorkRect& r, const TBitMask* mask, bool darkSide,
+                        bool skip, int rank, TPixelColor none) {
+    std::vector<TPixelColor> found;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) {
+            if (mask && !(mask->Rows[y][x >> 3] & (0x80 >> (x & 7)))) continue;
+            const TPixelColor c = Get(image, x, y);
+            const uint8_t ignored = darkSide ? 0 : 255;
+            if (skip && (c.Blue == ignored || c.Green == ignored || c.Red == ignored)) continue;
+            found.push_back(c);
+        }
+    auto sum = [](TPixelColor c) { return c.Blue + c.Green + c.Red; };
+    std::stable_sort(found.begin(), found.end(), [&](TPixelColor a, TPixelColor b) {
+        return darkSide ? sum(a) < sum(b) : sum(a) > sum(b);
+    });
+    if (found.empty()) return none;
+    return found[std::min<size_t>(size_t(rank), found.size()) - 1];
+}
+
+// Darker and darker along the rows with runs of equal sums, so that nearly every pixel is a new
+// darkest one and ties are everywhere; some pixels have a channel at 0 or 255.
+void Fading(TDIBImage& image, int width, int height) {
+    Make(image, width, height);
+    const int64_t total = int64_t(width) * height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int64_t i = int64_t(y) * width + x;
+            const int level = int(255 - 255 * i / total);
+            Set(image, x, y, level, std::min(255, level + (x % 3)), std::max(0, level - (y % 2)));
+        }
+}
+
+// Every pixel has the channel sum 300 in another colour: the ranks go by reading order alone.
+void EqualSums(TDIBImage& image, int width, int height) {
+    Make(image, width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int red = 50 + x % 101, green = 50 + y % 89;
+            Set(image, x, y, red, green, 300 - red - green);
+        }
+}
+
+} // namespace
+
+TEST(ThreadedRoutines, ExtremePixelsAreTheRankedPixelsOnAnyThreadCountAndKernel) {
+    TDIBImage noise, fading, equal;
+    Noise(noise, kWidth, kHeight, 33);
+    Fading(fading, kWidth, kHeight);
+    EqualSums(equal, kWidth, kHeight);
+    TBitMask stripes, sparse;
+    Stripes(stripes, kWidth, kHeight);
+    sparse.Width = kWidth, sparse.Height = kHeight;
+    ASSERT_TRUE(AllocateMask(sparse));
+    for (int y = 100; y < kHeight; y += 97) // 35 pixels in all
+        sparse.Rows[y][(y % kWidth) >> 3] |= uint8_t(0x80 >> (y % kWidth & 7));
+    const TBitMask none;
+    const TWorkRect whole{0, 0, kWidth, kHeight}, inner{3, 2, kWidth - 5, kHeight - 1};
+    struct TCase {
+        TDIBImage* Image;
+        const TBitMask* Mask;
+        TWorkRect Rect;
+        bool Skip;
+        int N, M;
+    };
+    const TCase cases[] = {
+        {&noise, &none, whole, true, 1, 1},      {&noise, &none, inner, true, 100, 7},
+        {&noise, &stripes, whole, false, 3, 50}, {&noise, &sparse, whole, true, 100, 100},
+        {&fading, &none, whole, true, 5, 5},     {&fading, &stripes, inner, false, 100, 2},
+        {&equal, &none, inner, true, 7, 100},
+    };
+    for (const TCase& c : cases) {
+        const TBitMask* mask = c.Mask->Allocated() ? c.Mask : nullptr;
+        const TPixelColor wantDark =
+            RankedPixel(*c.Image, c.Rect, mask, true, c.Skip, c.N, TPixelColor{1, 2, 3});
+        const TPixelColor wantBright =
+            RankedPixel(*c.Image, c.Rect, mask, false, c.Skip, c.M, TPixelColor{4, 5, 6});
+        for (TVectorLevel level : {TVectorLevel::Portable, TVectorLevel::Avx512Vbmi})
+            for (int threads : kThreadCounts) {
+                SetVectorLevelLimit(level);
+                TPixelColor dark{1, 2, 3}, bright{4, 5, 6};
+                OnThreads(threads, [&] {
+                    FindExtremePixels(*c.Image, c.Rect, *c.Mask, dark, bright, c.Skip, c.Skip, c.N,
+                                      c.M);
+                    return 0;
+                });
+                SetVectorLevelLimit(TVectorLevel::Avx512Vbmi);
+                const std::string where =
+                    "n " + std::to_string(c.N) + ", m " + std::to_string(c.M) + ", level " +
+                    std::to_string(int(level)) + ", " + std::to_string(threads) + " threads";
+                EXPECT_EQ(dark, wantDark) << where;
+                EXPECT_EQ(bright, wantBright) << where;
+            }
+    }
+}
+
+TEST(ThreadedRoutines, DominantHistogramsAndRegionStatsMatchThePlainLoopsOnAnyThreadCount) {
+    TDIBImage image;
+    Noise(image, kWidth, kHeight, 45);
+    const TWorkRect r{5, 3, kWidth - 2, kHeight};
+    // The plain loops: the classes counted first, then the levels of the dominant one.
+    std::array<int64_t, 7> classCount{};
+    TRegionStats wantStats;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) {
+            const TPixelColor c = Get(image, x, y);
+            ++classCount[ChannelOrderClass(c.Red, c.Green, c.Blue)];
+            // A green of 0 counts as 1, in the brightness too.
+            const uint8_t g = c.Green == 0 ? uint8_t(1) : c.Green;
+            const float green = float(g);
+            wantStats.MinRG = std::min(wantStats.MinRG, float(c.Red) / green);
+            wantStats.MaxRG = std::max(wantStats.MaxRG, float(c.Red) / green);
+            wantStats.MinBG = std::min(wantStats.MinBG, float(c.Blue) / green);
+            wantStats.MaxBG = std::max(wantStats.MaxBG, float(c.Blue) / green);
+            wantStats.MinM = std::min(wantStats.MinM, MaxOfThree(c.Red, g, c.Blue));
+            wantStats.MaxM = std::max(wantStats.MaxM, MaxOfThree(c.Red, g, c.Blue));
+        }
+    int dominant = 1;
+    for (int k = 2; k <= 6; ++k)
+        if (classCount[k] > classCount[dominant]) dominant = k;
+    THistogram wantRed{}, wantGreen{}, wantBlue{};
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) {
+            const TPixelColor c = Get(image, x, y);
+            if (ChannelOrderClass(c.Red, c.Green, c.Blue) != dominant) continue;
+            ++wantRed[c.Red], ++wantGreen[c.Green], ++wantBlue[c.Blue];
+        }
+    for (TVectorLevel level : {TVectorLevel::Portable, TVectorLevel::Avx512Vbmi})
+        for (int threads : kThreadCounts) {
+            SetVectorLevelLimit(level);
+            THistogram red, green, blue;
+            TRegionStats stats;
+            OnThreads(threads, [&] {
+                ChannelHistograms(image, r, true, true, red, green, blue);
+                stats = RegionRatioStats(image, r);
+                return 0;
+            });
+            SetVectorLevelLimit(TVectorLevel::Avx512Vbmi);
+            const std::string where =
+                "level " + std::to_string(int(level)) + ", " + std::to_string(threads) + " threads";
+            EXPECT_TRUE(red == wantRed && green == wantGreen && blue == wantBlue) << where;
+            EXPECT_TRUE(stats.MinRG == wantStats.MinRG && stats.MaxRG == wantStats.MaxRG &&
+                        stats.MinBG == wantStats.MinBG && stats.MaxBG == wantStats.MaxBG &&
+                        stats.MinM == wantStats.MinM && stats.MaxM == wantStats.MaxM)
+                << where;
+        }
 }

@@ -109,6 +109,28 @@ TEST(RotateImage, HalfTurnKernelsGiveTheSameBytes) {
     }
 }
 
+TEST(RotateImage, QuarterTurnKernelsGiveTheSameBytes) {
+    // The register transposes of 8 x 8 and 4 x 4 blocks against the plain copy, with sizes around
+    // a block, its reads past its last pixel (11, 6) and the band and tile edges (64).
+    for (auto [w, h] :
+         {std::pair{8, 8}, {10, 9}, {11, 16}, {19, 17}, {64, 64}, {75, 70}, {201, 130}})
+        for (int direction : {kRotate90, kRotate270}) {
+            auto source = Numbered(w, h);
+            std::vector<std::unique_ptr<TDIBImage>> results;
+            for (TVectorLevel level :
+                 {TVectorLevel::Portable, TVectorLevel::Ssse3, TVectorLevel::Avx512Vbmi}) {
+                SetVectorLevelLimit(level);
+                std::unique_ptr<TDIBImage> result;
+                ASSERT_EQ(RotateImage(*source, direction, nullptr, result), kGeometryDone);
+                results.push_back(std::move(result));
+            }
+            SetVectorLevelLimit(TVectorLevel::Avx512Vbmi);
+            for (size_t i = 1; i < results.size(); ++i)
+                EXPECT_TRUE(SameImage(*results[i], *results[0]))
+                    << w << "x" << h << " direction " << direction << ", kernel " << i;
+        }
+}
+
 TEST(RotateImage, ThreeByTwoCorners) {
     auto source = Numbered(3, 2);
     std::unique_ptr<TDIBImage> result;
