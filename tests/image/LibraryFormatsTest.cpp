@@ -3,6 +3,7 @@
 // file's colour profile comes along; damaged files get one message; the AVIF and JPEG XL writers
 // are read back by those decoders and by exiftool.
 #include "image/LibraryFormats.h"
+#include "batch/Batch.h"
 #include "image/AvifFile.h"
 #include "image/HeifFile.h"
 #include "image/ImageFiles.h"
@@ -615,6 +616,65 @@ TEST_F(LibraryFormats, SavingAsksTheQualityAndNamesAFailure) {
             << dialogs.messages[0].text;
         config.JpegQuality = 75;
     }
+}
+
+TEST_F(LibraryFormats, BatchReadsEveryNewKindAndWritesAvifAndJxl) {
+    ASSERT_TRUE(Shell(Expand("heif-enc -q 90 -o %d/a.heic %d/rgb.png")));
+    std::vector<uint16_t> ramp;
+    for (int i = 0; i < 32 * 32; ++i)
+        ramp.insert(ramp.end(), {uint16_t(i * 60), uint16_t(40000 - i * 30), 20000});
+    ASSERT_TRUE(WriteLinearDng(folder_.File("b.dng"), ramp, 32, 32));
+    // A correction of the whole image that changes every channel differently.
+    TCorrectionFile correction;
+    TCorrectionParams params;
+    TTableSet tables;
+    for (int v = 0; v < 256; ++v) {
+        tables.Blue[v] = uint8_t(255 - v);
+        tables.Green[v] = uint8_t(v / 2 + 64);
+        tables.Red[v] = uint8_t(std::min(255, v + 40));
+    }
+    params.TableSets = {tables};
+    correction.Remembered.ImageCorrection = params;
+    std::filesystem::create_directory(folder_.File("out"));
+    for (const char* format : {"AVIF", "jxl"}) {
+        SCOPED_TRACE(format);
+        TBatchSettings settings;
+        ASSERT_TRUE(ParseBatchFormat(format, settings.Format));
+        settings.Files = {folder_.File("a.heic"), folder_.File("b.dng")};
+        settings.Correction = correction;
+        settings.OutputFolder = folder_.File("out");
+        settings.JpegQuality = 100; // lossless, so that the pixels can be compared
+        settings.Overwrite = true;
+        const TBatchSummary summary = RunBatch(settings);
+        ASSERT_EQ(summary.Done, 2) << BatchResultLine(summary.Files[0]) << "\n"
+                                   << BatchResultLine(summary.Files[1]);
+        for (const TBatchFileResult& file : summary.Files) {
+            TLoadNotes sourceNotes, outputNotes;
+            std::unique_ptr<TDIBImage> source, output;
+            ScriptedDialogs dialogs;
+            ASSERT_TRUE(LoadImageFile(file.Source, source, &sourceNotes));
+            ASSERT_TRUE(LoadImageFile(file.Output, output, &outputNotes)) << file.Output;
+            ASSERT_EQ(output->Width(), source->Width());
+            ASSERT_EQ(output->Height(), source->Height());
+            std::vector<uint8_t> expected = ImageRgb(*source);
+            for (size_t i = 0; i < expected.size(); i += 3) {
+                expected[i] = tables.Red[expected[i]];
+                expected[i + 1] = tables.Green[expected[i + 1]];
+                expected[i + 2] = tables.Blue[expected[i + 2]];
+            }
+            EXPECT_EQ(ImageRgb(*output), expected) << file.Output;
+        }
+    }
+    // Read only: a HEIF source keeps its format only when one that is written is chosen.
+    TBatchSettings settings;
+    settings.Files = {folder_.File("a.heic")};
+    settings.Correction = correction;
+    settings.OutputFolder = folder_.File("out");
+    const TBatchSummary summary = RunBatch(settings);
+    ASSERT_EQ(summary.Failed, 1);
+    EXPECT_NE(summary.Files[0].Reason.find("is not an image type the program writes"),
+              std::string::npos)
+        << summary.Files[0].Reason;
 }
 
 TEST(LibraryFormatTypes, OpenAndSaveDialogsListTheNewTypes) {
