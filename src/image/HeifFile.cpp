@@ -8,6 +8,9 @@
 #include <libheif/heif.h>
 #include <tbb/parallel_for.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -94,9 +97,15 @@ struct THeifJob {
     }
 };
 
+constexpr int kLibheifSideLimit = 32768;
+
 std::string Damaged(const heif_error& error) {
-    return std::string("it is damaged (") + (error.message ? error.message : "unknown error") +
-           ").";
+    std::string message = error.message ? error.message : "unknown error";
+    while (!message.empty() && std::isspace(static_cast<unsigned char>(message.back())))
+        message.pop_back();
+    if (error.subcode == heif_suberror_Security_limit_exceeded)
+        return "the picture is too large (" + message + ").";
+    return "it is damaged (" + message + ").";
 }
 
 // The file's ICC profile, or one made from its colour description.
@@ -140,7 +149,12 @@ TLibraryRead ReadHeif(std::span<const uint8_t> bytes, std::unique_ptr<TDIBImage>
         result.Reason = "there is not enough memory.";
         return result;
     }
-    lib.SetMaximumImageSizeLimit(job.context, INT32_MAX);
+    // libheif holds its own pictures (a grid's tiles, an alpha picture) apart from the primary
+    // image's size checked below: its limit on either side keeps them within the budget too, and
+    // is never raised above libheif's own (32768).
+    lib.SetMaximumImageSizeLimit(
+        job.context,
+        int(std::min<double>(kLibheifSideLimit, std::floor(std::sqrt(double(maxImageBytes) / 3)))));
     lib.SetMaxDecodingThreads(job.context, ThreadCount());
     heif_error error = lib.ReadFromMemory(job.context, bytes.data(), bytes.size(), nullptr);
     if (error.code == heif_error_Ok) error = lib.GetPrimaryImageHandle(job.context, &job.handle);

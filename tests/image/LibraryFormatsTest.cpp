@@ -503,6 +503,18 @@ TEST_F(LibraryFormats, DamagedFilesGetOneMessageNamingThem) {
     }
 }
 
+// Found by the fuzzer: a small picture whose alpha is a grid claiming 34888 x 21825 pixels had
+// libheif reserve 3 GB and more before it gave up.
+TEST(LibraryFormatCrashers, HeifAlphaGridBeyondTheLimitIsRefusedBeforeItIsReserved) {
+    const std::vector<uint8_t> bytes =
+        ReadWholeFile(std::string(TINTWISE_TEST_DATA_DIR) + "/crashers/heif/huge-alpha-grid.heic");
+    ASSERT_FALSE(bytes.empty());
+    std::unique_ptr<TDIBImage> image;
+    const TLibraryRead read = ReadHeif(bytes, image);
+    EXPECT_FALSE(read.Ok);
+    EXPECT_EQ(read.Reason.rfind("the picture is too large (", 0), 0u) << read.Reason;
+}
+
 TEST_F(LibraryFormats, ContentOfAnotherKindIsNamed) {
     struct Case {
         const char* file;
