@@ -330,6 +330,31 @@ TEST_F(LibraryFormats, TurnedHeicOpensUpright) {
         EXPECT_NEAR(topLeft[2 - c], stored[c], 2) << c;
 }
 
+TEST_F(LibraryFormats, TurnedAvifOpensUpright) {
+    // avifdec gives the picture as stored; ImageMagick turns it as irot (anti-clockwise quarter
+    // turns) and imir (mode 0: top and bottom exchanged, 1: left and right) say.
+    struct Case {
+        const char* avifenc;
+        const char* turn;
+        bool transposed;
+    };
+    for (const Case& c : {Case{"--irot 1", "-rotate -90", true},
+                          {"--irot 2", "-rotate 180", false},
+                          {"--irot 3 --imir 1", "-rotate 90 -flop", true},
+                          {"--imir 0", "-flip", false}}) {
+        SCOPED_TRACE(c.avifenc);
+        ASSERT_TRUE(Shell(Expand(std::string("avifenc -s 8 ") + c.avifenc +
+                                 " %d/rgb.png %d/turned.avif && avifdec %d/turned.avif "
+                                 "%d/stored.png && convert %d/stored.png " +
+                                 c.turn + " %d/oracle.png")));
+        TLoadNotes notes;
+        std::unique_ptr<TDIBImage> image = Open("turned.avif", notes);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->Width(), c.transposed ? kHeight : kWidth);
+        EXPECT_EQ(LargestDifference(ImageRgb(*image), Oracle("oracle.png", false)), 0);
+    }
+}
+
 TEST_F(LibraryFormats, ProfilesComeFromTheFileOrItsColourDescription) {
     struct Case {
         const char* file;
