@@ -702,6 +702,22 @@ TEST_F(LibraryFormats, BatchReadsEveryNewKindAndWritesAvifAndJxl) {
             EXPECT_EQ(ImageRgb(*output), expected) << file.Output;
         }
     }
+    // A JPEG's metadata that the batch does not carry over is named with the output's type.
+    ASSERT_TRUE(Shell(Expand("convert %d/rgb.png %d/c.jpg && exiftool -q -overwrite_original "
+                             "-Make=Tintwise %d/c.jpg")));
+    for (const char* format : {"avif", "jxl"}) {
+        TBatchSettings settings;
+        ASSERT_TRUE(ParseBatchFormat(format, settings.Format));
+        settings.Files = {folder_.File("c.jpg")};
+        settings.Correction = correction;
+        settings.OutputFolder = folder_.File("out");
+        const TBatchSummary summary = RunBatch(settings);
+        ASSERT_EQ(summary.Done, 1) << BatchResultLine(summary.Files[0]);
+        const std::string kind = std::string(format) == "avif" ? "AVIF" : "JPEG XL";
+        EXPECT_NE(summary.Files[0].Notes.find("the " + kind + " file is written without them"),
+                  std::string::npos)
+            << summary.Files[0].Notes;
+    }
     // Read only: a HEIF source keeps its format only when one that is written is chosen.
     TBatchSettings settings;
     settings.Files = {folder_.File("a.heic")};
