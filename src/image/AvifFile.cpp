@@ -271,8 +271,8 @@ bool WriteAvifFile(const std::string& fileName, const TDIBImage& image, int qual
     if (!extras.Xmp.empty())
         lib.ImageSetMetadataXMP(&picture, extras.Xmp.data(), extras.Xmp.size());
 
-    // The image's rows are bottom-up: the last row of the block is the picture's first, so the
-    // converter walks them from there with the stride reversed by way of a top-down copy.
+    // The converter takes the rows top first; the image keeps them bottom-up, so they are copied
+    // in the picture's order.
     std::vector<uint8_t> topDown;
     try {
         topDown.resize(size_t(image.Width()) * 3 * size_t(image.Height()));
