@@ -1,9 +1,11 @@
 #pragma once
+#include "base/Progress.h"
 #include "image/DIBImage.h"
 #include "image/ImageFiles.h"
 #include "image/LoadNotes.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -23,11 +25,13 @@ struct TLibraryRead {
 // Reads the whole file; false with the reason in words.
 bool ReadFileBytes(const std::string& fileName, std::vector<uint8_t>& bytes, std::string& reason);
 
-// The program's entry around a reader of bytes: reads the file, runs `read`, shows the one
-// message naming the file on failure, notes a conversion and hands the profile to `notes`.
+// The program's entry around a reader of bytes: reads the file, runs `read` (with the progress
+// window "Reading <name>" open when `withProgress`, for readers that report their steps through
+// ProgressCallback), shows the one message naming the file on failure, notes a conversion and
+// hands the profile to `notes`.
 template <typename Read>
 bool LoadThroughLibrary(const std::string& fileName, std::unique_ptr<TDIBImage>& image,
-                        TLoadNotes& notes, Read read);
+                        TLoadNotes& notes, Read read, bool withProgress = false);
 
 // A 24-bit image of width x height pixels with padding bytes cleared, or a reason: the picture
 // is beyond `maxImageBytes`, counting `extraBytesPerPixel` more bytes the decode holds beside it.
@@ -45,12 +49,15 @@ void ShowLibraryReadFailure(const std::string& fileName, const std::string& reas
 
 template <typename Read>
 bool LoadThroughLibrary(const std::string& fileName, std::unique_ptr<TDIBImage>& image,
-                        TLoadNotes& notes, Read read) {
+                        TLoadNotes& notes, Read read, bool withProgress) {
     image.reset();
     std::vector<uint8_t> bytes;
     TLibraryRead result;
+    if (withProgress)
+        BeginProgress("Reading " + std::filesystem::path(fileName).filename().string(), false);
     if (ReadFileBytes(fileName, bytes, result.Reason))
         result = read(std::span<const uint8_t>(bytes), image);
+    if (withProgress) EndProgress();
     if (!result.Ok) {
         image.reset();
         ShowLibraryReadFailure(fileName, result.Reason);

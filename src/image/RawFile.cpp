@@ -1,6 +1,7 @@
 #include "image/RawFile.h"
 
 #include "base/LateLibrary.h"
+#include "base/Progress.h"
 #include "image/ImageSignature.h"
 #include "image/SyntheticProfile.h"
 
@@ -20,6 +21,7 @@ struct TLibraw {
     decltype(&libraw_dcraw_clear_mem) ClearMem = nullptr;
     decltype(&libraw_close) Close = nullptr;
     decltype(&libraw_strerror) StrError = nullptr;
+    decltype(&libraw_set_progress_handler) SetProgressHandler = nullptr;
     bool Loaded = false;
 };
 
@@ -35,7 +37,8 @@ const TLibraw& Libraw() {
                    ResolveFunction(library, "libraw_dcraw_make_mem_image", t.MakeMemImage) &&
                    ResolveFunction(library, "libraw_dcraw_clear_mem", t.ClearMem) &&
                    ResolveFunction(library, "libraw_close", t.Close) &&
-                   ResolveFunction(library, "libraw_strerror", t.StrError);
+                   ResolveFunction(library, "libraw_strerror", t.StrError) &&
+                   ResolveFunction(library, "libraw_set_progress_handler", t.SetProgressHandler);
         return t;
     }();
     return table;
@@ -45,6 +48,15 @@ const TLibraw& Libraw() {
 constexpr double kAdobeGamma = 563.0 / 256.0;
 // LibRaw's output space number for Adobe RGB.
 constexpr int kLibrawAdobeRgb = 2;
+
+// LibRaw's stages (one bit each, in the order it runs them, the last at bit 19) as the fraction
+// done; it tells them on the calling thread.
+int ReportStage(void*, enum LibRaw_progress stage, int, int) {
+    const unsigned bits = unsigned(stage) & 0xFFFFF;
+    const int index = bits ? 32 - __builtin_clz(bits) : 0;
+    ProgressCallback(float(index) / 20.0f);
+    return 0; // a file once begun is developed to the end
+}
 
 struct TRawJob {
     const TLibraw& lib;
@@ -112,6 +124,7 @@ TLibraryRead ReadRaw(std::span<const uint8_t> bytes, std::unique_ptr<TDIBImage>&
         width, height, maxImageBytes, 8 + 3 + (2 * rawPixels) / pixels, result.Reason);
     if (!picture) return result;
 
+    lib.SetProgressHandler(job.raw, ReportStage, nullptr);
     raw.params.use_camera_wb = 1;
     raw.params.use_camera_matrix = 1;
     raw.params.output_color = kLibrawAdobeRgb;
@@ -154,8 +167,11 @@ TLibraryRead ReadRaw(std::span<const uint8_t> bytes, std::unique_ptr<TDIBImage>&
 }
 
 bool LoadRaw(const std::string& fileName, std::unique_ptr<TDIBImage>& image, TLoadNotes& notes) {
-    return LoadThroughLibrary(fileName, image, notes,
-                              [](std::span<const uint8_t> bytes, std::unique_ptr<TDIBImage>& out) {
-                                  return ReadRaw(bytes, out);
-                              });
+    // Developing takes seconds: the progress window follows LibRaw's stages.
+    return LoadThroughLibrary(
+        fileName, image, notes,
+        [](std::span<const uint8_t> bytes, std::unique_ptr<TDIBImage>& out) {
+            return ReadRaw(bytes, out);
+        },
+        true);
 }

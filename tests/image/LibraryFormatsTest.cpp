@@ -3,6 +3,7 @@
 // file's colour profile comes along; damaged files get one message; the AVIF and JPEG XL writers
 // are read back by those decoders and by exiftool.
 #include "image/LibraryFormats.h"
+#include "base/Progress.h"
 #include "batch/Batch.h"
 #include "image/AvifFile.h"
 #include "image/HeifFile.h"
@@ -377,7 +378,9 @@ TEST_F(LibraryFormats, ProfilesComeFromTheFileOrItsColourDescription) {
     ASSERT_TRUE(WriteTurnedHeic(folder_.File("srgb.heic"), source, heif_orientation_normal, 1));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        if (*c.make) ASSERT_TRUE(Shell(Expand(c.make))) << Expand(c.make);
+        if (*c.make) {
+            ASSERT_TRUE(Shell(Expand(c.make))) << Expand(c.make);
+        }
         TLoadNotes notes;
         std::unique_ptr<TDIBImage> image = Open(c.file, notes);
         ASSERT_TRUE(image);
@@ -385,7 +388,9 @@ TEST_F(LibraryFormats, ProfilesComeFromTheFileOrItsColourDescription) {
             EXPECT_TRUE(notes.IccProfile.empty());
             continue;
         }
-        if (c.sameBytes) EXPECT_EQ(notes.IccProfile, p3_);
+        if (c.sameBytes) {
+            EXPECT_EQ(notes.IccProfile, p3_);
+        }
         double x = 0, y = 0, expectedX = 0, expectedY = 0;
         ASSERT_TRUE(RedOfProfile(notes.IccProfile, x, y));
         ExpectedRed(0.680, 0.320, 0.265, 0.690, 0.150, 0.060, expectedX, expectedY);
@@ -451,8 +456,24 @@ TEST_F(LibraryFormats, DngDevelopsIntoAdobeRgbWithTheCamerasWhiteBalance) {
                 rgb.push_back(uint16_t(std::lround(v * 65535)));
         }
     ASSERT_TRUE(WriteLinearDng(folder_.File("linear.dng"), rgb, width, height));
+    // Developing reports LibRaw's stages to the progress window, in order.
+    struct TRecordedProgress final : ProgressSink {
+        std::vector<std::string> calls;
+        std::vector<float> fractions;
+        void Begin(const std::string& caption, bool) override { calls.push_back(caption); }
+        bool Step(float fraction) override {
+            fractions.push_back(fraction);
+            return true;
+        }
+        void End() override { calls.push_back("end"); }
+    } progress;
+    ProgressSink* previous = SetProgressSink(&progress);
     TLoadNotes notes;
     std::unique_ptr<TDIBImage> image = Open("linear.dng", notes);
+    SetProgressSink(previous);
+    EXPECT_EQ(progress.calls, (std::vector<std::string>{"Reading linear.dng", "end"}));
+    EXPECT_GE(progress.fractions.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(progress.fractions.begin(), progress.fractions.end()));
     ASSERT_TRUE(image);
     ASSERT_EQ(image->Width(), width);
     ASSERT_EQ(image->Height(), height);
@@ -622,7 +643,9 @@ TEST_F(LibraryFormats, WrittenAvifAndJxlReadBackWithProfileAndMetadata) {
         std::unique_ptr<TDIBImage> back = Open(c.file, notes);
         ASSERT_TRUE(back);
         EXPECT_EQ(ImageRgb(*back), c.quality == 100 ? source : decoded);
-        if (avif || c.quality == 100) EXPECT_EQ(notes.IccProfile, p3_);
+        if (avif || c.quality == 100) {
+            EXPECT_EQ(notes.IccProfile, p3_);
+        }
     }
 }
 
