@@ -1,7 +1,8 @@
 #include "app/ui/Application.h"
 #include "base/Version.h"
-#include "batch/CommandLine.h"
 #include "app/ui/MainWindow.h"
+#include "batch/CommandLine.h"
+#include "image/LibraryFormats.h"
 #include "image/ui/QtImageFormats.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     if (IsCommandLineRun(args)) {
         QCoreApplication app(argc, argv);
         RegisterQtImageFormats();
+        RegisterLibraryImageFormats();
         return RunCommandLine(args, std::cout, std::cerr);
     }
     TApplication app(argc, argv);
@@ -30,10 +32,12 @@ int main(int argc, char** argv) {
     // the plugins come back as soon as the event loop runs, before anything else queued (the
     // frame's first look at the clipboard among them), for pictures of other programs.
     const QStringList pluginFolders = QCoreApplication::libraryPaths();
-    // The formats read through Qt (PNG, WebP) are registered once the plugins are back.
+    // The formats read through Qt (PNG, WebP) are registered once the plugins are back, those
+    // read through their own libraries (HEIF, AVIF, JPEG XL, camera raw) after them.
     QTimer::singleShot(0, &app, [pluginFolders] {
         QCoreApplication::setLibraryPaths(pluginFolders);
         RegisterQtImageFormats();
+        RegisterLibraryImageFormats();
     });
     QCoreApplication::setLibraryPaths({});
     TfrmMDIParent window;

@@ -27,6 +27,10 @@ const char* UsualExtension(TBatchFormat format) {
         return ".png";
     case TBatchFormat::Bmp:
         return ".bmp";
+    case TBatchFormat::Avif:
+        return ".avif";
+    case TBatchFormat::Jxl:
+        return ".jxl";
     default:
         return "";
     }
@@ -88,6 +92,10 @@ const char* BatchFormatName(TBatchFormat format) {
         return "png";
     case TBatchFormat::Bmp:
         return "bmp";
+    case TBatchFormat::Avif:
+        return "avif";
+    case TBatchFormat::Jxl:
+        return "jxl";
     default:
         return "as the source";
     }
@@ -99,7 +107,8 @@ bool ParseBatchFormat(const std::string& text, TBatchFormat& format) {
                    [](unsigned char c) { return char(std::tolower(c)); });
     static const std::map<std::string, TBatchFormat> names = {
         {"jpeg", TBatchFormat::Jpeg}, {"jpg", TBatchFormat::Jpeg}, {"tiff", TBatchFormat::Tiff},
-        {"tif", TBatchFormat::Tiff},  {"png", TBatchFormat::Png},  {"bmp", TBatchFormat::Bmp}};
+        {"tif", TBatchFormat::Tiff},  {"png", TBatchFormat::Png},  {"bmp", TBatchFormat::Bmp},
+        {"avif", TBatchFormat::Avif}, {"jxl", TBatchFormat::Jxl}};
     auto it = names.find(t);
     if (it == names.end()) return false;
     format = it->second;

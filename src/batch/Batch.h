@@ -10,14 +10,14 @@
 // read, corrected and written through the same codecs and the same Repeat as the interactive
 // commands; its messages are collected instead of shown. A source file is never written.
 
-enum class TBatchFormat { AsSource, Jpeg, Tiff, Png, Bmp };
+enum class TBatchFormat { AsSource, Jpeg, Tiff, Png, Bmp, Avif, Jxl };
 
 struct TBatchSettings {
     std::vector<std::string> Files;
     TCorrectionFile Correction;
     std::string OutputFolder; // "" writes beside each source
     TBatchFormat Format = TBatchFormat::AsSource;
-    int JpegQuality = 90;   // 1..100, for JPEG output
+    int JpegQuality = 90;   // 1..100, for JPEG, AVIF and JPEG XL output
     std::string Suffix;     // added to the name before the extension ("" for the same name)
     bool Overwrite = false; // replace outputs that exist (a source is never replaced)
     int Jobs = 0;           // workers; 0 for one per core
@@ -61,9 +61,11 @@ class TBatchObserver {
     }
 };
 
-// The output format's name for messages and the command line ("jpeg", "tiff", "png", "bmp").
+// The output format's name for messages and the command line ("jpeg", "tiff", "png", "bmp",
+// "avif", "jxl").
 const char* BatchFormatName(TBatchFormat format);
-// "jpeg"/"jpg", "tiff"/"tif", "png", "bmp" in any letter case; false for anything else.
+// "jpeg"/"jpg", "tiff"/"tif", "png", "bmp", "avif", "jxl" in any letter case; false for anything
+// else.
 bool ParseBatchFormat(const std::string& text, TBatchFormat& format);
 
 // The output file of a source: the output folder (or the source's), the source's name with the

@@ -48,6 +48,15 @@ class TWorkerDialogs final : public UserDialogs {
     uint8_t quality_;
 };
 
+// The short name of the output's type ("TIFF", "AVIF"), for the note on what it does not keep.
+std::string OutputKind(const std::string& output) {
+    const std::string ext = LowerExtension(output);
+    for (const TImageFileType& type : ImageFileTypes())
+        if (std::find(type.Extensions.begin(), type.Extensions.end(), ext) != type.Extensions.end())
+            return type.ShortName;
+    return "PNG"; // written by the batch itself, also where no window registered the type
+}
+
 // Progress of one step of the file (reading, correcting, writing), mapped into its share.
 class TWorkerProgress final : public ProgressSink {
   public:
@@ -278,10 +287,7 @@ TBatchFileResult CorrectBatchFile(const std::string& source, const std::string& 
             return fail("The file " + output + " could not be written.");
         }
         if (!jpegOut && !kinds.empty())
-            notes.push_back(Joined(kinds) + " of the source not kept: the " +
-                            std::string(FormatOfFileName(output) == TImageFormat::Tiff  ? "TIFF"
-                                        : FormatOfFileName(output) == TImageFormat::Bmp ? "BMP"
-                                                                                        : "PNG") +
+            notes.push_back(Joined(kinds) + " of the source not kept: the " + OutputKind(output) +
                             " file is written without them");
         for (const std::string& n : notes)
             result.Notes += (result.Notes.empty() ? "" : "; ") + n;

@@ -116,7 +116,8 @@ std::string CommandLineHelp() {
     return "Usage:\n"
            "  tintwise [IMAGE...]\n"
            "      Starts the program and opens the images.\n"
-           "  tintwise --apply CORRECTION.twcorr [--output DIR] [--format jpeg|tiff|png|bmp]\n"
+           "  tintwise --apply CORRECTION.twcorr [--output DIR]\n"
+           "           [--format jpeg|tiff|png|bmp|avif|jxl]\n"
            "           [--quality N] [--suffix TEXT] [--jobs N] [--overwrite]\n"
            "           [--report BASE] [--strict] FILE...\n"
            "      Applies a saved correction (File > Save correction...) to every FILE, as\n"
@@ -127,8 +128,10 @@ std::string CommandLineHelp() {
            "Options of --apply:\n"
            "  --output DIR     write the corrected files into DIR (made when missing);\n"
            "                   without it they go beside their sources\n"
-           "  --format F       jpeg, tiff, png or bmp; without it each file keeps its format\n"
-           "  --quality N      JPEG quality 1..100 (default 90)\n"
+           "  --format F       jpeg, tiff, png, bmp, avif or jxl; without it each file keeps\n"
+           "                   its format (HEIF and camera raw files, which are only read,\n"
+           "                   need one)\n"
+           "  --quality N      JPEG, AVIF and JPEG XL quality 1..100 (default 90)\n"
            "  --suffix TEXT    added to each name before the extension (photo.jpg ->\n"
            "                   photoTEXT.jpg); without it the name stays the same\n"
            "  --jobs N         files corrected at the same time (default: one per core)\n"
@@ -197,7 +200,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             settings.OutputFolder = value;
         } else if (name == "--format") {
             if (!ParseBatchFormat(value, settings.Format))
-                return usage("--format takes jpeg, tiff, png or bmp, not '" + value + "'");
+                return usage("--format takes jpeg, tiff, png, bmp, avif or jxl, not '" + value +
+                             "'");
         } else if (name == "--quality") {
             if (!ParseInt(value, 1, 100, settings.JpegQuality))
                 return usage("--quality takes a number from 1 to 100, not '" + value + "'");

@@ -9,7 +9,8 @@
 #include <vector>
 
 // The image file formats, chosen by the lower-cased extension of the file name alone.
-enum class TImageFormat { Unknown, Bmp, Jpeg, Tiff, Other };
+// HEIF, AVIF, JPEG XL and camera raw are the types read through their own libraries.
+enum class TImageFormat { Unknown, Bmp, Jpeg, Tiff, Other, Heif, Avif, Jxl, Raw };
 
 // What a read found beside the picture.
 struct TLoadNotes {

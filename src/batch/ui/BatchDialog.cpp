@@ -107,7 +107,7 @@ TBatchDialog::TBatchDialog(THost host, QWidget* parent) : QDialog(parent), host_
     form->addRow("Output folder:", outputFolder);
     cmbFormat_ = new QComboBox;
     cmbFormat_->setObjectName("cmbFormat");
-    cmbFormat_->addItems({"As the source", "JPEG", "TIFF", "PNG", "BMP"});
+    cmbFormat_->addItems({"As the source", "JPEG", "TIFF", "PNG", "BMP", "AVIF", "JPEG XL"});
     form->addRow("Format:", cmbFormat_);
     edtQuality_ = new QSpinBox;
     edtQuality_->setObjectName("edtQuality");
@@ -247,7 +247,8 @@ bool TBatchDialog::GatherSettings(TBatchSettings& s) {
     }
     s.OutputFolder = edtOutputFolder_->text().toStdString();
     const TBatchFormat formats[] = {TBatchFormat::AsSource, TBatchFormat::Jpeg, TBatchFormat::Tiff,
-                                    TBatchFormat::Png, TBatchFormat::Bmp};
+                                    TBatchFormat::Png,      TBatchFormat::Bmp,  TBatchFormat::Avif,
+                                    TBatchFormat::Jxl};
     s.Format = formats[std::max(0, cmbFormat_->currentIndex())];
     s.JpegQuality = edtQuality_->value();
     s.Suffix = edtSuffix_->text().toStdString();
