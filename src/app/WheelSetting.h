@@ -6,7 +6,7 @@
 // (SettingsPathBeside), beside the settings of other lines, which are kept as they stand.
 
 // The setting; false when the file or the line is missing, the value is neither 0 nor 1, or the
-// file is larger than any settings file (64 KB).
+// file is not one the program writes (see SettingsFile.h).
 bool LoadWheelZooms(const std::string& settingsFile);
 // Writes the setting in place of an earlier one; false when the file could not be written,
 // which leaves it as it was.

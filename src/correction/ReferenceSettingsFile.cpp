@@ -1,10 +1,9 @@
 #include "correction/ReferenceSettingsFile.h"
 
-#include "base/SafeFileWriter.h"
+#include "base/SettingsFile.h"
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <string_view>
 #include <vector>
 
@@ -13,16 +12,6 @@ namespace {
 constexpr std::string_view kAnalysis = "ReferenceAnalysis=";
 constexpr std::string_view kDeltaE = "ReferenceDeltaE=";
 constexpr std::string_view kGray = "ReferenceGrayLevel=";
-
-std::vector<std::string> ReadLines(const std::string& file) {
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 bool Starts(const std::string& line, std::string_view key) {
     return line.rfind(key, 0) == 0;
@@ -39,7 +28,7 @@ template <class T> bool ValueOf(const std::string& line, std::string_view key, T
 
 TReferenceSettings LoadReferenceSettings(const std::string& settingsFile) {
     TReferenceSettings s;
-    for (const std::string& line : ReadLines(settingsFile)) {
+    for (const std::string& line : ReadSettingsLines(settingsFile).Lines) {
         int i = 0;
         double d = 0;
         if (Starts(line, kAnalysis)) {
@@ -57,23 +46,15 @@ TReferenceSettings LoadReferenceSettings(const std::string& settingsFile) {
 }
 
 bool SaveReferenceSettings(const std::string& settingsFile, const TReferenceSettings& settings) {
-    std::vector<std::string> lines = ReadLines(settingsFile);
-    std::erase_if(lines, [](const std::string& line) {
-        return Starts(line, kAnalysis) || Starts(line, kDeltaE) || Starts(line, kGray);
-    });
     // Fixed decimals with a point, whatever the locale.
     char text[32];
     const auto [end, ec] =
         std::to_chars(text, text + sizeof text, settings.Threshold, std::chars_format::fixed, 1);
     const std::string threshold(text, ec == std::errc() ? end : text);
-    lines.push_back(std::string(kAnalysis) + std::to_string(settings.Analysis));
-    lines.push_back(std::string(kDeltaE) + threshold);
-    lines.push_back(std::string(kGray) +
-                    (settings.GrayLevel ? std::to_string(int(std::lround(*settings.GrayLevel)))
-                                        : std::string()));
-    SafeFileWriter out(settingsFile);
-    if (!out.IsOpen()) return false;
-    for (const std::string& line : lines)
-        if (!out.Write(line.data(), line.size()) || !out.Write("\n", 1)) return false;
-    return out.Commit();
+    return WriteSettings(
+        settingsFile,
+        {{kAnalysis, std::to_string(settings.Analysis)},
+         {kDeltaE, threshold},
+         {kGray, settings.GrayLevel ? std::to_string(int(std::lround(*settings.GrayLevel)))
+                                    : std::string()}});
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "base/SettingsFile.h"
+
 #include <string>
 
 // How much undo history each document keeps, in pixel blocks of its image or automatic: the
@@ -8,8 +10,6 @@
 
 constexpr int kMaxHistoryBlocks = 20;
 
-// The settings file beside the configuration file.
-std::string SettingsPathBeside(const std::string& configurationFile);
 // The setting, 0..kMaxHistoryBlocks copies or kAutomaticHistory ("auto" in the file); the
 // default (kDefaultHistoryBlocks) when the file or the line is missing or its value is neither.
 int LoadHistoryBlocks(const std::string& settingsFile);
