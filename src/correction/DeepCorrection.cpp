@@ -69,8 +69,7 @@ bool ApplyDeepCorrection(const TDeepImage& source, TDeepImage& target,
     if (source.Empty() || target.Empty() || source.Width() != target.Width() ||
         source.Height() != target.Height())
         return false;
-    return ApplyDeepCorrection(source, target, params, BuildDeepCorrectionTables(params),
-                               progress);
+    return ApplyDeepCorrection(source, target, params, BuildDeepCorrectionTables(params), progress);
 }
 
 bool ApplyDeepCorrection(const TDeepImage& source, TDeepImage& target,
@@ -92,9 +91,9 @@ bool ApplyDeepCorrection(const TDeepImage& source, TDeepImage& target,
                     tables.Channel,
                     (tables.Channel + 1) % 3,
                     (tables.Channel + 2) % 3};
-    const RowKernel kernel =
-        background ? (gamma ? CorrectRow<true, true> : CorrectRow<true, false>)
-                   : (gamma ? CorrectRow<false, true> : CorrectRow<false, false>);
+    const RowKernel kernel = background
+                                 ? (gamma ? CorrectRow<true, true> : CorrectRow<true, false>)
+                                 : (gamma ? CorrectRow<false, true> : CorrectRow<false, false>);
     const std::ptrdiff_t samples = source.RowSamples();
     const uint16_t* in = source.Bits();
     uint16_t* out = target.Bits();

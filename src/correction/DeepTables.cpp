@@ -120,8 +120,8 @@ TDeepFactorTable BuildDeepGammaFactors(float gamma) {
     factors[0] = 0;
     for (int g = 1; g < kDeepLevels; ++g) {
         const Real d = Real(g) / 65535;
-        const Real curve = gamma >= 1 ? std::pow(d, Real(e)) * 65535
-                                      : 65535 - std::pow(1 - d, Real(e)) * 65535;
+        const Real curve =
+            gamma >= 1 ? std::pow(d, Real(e)) * 65535 : 65535 - std::pow(1 - d, Real(e)) * 65535;
         factors[size_t(g)] = FixedFactor(curve / g);
     }
     return factors;
@@ -201,7 +201,8 @@ TDeepCorrectionTables BuildDeepCorrectionTables(const TCorrectionParams& params)
             BuildGammaFractionTable(curves.BackgroundTop, check, curves.BackgroundGamma);
         if (curves.BackgroundKnown &&
             std::memcmp(check.data(), params.BackgroundFractions.data(), sizeof check) == 0) {
-            t.Background = BuildDeepBackgroundFractions(curves.BackgroundTop, curves.BackgroundGamma);
+            t.Background =
+                BuildDeepBackgroundFractions(curves.BackgroundTop, curves.BackgroundGamma);
         } else {
             t.Background = WidenFactorTable(params.BackgroundFractions);
             t.Widened = true;

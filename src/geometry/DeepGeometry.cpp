@@ -67,7 +67,8 @@ uint8_t ResizeDeepImage(const TDeepImage& source, int newWidth, int newHeight,
         [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
             for (std::ptrdiff_t r = begin; r < end; ++r) {
                 const uint16_t* s =
-                    source.Bits() + std::ptrdiff_t(NearestSourceIndex(int(r), sy, oldH)) * inSamples;
+                    source.Bits() +
+                    std::ptrdiff_t(NearestSourceIndex(int(r), sy, oldH)) * inSamples;
                 uint16_t* d = image.Bits() + r * outSamples;
                 for (int c = 0; c < newWidth; ++c)
                     std::memcpy(d + 3 * c, s + columns[size_t(c)], 6);

@@ -46,7 +46,8 @@ bool AllocateViewOf(const TDeepImage& deep, TDIBImage& view) {
     h.biWidth = deep.Width();
     h.biHeight = deep.Height();
     h.biBitCount = 24;
-    h.biSizeImage = uint32_t(ImageSizeOf(h) > 0 && ImageSizeOf(h) <= UINT32_MAX ? ImageSizeOf(h) : 0);
+    h.biSizeImage =
+        uint32_t(ImageSizeOf(h) > 0 && ImageSizeOf(h) <= UINT32_MAX ? ImageSizeOf(h) : 0);
     return view.Allocate(h);
 }
 

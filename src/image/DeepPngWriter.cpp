@@ -50,8 +50,7 @@ bool Encode(TDeepPngJob& job, const TDeepImage& image, const TDeepWriteInfo& inf
     png_set_bgr(job.png);
     if (std::endian::native == std::endian::little) png_set_swap(job.png);
     for (int y = 0; y < image.Height(); ++y)
-        png_write_row(job.png,
-                      reinterpret_cast<png_bytep>(const_cast<uint16_t*>(image.TopRow(y))));
+        png_write_row(job.png, reinterpret_cast<png_bytep>(const_cast<uint16_t*>(image.TopRow(y))));
     png_write_end(job.png, job.info);
     return true;
 }

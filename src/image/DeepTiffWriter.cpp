@@ -67,7 +67,7 @@ int CloseProc(thandle_t) {
 }
 toff_t SizeProc(thandle_t handle) {
     std::fflush(Stream(handle));
-    struct stat st{};
+    struct stat st {};
     return fstat(fileno(Stream(handle)), &st) == 0 ? toff_t(st.st_size) : 0;
 }
 int MapProc(thandle_t, void**, toff_t*) {
@@ -123,8 +123,8 @@ bool Encode(TIFF* tif, const TDeepImage& image, const TDeepWriteInfo& info, bool
             for (int x = 0; x < w; ++x, in += 3, out += 3)
                 out[0] = in[2], out[1] = in[1], out[2] = in[0];
         }
-        if (lib.WriteEncodedStrip(tif, uint32_t(s), strip.data(), tmsize_t(rows) * tmsize_t(rowBytes)) <
-            0)
+        if (lib.WriteEncodedStrip(tif, uint32_t(s), strip.data(),
+                                  tmsize_t(rows) * tmsize_t(rowBytes)) < 0)
             return false;
     }
     return true;

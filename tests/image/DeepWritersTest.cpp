@@ -146,8 +146,8 @@ TEST(DeepWriters, TiffAndPngGiveTheSameSamplesAndProfileBack) {
         ASSERT_TRUE(c.tiff ? WriteDeepTiffFile(file, deep, info, reason, c.compress)
                            : WriteDeepPngFile(file, deep, info, reason))
             << reason;
-        ASSERT_EQ(RunTool({kPython, "-c", c.tiff ? kTiffReader : kPngReader, file, pixels, icc}, log),
-                  0);
+        ASSERT_EQ(
+            RunTool({kPython, "-c", c.tiff ? kTiffReader : kPngReader, file, pixels, icc}, log), 0);
         EXPECT_TRUE(ReadText(pixels) == expected);
         EXPECT_TRUE(ReadText(icc) == profile);
         if (!c.tiff) continue;
