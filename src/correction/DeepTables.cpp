@@ -2,6 +2,7 @@
 
 #include "image/DeepImage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -9,9 +10,11 @@ namespace {
 
 using Real = long double;
 
-uint16_t DeepLevel(Real y8) {
+// The 16-bit tables are this program's own: double precision is ample for them (the 8-bit
+// tables' exact bytes come from ToneTables.cpp).
+uint16_t DeepLevel(double y8) {
     // y8 is a level on the 8-bit scale; 257 of them make one 16-bit step of 0..65535.
-    const Real v = std::nearbyint(y8 * 257);
+    const double v = std::nearbyint(y8 * 257);
     return uint16_t(v < 0 ? 0 : v > 65535 ? 65535 : v);
 }
 
@@ -26,10 +29,36 @@ double Cubic(double t, double start, double inner, double end) {
     return u * u * u * start + 3 * t * u * inner + t * t * t * end;
 }
 
-uint32_t FixedFactor(long double factor) {
-    const long double v = std::nearbyint(factor * 65536);
+uint32_t FixedFactor(double factor) {
+    const double v = std::nearbyint(factor * 65536);
     if (!(v > 0)) return 0; // also NaN
-    return v >= 4294967295.0L ? 4294967295u : uint32_t(v);
+    return v >= 4294967295.0 ? 4294967295u : uint32_t(v);
+}
+
+// dX/dt of Cubic.
+double CubicSlope(double t, double start, double inner, double end) {
+    const double u = 1 - t;
+    return 3 * (u * u * (inner - start) + t * t * (end - inner));
+}
+
+// The parameter in [low, 1] at which the rising cubic X reaches x: Newton's steps from low
+// (the last level's parameter, a close start), bisection when they do not settle.
+double ParameterAt(double x, double low, double x0, double x1, double x2) {
+    double t = low;
+    for (int i = 0; i < 8; ++i) {
+        const double f = Cubic(t, x0, x1, x2) - x;
+        if (std::fabs(f) < 1e-10) return t;
+        const double d = CubicSlope(t, x0, x1, x2);
+        if (!(d > 1e-12)) break;
+        t = std::clamp(t - f / d, low, 1.0);
+    }
+    if (std::fabs(Cubic(t, x0, x1, x2) - x) < 1e-8) return t;
+    double lo = low, hi = 1;
+    for (int i = 0; i < 48; ++i) {
+        const double mid = (lo + hi) / 2;
+        (Cubic(mid, x0, x1, x2) < x ? lo : hi) = mid;
+    }
+    return (lo + hi) / 2;
 }
 
 // The parameter the 8-bit curve builder finds for the middle abscissa, and the inner ordinate it
@@ -67,35 +96,30 @@ TDeepToneTable BuildDeepLineTable(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2
     const float k = float(Real(int(y2) - int(y1)) / Real(int(x2) - int(x1)));
     const float c = float(Real(x1) * k - y1);
     for (int u = 0; u < kDeepLevels; ++u)
-        table[size_t(u)] = DeepLevel(Real(u) / 257 * k - c);
+        table[size_t(u)] = DeepLevel(double(u) / 257 * double(k) - double(c));
     return table;
 }
 
 TDeepToneTable BuildDeepCurveTable(TCurvePoint p0, TCurvePoint p1, TCurvePoint p2) {
     const Real x0 = p0.X, y0 = p0.Y, x1 = p1.X, y1 = p1.Y, x2 = p2.X, y2 = p2.Y;
-    const Real k = p2.X == p0.X ? Real(255) : (y2 - y0) / (x2 - x0);
-    const Real b = y2 - x2 * k;
-    auto line = [&](Real x) {
-        Real w = x * k + b;
+    const double k = p2.X == p0.X ? 255.0 : double((y2 - y0) / (x2 - x0));
+    const double b = double(y2) - double(x2) * k;
+    auto line = [&](double x) {
+        const double w = x * k + b;
         return DeepLevel(w < 0 ? 0 : w > 255 ? 255 : w);
     };
     TDeepToneTable table(kDeepLevels);
     Real q = 0;
     const bool bend = p0.X < p1.X && p1.X < p2.X && InnerOrdinate(x0, y0, x1, y1, x2, y2, q);
-    double tLow = 0; // X rises with t, so each level's parameter lies above the last one's
+    double t = 0; // X rises with t, so each level's parameter lies above the last one's
     for (int u = 0; u < kDeepLevels; ++u) {
-        const Real x = Real(u) / 257;
-        if (!bend || x <= x0 || x >= x2) {
+        const double x = double(u) / 257;
+        if (!bend || x <= double(x0) || x >= double(x2)) {
             table[size_t(u)] = line(x);
             continue;
         }
-        double lo = tLow, hi = 1;
-        for (int i = 0; i < 48; ++i) {
-            const double mid = (lo + hi) / 2;
-            (Cubic(mid, double(x0), double(x1), double(x2)) < double(x) ? lo : hi) = mid;
-        }
-        tLow = lo;
-        const double y = Cubic((lo + hi) / 2, double(y0), double(q), double(y2));
+        t = ParameterAt(x, t, double(x0), double(x1), double(x2));
+        const double y = Cubic(t, double(y0), double(q), double(y2));
         table[size_t(u)] = DeepLevel(y < 0 ? 0 : y > 255 ? 255 : y);
     }
     return table;
@@ -119,9 +143,9 @@ TDeepFactorTable BuildDeepGammaFactors(float gamma) {
     TDeepFactorTable factors(kDeepLevels);
     factors[0] = 0;
     for (int g = 1; g < kDeepLevels; ++g) {
-        const Real d = Real(g) / 65535;
-        const Real curve =
-            gamma >= 1 ? std::pow(d, Real(e)) * 65535 : 65535 - std::pow(1 - d, Real(e)) * 65535;
+        const double d = double(g) / 65535;
+        const double curve = gamma >= 1 ? std::pow(d, double(e)) * 65535
+                                        : 65535 - std::pow(1 - d, double(e)) * 65535;
         factors[size_t(g)] = FixedFactor(curve / g);
     }
     return factors;
@@ -132,9 +156,9 @@ TDeepFactorTable BuildDeepBackgroundFractions(uint8_t n, float gamma) {
     TDeepFactorTable fractions(kDeepLevels, 65536);
     const int top = 257 * n;
     for (int v = 0; v < top; ++v) {
-        const Real x = Real(v) / top;
+        const double x = double(v) / top;
         fractions[size_t(v)] =
-            FixedFactor(gamma >= 1 ? std::pow(x, Real(e)) : 1 - std::pow(1 - x, Real(e)));
+            FixedFactor(gamma >= 1 ? std::pow(x, double(e)) : 1 - std::pow(1 - x, double(e)));
     }
     return fractions;
 }
