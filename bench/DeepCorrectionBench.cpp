@@ -99,15 +99,16 @@ Fixture& Shared() {
 }
 
 void Report(benchmark::State& state) {
-    state.counters["MPix/s"] = benchmark::Counter(double(kWidth) * kHeight * double(state.iterations()) / 1e6,
-                                                  benchmark::Counter::kIsRate);
+    state.counters["MPix/s"] = benchmark::Counter(
+        double(kWidth) * kHeight * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 
 void BM_Correct8(benchmark::State& state) {
     Fixture& f = Shared();
     SetThreadCount(0);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ApplyCorrection(f.view, f.target, f.params[state.range(0)], nullptr));
+        benchmark::DoNotOptimize(
+            ApplyCorrection(f.view, f.target, f.params[state.range(0)], nullptr));
     Report(state);
 }
 
@@ -127,9 +128,21 @@ void BM_DeepTables(benchmark::State& state) {
         benchmark::DoNotOptimize(BuildDeepCorrectionTables(f.params[state.range(0)]));
 }
 
-BENCHMARK(BM_Correct8)->ArgName("kind")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CorrectDeep)->ArgName("kind")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DeepTables)->ArgName("kind")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Correct8)
+    ->ArgName("kind")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_CorrectDeep)
+    ->ArgName("kind")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_DeepTables)
+    ->ArgName("kind")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 
