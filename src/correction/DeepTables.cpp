@@ -1,5 +1,6 @@
 #include "correction/DeepTables.h"
 
+#include "base/ParallelRows.h"
 #include "image/DeepImage.h"
 
 #include <algorithm>
@@ -142,12 +143,18 @@ TDeepFactorTable BuildDeepGammaFactors(float gamma) {
     const float e = GammaExponent(gamma);
     TDeepFactorTable factors(kDeepLevels);
     factors[0] = 0;
-    for (int g = 1; g < kDeepLevels; ++g) {
-        const double d = double(g) / 65535;
-        const double curve = gamma >= 1 ? std::pow(d, double(e)) * 65535
-                                        : 65535 - std::pow(1 - d, double(e)) * 65535;
-        factors[size_t(g)] = FixedFactor(curve / g);
-    }
+    // Every level on its own, so the levels are shared out in bands over the threads.
+    ParallelRows(
+        kDeepLevels / 256, parallel_rows::kMinimumParallelBytes,
+        [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+            for (int g = std::max(1, int(begin) * 256); g < int(end) * 256; ++g) {
+                const double d = double(g) / 65535;
+                const double curve = gamma >= 1 ? std::pow(d, double(e)) * 65535
+                                                : 65535 - std::pow(1 - d, double(e)) * 65535;
+                factors[size_t(g)] = FixedFactor(curve / g);
+            }
+        },
+        [](float) { return true; });
     return factors;
 }
 
@@ -155,11 +162,15 @@ TDeepFactorTable BuildDeepBackgroundFractions(uint8_t n, float gamma) {
     const float e = GammaExponent(gamma);
     TDeepFactorTable fractions(kDeepLevels, 65536);
     const int top = 257 * n;
-    for (int v = 0; v < top; ++v) {
-        const double x = double(v) / top;
-        fractions[size_t(v)] =
-            FixedFactor(gamma >= 1 ? std::pow(x, double(e)) : 1 - std::pow(1 - x, double(e)));
-    }
+    ParallelRows((top + 255) / 256, parallel_rows::kMinimumParallelBytes,
+                 [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+                     for (int v = int(begin) * 256; v < std::min(top, int(end) * 256); ++v) {
+                         const double x = double(v) / top;
+                         fractions[size_t(v)] = FixedFactor(
+                             gamma >= 1 ? std::pow(x, double(e)) : 1 - std::pow(1 - x, double(e)));
+                     }
+                 },
+                 [](float) { return true; });
     return fractions;
 }
 
@@ -180,29 +191,40 @@ TDeepCorrectionTables BuildDeepCorrectionTables(const TCorrectionParams& params)
     const TCorrectionCurves& curves = params.Curves;
     const bool recorded = curves.TableSets.size() == params.TableSets.size();
     bool identity = true;
-    for (size_t i = 0; i < params.TableSets.size(); ++i) {
-        const TTableSet& set = params.TableSets[i];
-        const TToneTable* tables[3] = {&set.Blue, &set.Green, &set.Red};
-        for (int c = 0; c < 3; ++c) {
-            if (*tables[c] == IdentityToneTable()) continue;
-            identity = false;
-            TDeepToneTable deep;
-            const TToneCurveRecord* record = nullptr;
-            if (recorded) {
-                const TTableSetCurves& r = curves.TableSets[i];
-                record = c == 0 ? &r.Blue : c == 1 ? &r.Green : &r.Red;
+    // The three channels are independent: each is built and composed on its own thread.
+    bool changed[3] = {false, false, false}, widened[3] = {false, false, false};
+    ParallelRows(
+        3, parallel_rows::kMinimumParallelBytes,
+        [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+            for (std::ptrdiff_t c = begin; c < end; ++c) {
+                uint16_t* tones = &t.Tones[size_t(c) * kDeepLevels];
+                for (size_t i = 0; i < params.TableSets.size(); ++i) {
+                    const TTableSet& set = params.TableSets[i];
+                    const TToneTable& table = c == 0 ? set.Blue : c == 1 ? set.Green : set.Red;
+                    if (table == IdentityToneTable()) continue;
+                    changed[c] = true;
+                    const TToneCurveRecord* record = nullptr;
+                    if (recorded) {
+                        const TTableSetCurves& r = curves.TableSets[i];
+                        record = c == 0 ? &r.Blue : c == 1 ? &r.Green : &r.Red;
+                    }
+                    // A record counts only while it still gives the table it stands for.
+                    TDeepToneTable deep;
+                    if (record && ToneTableOf(*record) == table) {
+                        deep = BuildDeepToneTable(*record);
+                    } else {
+                        deep = WidenToneTable(table);
+                        widened[c] = true;
+                    }
+                    for (int u = 0; u < kDeepLevels; ++u)
+                        tones[u] = deep[tones[u]];
+                }
             }
-            // A record counts only while it still gives the table it stands for.
-            if (record && ToneTableOf(*record) == *tables[c]) {
-                deep = BuildDeepToneTable(*record);
-            } else {
-                deep = WidenToneTable(*tables[c]);
-                t.Widened = true;
-            }
-            uint16_t* tones = &t.Tones[size_t(c * kDeepLevels)];
-            for (int u = 0; u < kDeepLevels; ++u)
-                tones[u] = deep[tones[u]];
-        }
+        },
+        [](float) { return true; });
+    for (int c = 0; c < 3; ++c) {
+        if (changed[c]) identity = false;
+        if (widened[c]) t.Widened = true;
     }
 
     if (params.GammaActive) {
