@@ -18,7 +18,7 @@ const char* const kVeryDifferent =
 // One channel's curve through (x0, y0), (x1, y1), (x2, y2); `different` is set when the middle
 // point lies outside the open span of the ends, and the point is then moved one level inside.
 void ChannelCurve(TToneTable& table, int x0, int y0, int x1, int y1, int x2, int y2,
-                  bool& different) {
+                  bool& different, TToneCurveRecord& record) {
     if (x1 <= x0 || x1 >= x2 || y1 <= y0 || y1 >= y2) different = true;
     if (x1 <= x0) x1 = x0 + 1;
     if (x1 >= x2) x1 = x2 - 1;
@@ -28,9 +28,11 @@ void ChannelCurve(TToneTable& table, int x0, int y0, int x1, int y1, int x2, int
     if (x2 - x0 < 2) {
         // No level between the ends to bend: the straight line through them.
         BuildLineTable(table, uint8_t(x0), uint8_t(y0), uint8_t(x2), uint8_t(y2));
+        record = TToneCurveRecord{false, {x0, y0}, {x1, y1}, {x2, y2}};
         return;
     }
     BuildCurveTable({x0, y0}, {x1, y1}, {x2, y2}, table);
+    record = TToneCurveRecord{true, {x0, y0}, {x1, y1}, {x2, y2}};
 }
 
 bool HasAnyRegion(const TReferenceInput& input, TAnalysisHost& host) {
@@ -57,7 +59,7 @@ TColorBox BoxOf(const TRegionStats& s, int rangePercent) {
 bool CollectionColorCurves(const TReferenceInput& input, const TProgramConfiguration& config,
                            TAnalysisHost& host, std::vector<TTableSet>& tableSets,
                            TPixelColor srcBlack, TPixelColor dstBlack, TPixelColor srcWhite,
-                           TPixelColor dstWhite) {
+                           TPixelColor dstWhite, std::vector<TTableSetCurves>* curves) {
     int groups = 0;
     for (const TAnalysisRegion& r : input.Regions)
         if (r.Kind == akColorRegion) groups = std::max(groups, r.Group + 1);
@@ -83,13 +85,15 @@ bool CollectionColorCurves(const TReferenceInput& input, const TProgramConfigura
             return v > 255 ? 255 : int(std::nearbyint(v));
         };
         TTableSet set;
+        TTableSetCurves points;
         ChannelCurve(set.Blue, srcBlack.Blue, dstBlack.Blue, Mn.Blue, target(C.Blue), srcWhite.Blue,
-                     dstWhite.Blue, different);
+                     dstWhite.Blue, different, points.Blue);
         ChannelCurve(set.Green, srcBlack.Green, dstBlack.Green, Mn.Green, target(C.Green),
-                     srcWhite.Green, dstWhite.Green, different);
+                     srcWhite.Green, dstWhite.Green, different, points.Green);
         ChannelCurve(set.Red, srcBlack.Red, dstBlack.Red, Mn.Red, target(C.Red), srcWhite.Red,
-                     dstWhite.Red, different);
+                     dstWhite.Red, different, points.Red);
         tableSets.push_back(set);
+        if (curves) curves->push_back(points);
         // The next group's curves leave the corrected ends where they are.
         srcBlack = dstBlack;
         srcWhite = dstWhite;

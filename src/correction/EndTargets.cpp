@@ -95,6 +95,9 @@ bool CheckBackground(TPixelColor W, TPixelColor& K, const TProgramConfiguration&
         long double level = config.BackgroundLevel;
         if (!(level >= 0.01L && level <= 9.99L)) level = 1.0L; // a stored value out of range
         BuildGammaFractionTable(Highest(W), params.BackgroundFractions, float(1.0L / level));
+        params.Curves.BackgroundKnown = true;
+        params.Curves.BackgroundTop = Highest(W);
+        params.Curves.BackgroundGamma = float(1.0L / level);
         // The background step scales the weak channel by the fraction of the brighter of the two
         // other channels; the black end is moved the same way.
         const int c = params.BackgroundChannel - 1;

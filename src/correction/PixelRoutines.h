@@ -33,6 +33,18 @@ struct TChannelMix {
     friend bool operator==(const TChannelMix&, const TChannelMix&) = default;
 };
 
+// The curves behind a TCorrectionParams' tables: TableSets[i] made TableSets[i] of the params;
+// GammaFactors came from BuildGammaFactorTable(Gamma) and BackgroundFractions from
+// BuildGammaFractionTable(BackgroundTop, BackgroundGamma) when the flags say so.
+struct TCorrectionCurves {
+    std::vector<TTableSetCurves> TableSets;
+    bool GammaKnown = false;
+    float Gamma = 1.0f;
+    bool BackgroundKnown = false;
+    uint8_t BackgroundTop = 0;
+    float BackgroundGamma = 1.0f;
+};
+
 // Everything ApplyCorrection needs. A plain value: copies are independent.
 struct TCorrectionParams {
     bool AutoPermitted = false; // the analysis may search the image for white and black points
@@ -50,6 +62,10 @@ struct TCorrectionParams {
     // A channel mix after the table sets (before gamma); only the joint solve of the references
     // makes one.
     std::optional<TChannelMix> Mix;
+    // The curves the tables above were built from, for a deep picture's 16-bit tables. Filled by
+    // the analysis; a table, gamma or background step without its record (or whose record no
+    // longer gives its 8-bit table) is widened from its 8-bit table instead.
+    TCorrectionCurves Curves;
 };
 
 // The colour range of a region: plain ratios (not percent) and brightness levels.

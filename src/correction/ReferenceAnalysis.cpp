@@ -166,7 +166,7 @@ bool AnalyseReferences(const TReferenceInput& input, const TProgramConfiguration
 
     if (FindKind(input.Regions, akColorRegion)) {
         if (!CollectionColorCurves(input, config, host, params.TableSets, srcBlack, dstBlack,
-                                   srcWhite, dstWhite))
+                                   srcWhite, dstWhite, &params.Curves.TableSets))
             return false;
     } else {
         // Per channel the straight line through both ends; ends closer than one level give the
@@ -176,9 +176,18 @@ bool AnalyseReferences(const TReferenceInput& input, const TProgramConfiguration
         BuildLineTable(set.Green, srcBlack.Green, dstBlack.Green, srcWhite.Green, dstWhite.Green);
         BuildLineTable(set.Red, srcBlack.Red, dstBlack.Red, srcWhite.Red, dstWhite.Red);
         params.TableSets.push_back(set);
+        auto line = [](uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
+            return TToneCurveRecord{false, {x1, y1}, {x1, y1}, {x2, y2}};
+        };
+        params.Curves.TableSets.push_back(
+            {line(srcBlack.Blue, dstBlack.Blue, srcWhite.Blue, dstWhite.Blue),
+             line(srcBlack.Green, dstBlack.Green, srcWhite.Green, dstWhite.Green),
+             line(srcBlack.Red, dstBlack.Red, srcWhite.Red, dstWhite.Red)});
     }
     params.GammaActive = config.Gamma != 1.0f;
     if (params.GammaActive) BuildGammaFactorTable(params.GammaFactors, config.Gamma);
+    params.Curves.GammaKnown = params.GammaActive;
+    params.Curves.Gamma = config.Gamma;
     params.LevelTables = LevelTablesOf(params);
     return true;
 }

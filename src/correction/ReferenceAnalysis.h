@@ -83,11 +83,12 @@ void BlackTargets(bool blackContrast, bool blackPaint, TPixelColor imageBlack, T
 
 // Appends one table set per colour group: curves through the black end, the group's mean colour
 // (taking the collection colour) and the white end. False when the user stopped at the "very
-// different" question (the sets stay appended).
+// different" question (the sets stay appended). With curves given, the points of each set's
+// tables are appended there alongside.
 bool CollectionColorCurves(const TReferenceInput& input, const TProgramConfiguration& config,
                            TAnalysisHost& host, std::vector<TTableSet>& tableSets,
                            TPixelColor srcBlack, TPixelColor dstBlack, TPixelColor srcWhite,
-                           TPixelColor dstWhite);
+                           TPixelColor dstWhite, std::vector<TTableSetCurves>* curves = nullptr);
 
 // One box per colour region, widened or narrowed by LayerRange. False after a warning when there
 // is no region at all.

@@ -140,3 +140,13 @@ void BuildGammaFractionTable(uint8_t n, TFactorTable& fractions, float gamma) {
     for (int v = n; v < 256; ++v)
         fractions[v] = 1.0f;
 }
+
+TToneTable ToneTableOf(const TToneCurveRecord& record) {
+    TToneTable table{};
+    if (record.Curve)
+        BuildCurveTable(record.P0, record.P1, record.P2, table);
+    else
+        BuildLineTable(table, uint8_t(record.P0.X), uint8_t(record.P0.Y), uint8_t(record.P2.X),
+                       uint8_t(record.P2.Y));
+    return table;
+}

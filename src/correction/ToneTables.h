@@ -45,3 +45,21 @@ void BuildGammaFactorTable(TFactorTable& factors, float gamma);
 
 // The same family of curves over 0..n normalised to 0..1; 1.0 from n on (everywhere for n = 0).
 void BuildGammaFractionTable(uint8_t n, TFactorTable& fractions, float gamma);
+
+// Where a tone table came from, so that the same curve can be evaluated again at 16 bits: the
+// straight line through P0 and P2 (BuildLineTable) or, with Curve set, the curve through P0, P1
+// and P2 (BuildCurveTable).
+struct TToneCurveRecord {
+    bool Curve = false;
+    TCurvePoint P0{}, P1{}, P2{};
+    friend bool operator==(const TToneCurveRecord&, const TToneCurveRecord&) = default;
+};
+
+// The records of one table set, in its channel order.
+struct TTableSetCurves {
+    TToneCurveRecord Blue, Green, Red;
+    friend bool operator==(const TTableSetCurves&, const TTableSetCurves&) = default;
+};
+
+// The 8-bit table a record describes.
+TToneTable ToneTableOf(const TToneCurveRecord& record);
