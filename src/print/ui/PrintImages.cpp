@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
@@ -182,6 +183,23 @@ class QtPrintTarget final : public TPrintTarget {
 
 } // namespace
 
+namespace {
+// Why a PDF file cannot be made, said so that the user can choose another: empty when the
+// folder and the file look writable and the cause lies elsewhere.
+std::string PdfFileProblem(const QString& file) {
+    const QFileInfo info(file);
+    if (info.isDir()) return "it is a folder";
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.exists())
+        return "the folder " + folder.filePath().toStdString() + " does not exist";
+    if (!folder.isDir()) return folder.filePath().toStdString() + " is not a folder";
+    if (info.exists() && !info.isWritable()) return "the file is read-only";
+    if (!info.exists() && !folder.isWritable())
+        return "the folder " + folder.filePath().toStdString() + " cannot be written to";
+    return {};
+}
+} // namespace
+
 TPrintOutcome PrintImages(const TPrintList& list, QPrinter& printer,
                           const TProgramConfiguration& config, const TPrintJobHooks* hooks) {
     const int copies = std::clamp(config.PrintCopies, 1, 10000);
@@ -232,7 +250,10 @@ TPrintOutcome PrintImages(const TPrintList& list, QPrinter& printer,
         const std::string where = PrintsToPdf(printer)
                                       ? "the file " + printer.outputFileName().toStdString()
                                       : "the printer " + queue;
-        ShowError("The print job could not be started on " + where + ".");
+        const std::string problem =
+            PrintsToPdf(printer) ? PdfFileProblem(printer.outputFileName()) : std::string();
+        ShowError("The print job could not be started on " + where +
+                  (problem.empty() ? "" : ": " + problem) + ".");
         return TPrintOutcome::PrinterAborted;
     }
     // The pixels go out as stored, not recompressed with loss.

@@ -57,8 +57,6 @@ std::vector<QImage> Render(const std::string& pdf, int dpi, const QRect& crop = 
     return pages;
 }
 
-
-
 // Records the text the image name label had each time it was painted, and how often the window
 // was painted. Installed on the application, so it sees the paints that happen before a test
 // first gets hold of the window.
@@ -222,14 +220,29 @@ TEST(PrintImages, CancelDuringTheSecondOfThreeImagesStopsAndAbortsTheJob) {
     EXPECT_FALSE(std::filesystem::exists(job.pdf));
 }
 
-TEST(PrintImages, AJobThatCannotStartSaysSoOnce) {
+TEST(PrintImages, AJobThatCannotStartSaysSoOnceAndWhy) {
     Job job;
+    std::filesystem::create_directories(job.folder.File("taken.pdf"));
+    WriteWholeFile(job.folder.File("plain"), {'x'});
+    const struct {
+        std::string file, reason;
+    } cases[] = {
+        {job.folder.File("no/such/dir/x.pdf"),
+         ": the folder " + job.folder.File("no/such/dir") + " does not exist."},
+        {job.folder.File("taken.pdf"), ": it is a folder."},
+        {job.folder.File("plain/x.pdf"), ": " + job.folder.File("plain") + " is not a folder."},
+    };
     job.Add(Solid(10, 10, 0, 0, 0), "", 0, 0);
-    job.printer->setOutputFileName(QString::fromStdString(job.folder.File("no/such/dir/x.pdf")));
-    ScriptedDialogs dialogs;
-    EXPECT_EQ(PrintImages(job.list, *job.printer, job.config), TPrintOutcome::PrinterAborted);
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].kind, "Error");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        job.printer->setOutputFileName(QString::fromStdString(c.file));
+        ScriptedDialogs dialogs;
+        EXPECT_EQ(PrintImages(job.list, *job.printer, job.config), TPrintOutcome::PrinterAborted);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].kind, "Error");
+        EXPECT_EQ(dialogs.messages[0].text,
+                  "The print job could not be started on the file " + c.file + c.reason);
+    }
 }
 
 } // namespace
