@@ -6,6 +6,7 @@
 #include "image/ImageFiles.h"
 #include "image/ui/JpegOptionsDialog.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -30,6 +31,19 @@ std::unique_ptr<QFileDialog> MakeImageFileDialog(QWidget* owner, bool save,
 }
 
 namespace {
+// A tool window that stays on top (the example player or master) would hide a box owned by the
+// main window, leaving the program waiting for an answer nobody can see: such a window owns it.
+QWidget* OwnerAbove(QWidget* owner) {
+    auto onTop = [](QWidget* window) {
+        return window && window->isVisible() && window->windowType() == Qt::Tool &&
+               window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    if (QWidget* active = QApplication::activeWindow(); onTop(active)) return active;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (onTop(window)) return window;
+    return owner;
+}
+
 void Box(QWidget* owner, QMessageBox::Icon icon, const char* title, const std::string& text) {
     QMessageBox box(icon, title, QString::fromStdString(text), QMessageBox::Ok, owner);
     box.exec();
@@ -51,32 +65,32 @@ bool RunFileDialog(QWidget* owner, bool save, const std::string& folder, int& fi
 } // namespace
 
 void QtDialogs::ShowError(const std::string& text) {
-    Box(owner_, QMessageBox::Critical, "Error", text);
+    Box(OwnerAbove(owner_), QMessageBox::Critical, "Error", text);
 }
 void QtDialogs::ShowWarning(const std::string& text) {
-    Box(owner_, QMessageBox::Warning, "Warning", text);
+    Box(OwnerAbove(owner_), QMessageBox::Warning, "Warning", text);
 }
 void QtDialogs::ShowInformation(const std::string& text) {
-    Box(owner_, QMessageBox::Information, "Information", text);
+    Box(OwnerAbove(owner_), QMessageBox::Information, "Information", text);
 }
 
 bool QtDialogs::AskYesNo(const std::string& text) {
-    return QMessageBox::question(owner_, "Tintwise", QString::fromStdString(text),
+    return QMessageBox::question(OwnerAbove(owner_), "Tintwise", QString::fromStdString(text),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool QtDialogs::AskWarningYesNo(const std::string& text) {
     QMessageBox box(QMessageBox::Warning, "Warning", QString::fromStdString(text),
-                    QMessageBox::Yes | QMessageBox::No, owner_);
+                    QMessageBox::Yes | QMessageBox::No, OwnerAbove(owner_));
     return box.exec() == QMessageBox::Yes;
 }
 
 bool QtDialogs::AskJpegQuality(uint8_t& quality) {
-    return RunJpegOptionsDialog(owner_, quality);
+    return RunJpegOptionsDialog(OwnerAbove(owner_), quality);
 }
 
 TAnswer QtDialogs::AskYesNoCancel(const std::string& title, const std::string& text) {
-    switch (QMessageBox::question(owner_, QString::fromStdString(title),
+    switch (QMessageBox::question(OwnerAbove(owner_), QString::fromStdString(title),
                                   QString::fromStdString(text),
                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
     case QMessageBox::Yes:
@@ -90,16 +104,16 @@ TAnswer QtDialogs::AskYesNoCancel(const std::string& title, const std::string& t
 
 bool QtDialogs::AskOpenImageName(const std::string& folder, int& filterIndex,
                                  std::string& fileName) {
-    return RunFileDialog(owner_, false, folder, filterIndex, fileName);
+    return RunFileDialog(OwnerAbove(owner_), false, folder, filterIndex, fileName);
 }
 
 bool QtDialogs::AskSaveImageName(const std::string& folder, int& filterIndex,
                                  std::string& fileName) {
-    return RunFileDialog(owner_, true, folder, filterIndex, fileName);
+    return RunFileDialog(OwnerAbove(owner_), true, folder, filterIndex, fileName);
 }
 
 bool QtDialogs::AskCollectionName(bool save, const std::string& folder, std::string& fileName) {
-    QFileDialog dialog(owner_, save ? "Save Collection" : "Open Collection",
+    QFileDialog dialog(OwnerAbove(owner_), save ? "Save Collection" : "Open Collection",
                        QString::fromStdString(folder), "Collection (*.col)");
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -111,5 +125,5 @@ bool QtDialogs::AskCollectionName(bool save, const std::string& folder, std::str
 }
 
 TAnswer QtDialogs::AskBackground(TConfigFields& config) {
-    return RunBackgroundForm(owner_, config);
+    return RunBackgroundForm(OwnerAbove(owner_), config);
 }

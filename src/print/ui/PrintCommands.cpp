@@ -22,6 +22,15 @@ QPrinter& TPrintCommands::Printer() {
     return *printer_;
 }
 
+void TPrintCommands::RenewPdfPrinter() {
+    auto fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    fresh->setOutputFormat(QPrinter::PdfFormat);
+    fresh->setResolution(printer_->resolution());
+    fresh->setPageLayout(printer_->pageLayout());
+    fresh->setOutputFileName(printer_->outputFileName());
+    printer_ = std::move(fresh);
+}
+
 void TPrintCommands::Print(bool activeOnly) {
     std::vector<std::shared_ptr<TImageDocument>> documents = ActiveFirst(workspace_);
     if (documents.empty()) return; // the active child is no image window
@@ -50,9 +59,12 @@ void TPrintCommands::Print(bool activeOnly) {
     if (form.exec() == QDialog::Accepted && !list.Empty()) {
         // The job shows its window and serves its Cancel button between images.
         TWorkspace::TBusyScope busy = workspace_.Busy();
-        if (PrintImages(list, Printer(), workspace_.Configuration(), JobHooks) ==
-            TPrintOutcome::Finished)
-            form.RecordUsedAreas();
+        const TPrintOutcome outcome =
+            PrintImages(list, Printer(), workspace_.Configuration(), JobHooks);
+        if (outcome == TPrintOutcome::Finished) form.RecordUsedAreas();
+        // Qt's PDF writer ignores every write after one has failed (a full disk), for good:
+        // the next PDF gets a new writer with the same sheet.
+        if (outcome == TPrintOutcome::PrinterAborted && PrintsToPdf(Printer())) RenewPdfPrinter();
     }
     // A PDF file the user chose is for this print only: the next one asks again, from it.
     if (form.AskedPdfName()) {

@@ -32,6 +32,7 @@ class TPrintCommands : public QObject {
     const TPrintJobHooks* JobHooks = nullptr;
 
   private:
+    void RenewPdfPrinter();
     void Print(bool activeOnly);
 
     TWorkspace& workspace_;

@@ -1,6 +1,7 @@
 #include "print/ui/PrintImages.h"
 
 #include "base/Configuration.h"
+#include "base/SafeFileWriter.h"
 #include "base/UserDialogs.h"
 #include "image/DIBImage.h"
 #include "print/ui/AbortPrintForm.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
@@ -18,10 +20,12 @@
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 void SetUpPrinter(QPrinter& printer) {
@@ -123,6 +127,50 @@ class SpoolFileScope {
     QPrinter& printer_;
 };
 
+// A PDF file is drawn into a hidden temporary file beside it and put in its place only when it is
+// whole: a full disk or a cancel leaves the file the user had as it was, never half a PDF.
+class PdfFileScope {
+  public:
+    explicit PdfFileScope(QPrinter& printer)
+        : printer_(printer), target_(printer.outputFileName()), out_(target_.toStdString()) {
+        if (out_.IsOpen()) printer_.setOutputFileName(QString::fromStdString(out_.TempPath()));
+    }
+    ~PdfFileScope() { printer_.setOutputFileName(target_); }
+    PdfFileScope(const PdfFileScope&) = delete;
+    PdfFileScope& operator=(const PdfFileScope&) = delete;
+
+    bool IsOpen() const { return out_.IsOpen(); }
+    int Error() const { return out_.Error(); }
+    // After the painter has ended: true when the file is complete and in place.
+    bool Commit() {
+        // The PDF writer does not report failed writes; a complete file ends with its trailer.
+        QFile written(QString::fromStdString(out_.TempPath()));
+        bool whole = written.open(QIODevice::ReadOnly) && written.size() > 32;
+        if (whole) {
+            written.seek(written.size() - 32);
+            whole = written.read(32).contains("%%EOF");
+        }
+        written.close();
+        if (!whole) {
+            out_.Abandon();
+            return false;
+        }
+        return out_.Commit();
+    }
+
+  private:
+    QPrinter& printer_;
+    QString target_;
+    SafeFileWriter out_;
+};
+
+// Why the PDF file could not be written to the end, for the message.
+std::string PdfIncompleteReason(const QString& file) {
+    const QStorageInfo storage(QFileInfo(file).absolutePath());
+    if (storage.isValid() && storage.bytesAvailable() < 1024 * 1024) return ": the disk is full";
+    return ": not all of it could be written";
+}
+
 // Draws on the printer through a painter whose origin is the printable area's corner.
 class QtPrintTarget final : public TPrintTarget {
   public:
@@ -182,6 +230,23 @@ class QtPrintTarget final : public TPrintTarget {
 
 } // namespace
 
+namespace {
+// Why a PDF file cannot be made, said so that the user can choose another: empty when the
+// folder and the file look writable and the cause lies elsewhere.
+std::string PdfFileProblem(const QString& file) {
+    const QFileInfo info(file);
+    if (info.isDir()) return "it is a folder";
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.exists())
+        return "the folder " + folder.filePath().toStdString() + " does not exist";
+    if (!folder.isDir()) return folder.filePath().toStdString() + " is not a folder";
+    if (info.exists() && !info.isWritable()) return "the file is read-only";
+    if (!info.exists() && !folder.isWritable())
+        return "the folder " + folder.filePath().toStdString() + " cannot be written to";
+    return {};
+}
+} // namespace
+
 TPrintOutcome PrintImages(const TPrintList& list, QPrinter& printer,
                           const TProgramConfiguration& config, const TPrintJobHooks* hooks) {
     const int copies = std::clamp(config.PrintCopies, 1, 10000);
@@ -218,6 +283,19 @@ TPrintOutcome PrintImages(const TPrintList& list, QPrinter& printer,
     }
     std::optional<SpoolFileScope> spoolScope;
     if (toQueue) spoolScope.emplace(printer, spoolFile);
+    const QString pdfFile = PrintsToPdf(printer) ? printer.outputFileName() : QString();
+    std::optional<PdfFileScope> pdfScope;
+    if (!pdfFile.isEmpty()) {
+        pdfScope.emplace(printer);
+        if (!pdfScope->IsOpen()) {
+            std::string problem = PdfFileProblem(pdfFile);
+            if (problem.empty() && pdfScope->Error() != 0)
+                problem = std::strerror(pdfScope->Error());
+            ShowError("The print job could not be started on the file " + pdfFile.toStdString() +
+                      (problem.empty() ? "" : ": " + problem) + ".");
+            return TPrintOutcome::PrinterAborted;
+        }
+    }
 
     auto form = std::make_unique<TAbortPrintForm>();
     bool cancelled = false;
@@ -229,10 +307,11 @@ TPrintOutcome PrintImages(const TPrintList& list, QPrinter& printer,
     QPainter painter;
     if (!painter.begin(&printer)) {
         form.reset();
-        const std::string where = PrintsToPdf(printer)
-                                      ? "the file " + printer.outputFileName().toStdString()
-                                      : "the printer " + queue;
-        ShowError("The print job could not be started on " + where + ".");
+        const std::string where =
+            PrintsToPdf(printer) ? "the file " + pdfFile.toStdString() : "the printer " + queue;
+        const std::string problem = PrintsToPdf(printer) ? PdfFileProblem(pdfFile) : std::string();
+        ShowError("The print job could not be started on " + where +
+                  (problem.empty() ? "" : ": " + problem) + ".");
         return TPrintOutcome::PrinterAborted;
     }
     // The pixels go out as stored, not recompressed with loss.
@@ -241,8 +320,7 @@ TPrintOutcome PrintImages(const TPrintList& list, QPrinter& printer,
     painter.setFont(font);
     painter.setPen(TitleColor(config));
     painter.setBrush(Qt::white);
-    const QString name =
-        PrintsToPdf(printer) ? printer.outputFileName() : QString::fromStdString(queue);
+    const QString name = PrintsToPdf(printer) ? pdfFile : QString::fromStdString(queue);
     form->lbPrinterName->setText(QString("on %1").arg(name));
     ShowAndPaint(*form);
 
@@ -262,10 +340,15 @@ TPrintOutcome PrintImages(const TPrintList& list, QPrinter& printer,
     }
     if (outcome != TPrintOutcome::Finished) return outcome;
     if (!painter.end()) {
-        ShowError("The print job could not be completed on " +
-                  (PrintsToPdf(printer) ? "the file " + printer.outputFileName().toStdString()
-                                        : "the printer " + queue) +
-                  ".");
+        ShowError(
+            "The print job could not be completed on " +
+            (PrintsToPdf(printer) ? "the file " + pdfFile.toStdString() : "the printer " + queue) +
+            ".");
+        return TPrintOutcome::PrinterAborted;
+    }
+    if (pdfScope && !pdfScope->Commit()) {
+        ShowError("The print job could not be completed on the file " + pdfFile.toStdString() +
+                  PdfIncompleteReason(pdfFile) + ".");
         return TPrintOutcome::PrinterAborted;
     }
     if (!toQueue) return outcome;

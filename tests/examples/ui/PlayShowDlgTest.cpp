@@ -1,13 +1,17 @@
 // The player dialog with real example files: listing, Play One, Play All, the speed box.
 #include "examples/ui/PlayShowDlg.h"
+#include "app/ui/QtDialogs.h"
 #include "base/Configuration.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,6 +137,31 @@ TEST(PlayShowDlg, AnExampleThatCannotBeReadEndsPlayAllInView) {
     EXPECT_EQ(messages.OnlyMessage(), "Example file " + f.folder.File("b.shw") + " read error.");
     EXPECT_TRUE(f.dialog->isVisible());
     EXPECT_FALSE(f.dialog->State().PlayAll);
+}
+
+// The dialog stays on top of the main window, so the program's own message box about a file it
+// cannot read must belong to the dialog, or it opens out of sight underneath and blocks.
+TEST(PlayShowDlg, TheProgramsMessageAboutABadFileOpensAboveTheDialog) {
+    Fixture f;
+    QWidget frame;
+    frame.show();
+    QtDialogs boxes(&frame);
+    UserDialogs* previous = SetUserDialogs(&boxes);
+    f.dialog->show();
+    QWidget* owner = nullptr;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            owner = box->parentWidget();
+            text = box->text();
+            box->accept();
+        }
+    });
+    f.dialog->LoadFiles(f.Paths({"broken.shw", "a.shw"}));
+    SetUserDialogs(previous);
+    EXPECT_EQ(owner, f.dialog.get());
+    EXPECT_TRUE(text.contains("broken.shw")) << text.toStdString();
+    EXPECT_EQ(f.dialog->Files(), f.Paths({"a.shw"}));
 }
 
 TEST(PlayShowDlg, TheSpeedBoxIsTheExampleSpeed) {

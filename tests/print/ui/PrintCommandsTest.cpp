@@ -4,6 +4,7 @@
 
 #include "PrintTestImages.h"
 #include "document/ImageDocument.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 #include "support/TestWorkspace.h"
@@ -122,6 +123,33 @@ TEST_F(PrintCommandsTest, APhotoPrintedWithTheDefaultLayoutKeepsItsProportions) 
     EXPECT_NEAR(images[0].PpiX, images[0].PpiY, 1);
     // Made smaller to fit the A4 sheet's printable width (197 mm): about 155 ppi.
     EXPECT_NEAR(images[0].PpiX, 1200 / (197 / 25.4), 2);
+}
+
+// After a PDF that found the disk full, the next print with room again writes its file.
+TEST_F(PrintCommandsTest, APdfThatFoundTheDiskFullDoesNotSpoilTheNextOne) {
+    // Noise, which no compression shrinks: the writer meets the limit while it draws.
+    auto noise = MakePrintImage(1200, 900, 2835, 2835);
+    uint32_t seed = 1;
+    for (int y = 0; y < 900; ++y)
+        for (int x = 0; x < 3 * 1200; ++x)
+            noise->TopRow(y)[x] = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    workspace.Opened[0] = std::make_shared<TImageDocument>(std::move(noise), "noise.jpg");
+    fileAnswers = {Pdf("full.pdf")};
+    {
+        FileSizeLimit limit(100000); // the picture alone is over 3 MB
+        commands->mnPrintImageClick();
+    }
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].text.find("could not be completed"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("full.pdf")));
+    fileAnswers = {Pdf("room.pdf")};
+    commands->mnPrintImageClick();
+    EXPECT_EQ(dialogs.messages.size(), 1u) << dialogs.messages.back().text;
+    const std::vector<TPlacedImage> images = ImagesOf(folder.File("room.pdf"));
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].Width, 1200);
+    EXPECT_EQ(commands->Printer().resolution(), 600);
+    EXPECT_EQ(commands->Printer().pageLayout().pageSize().id(), QPageSize::A4);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "print/ui/AbortPrintForm.h"
 
 #include "PrintTestImages.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 #include "ui/PageSearch.h"
@@ -56,8 +57,6 @@ std::vector<QImage> Render(const std::string& pdf, int dpi, const QRect& crop = 
                             .convertToFormat(QImage::Format_RGB32));
     return pages;
 }
-
-
 
 // Records the text the image name label had each time it was painted, and how often the window
 // was painted. Installed on the application, so it sees the paints that happen before a test
@@ -222,14 +221,64 @@ TEST(PrintImages, CancelDuringTheSecondOfThreeImagesStopsAndAbortsTheJob) {
     EXPECT_FALSE(std::filesystem::exists(job.pdf));
 }
 
-TEST(PrintImages, AJobThatCannotStartSaysSoOnce) {
+TEST(PrintImages, AJobThatCannotStartSaysSoOnceAndWhy) {
     Job job;
+    std::filesystem::create_directories(job.folder.File("taken.pdf"));
+    WriteWholeFile(job.folder.File("plain"), {'x'});
+    const struct {
+        std::string file, reason;
+    } cases[] = {
+        {job.folder.File("no/such/dir/x.pdf"),
+         ": the folder " + job.folder.File("no/such/dir") + " does not exist."},
+        {job.folder.File("taken.pdf"), ": it is a folder."},
+        {job.folder.File("plain/x.pdf"), ": " + job.folder.File("plain") + " is not a folder."},
+    };
     job.Add(Solid(10, 10, 0, 0, 0), "", 0, 0);
-    job.printer->setOutputFileName(QString::fromStdString(job.folder.File("no/such/dir/x.pdf")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        job.printer->setOutputFileName(QString::fromStdString(c.file));
+        ScriptedDialogs dialogs;
+        EXPECT_EQ(PrintImages(job.list, *job.printer, job.config), TPrintOutcome::PrinterAborted);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].kind, "Error");
+        EXPECT_EQ(dialogs.messages[0].text,
+                  "The print job could not be started on the file " + c.file + c.reason);
+    }
+}
+
+// A disk that fills up while the PDF is written: said so, and the file the user had is kept.
+TEST(PrintImages, APdfThatCannotBeWrittenWholeKeepsTheOldFile) {
+    Job job;
+    auto noise = MakePrintImage(400, 400, 11811, 11811);
+    uint32_t seed = 1;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 3 * 400; ++x)
+            noise->TopRow(y)[x] = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    job.Add(std::move(noise), "", 0, 0);
+    TPrintLayout layout(job.list, job.geometry, puMillimetres);
+    layout.SetImages();
+    const std::vector<uint8_t> old = {'%', 'P', 'D', 'F', ' ', 'o', 'l', 'd'};
+    WriteWholeFile(job.pdf, old);
     ScriptedDialogs dialogs;
-    EXPECT_EQ(PrintImages(job.list, *job.printer, job.config), TPrintOutcome::PrinterAborted);
+    {
+        FileSizeLimit limit(100000); // the picture alone is 480000 bytes
+        EXPECT_EQ(PrintImages(job.list, *job.printer, job.config), TPrintOutcome::PrinterAborted);
+    }
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].kind, "Error");
+    EXPECT_EQ(dialogs.messages[0].text.rfind(
+                  "The print job could not be completed on the file " + job.pdf + ": ", 0),
+              0u)
+        << dialogs.messages[0].text;
+    EXPECT_EQ(ReadWholeFile(job.pdf), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(job.folder.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_EQ(job.printer->outputFileName().toStdString(), job.pdf);
+    // With room again a printer writes the file in its place.
+    auto fresh = MakePdfPrinter(job.pdf);
+    EXPECT_EQ(PrintImages(job.list, *fresh, job.config), TPrintOutcome::Finished);
+    EXPECT_EQ(dialogs.messages.size(), 1u) << dialogs.messages.back().text;
+    EXPECT_GT(std::filesystem::file_size(job.pdf), 480000u);
 }
 
 } // namespace
