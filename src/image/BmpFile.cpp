@@ -6,6 +6,7 @@
 #include "base/ThreadCount.h"
 #include "base/UserDialogs.h"
 #include "image/LoadNotes.h"
+#include "image/ImageSignature.h"
 #include "image/ReadFailure.h"
 
 #include <algorithm>
@@ -239,7 +240,18 @@ bool LoadBitmap(const std::string& fileName, std::unique_ptr<TDIBImage>& image) 
         return false;
     }
     if (code == brOk) code = ReadBitmapFile(fileName, image);
-    // The program's words for the failure, after the file's name as every reader gives it.
+    // The program's words for the failure, after the file's name as every reader gives it; a
+    // picture of another kind under a bitmap's name is said as such, as the other readers do.
+    if (code == brNotBitmap) {
+        FileReader in;
+        uint8_t head[16] = {};
+        const size_t got = in.Open(fileName) ? in.ReadSome(head, sizeof head) : 0;
+        const std::string found = ImageKindOfContent(head, got);
+        if (!found.empty() && found != "BMP") {
+            ShowError(CannotOpenMessage(fileName, WrongContentReason("BMP", head, got)));
+            return false;
+        }
+    }
     if (code != brOk) ShowError(CannotOpenMessage(fileName, BitmapResultMessage(code)));
     return code == brOk;
 }

@@ -237,6 +237,8 @@ TEST(BmpFile, RefusalsShowTheirMessage) {
     };
     std::vector<uint8_t> notBm = MakeBmp({});
     notBm[1] = 'A';
+    std::vector<uint8_t> tiff = MakeBmp({});
+    std::memcpy(tiff.data(), "II*\0\x08\0\0\0", 8);
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -247,6 +249,8 @@ TEST(BmpFile, RefusalsShowTheirMessage) {
         {"cut file header", cut(MakeBmp({}), 10),
          "The file test.bmp cannot be opened: Bitmap read error."},
         {"not BM", notBm, "The file test.bmp cannot be opened: File is not Bitmap."},
+        {"a TIFF under a bitmap's name", tiff,
+         "The file test.bmp cannot be opened: its name says BMP, but it holds a TIFF picture."},
         // Compressed and other depths go to the converting reader, whose messages name the file.
         {"24-bit RLE", MakeBmp({.compression = 1}),
          "The file test.bmp cannot be opened: the compression does not fit the bit depth."},
