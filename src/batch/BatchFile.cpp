@@ -4,10 +4,8 @@
 #include "base/Progress.h"
 #include "base/UserDialogs.h"
 #include "image/ImageFiles.h"
-#include "image/JpegFile.h"
-#include "image/JpegMarkers.h"
+#include "image/ImageSave.h"
 #include "image/LoadNotes.h"
-#include "image/PngFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -97,28 +95,6 @@ class TWorkerHost final : public TOperationHost {
     TDIBImage& image_;
 };
 
-std::string Joined(const std::vector<std::string>& items) {
-    std::string text;
-    for (size_t i = 0; i < items.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
-    return text;
-}
-
-// What the source's metadata segments hold, in words.
-std::vector<std::string> MetadataKinds(const std::vector<TJpegMarker>& markers) {
-    std::vector<std::string> kinds;
-    if (HasExif(markers)) kinds.push_back("EXIF");
-    for (const TJpegMarker& m : markers)
-        if (m.Code == 0xE1 && m.Data.size() >= 29 &&
-            std::string(reinterpret_cast<const char*>(m.Data.data()), 28) ==
-                "http://ns.adobe.com/xap/1.0/") {
-            kinds.push_back("XMP");
-            break;
-        }
-    if (HasIccProfile(markers)) kinds.push_back("the ICC profile");
-    return kinds;
-}
-
 std::string FileNameOnly(const std::string& fileName) {
     return std::filesystem::path(fileName).filename().string();
 }
@@ -168,46 +144,19 @@ TBatchFileResult CorrectBatchFile(const std::string& source, const std::string& 
         if (!operations.RunOperation(settings.Correction.Operation))
             return fail("The correction could not be applied to " + FileNameOnly(source) + ".");
 
-        // Writing; JPEG to JPEG keeps the metadata segments of the source.
+        // Writing, with the source's profile and metadata, as the window's Save As writes.
         sink.Step(0.7f, 1.0f);
-        const bool jpegOut = FormatOfFileName(output) == TImageFormat::Jpeg;
-        std::vector<TJpegMarker> markers;
-        if (FormatOfFileName(source) == TImageFormat::Jpeg)
-            ReadJpegMetadataMarkersFromFile(source, markers);
-        std::vector<std::string> kinds = MetadataKinds(markers);
-        const bool pngOut = LowerExtension(output) == ".png";
-        const std::vector<uint8_t> icc = IccProfileOf(markers);
-        bool written;
-        if (jpegOut) {
-            // The readers give the picture as it is stored, not turned as its EXIF orientation
-            // says: the source's orientation still describes the pixels and goes along as is.
-            errno = 0;
-            const TJpegStatus status = WriteJpegFile(output, *image, settings.JpegQuality, markers);
-            const int error = errno; // the system's reason, when the write or the rename failed
-            written = status == TJpegStatus::jsOk;
-            if (!written) dialogs.ShowError(WriteFailureMessage(output, error));
-        } else if (pngOut && image->Header->biBitCount == 24) {
-            // A PNG carries the source's colour profile; EXIF and XMP have no place in it here.
-            std::string reason;
-            written = WritePngFile(output, *image, icc, reason);
-            // A profile libpng finds inconsistent is left out rather than failing the picture.
-            const bool profileRefused = !written && !icc.empty();
-            if (profileRefused) written = WritePngFile(output, *image, {}, reason);
-            if (!written)
-                dialogs.ShowError("The file " + output + " could not be written: " + reason + ".");
-            if (written && !icc.empty() && !profileRefused)
-                kinds.erase(std::remove(kinds.begin(), kinds.end(), "the ICC profile"),
-                            kinds.end());
-        } else {
-            written = SaveImageFileAs(output, *image, config);
-        }
-        if (!written) return fail("The file " + output + " could not be written.");
-        if (!jpegOut && !kinds.empty())
-            notes.push_back(Joined(kinds) + " of the source not kept: the " +
-                            std::string(FormatOfFileName(output) == TImageFormat::Tiff  ? "TIFF"
-                                        : FormatOfFileName(output) == TImageFormat::Bmp ? "BMP"
-                                                                                        : "PNG") +
-                            " file is written without them");
+        std::string metadataProblem;
+        TSaveExtras extras;
+        extras.CorePng = true;
+        extras.IccProfile = std::move(loadNotes.IccProfile);
+        extras.Metadata = ReadImageMetadata(source, metadataProblem);
+        if (!metadataProblem.empty()) notes.push_back(metadataProblem);
+        std::string saveNote;
+        config.JpegQuality = uint8_t(settings.JpegQuality);
+        if (!SaveImageFileWithExtras(output, *image, config, extras, saveNote))
+            return fail("The file " + output + " could not be written.");
+        if (!saveNote.empty()) notes.push_back(saveNote);
         for (const std::string& n : notes)
             result.Notes += (result.Notes.empty() ? "" : "; ") + n;
         result.Outcome = TBatchOutcome::Done;

@@ -274,7 +274,14 @@ std::vector<std::shared_ptr<TImageDocument>> TfrmMDIParent::Documents() {
 }
 
 std::shared_ptr<TImageDocument> TfrmMDIParent::OpenNewDocument(std::unique_ptr<TDIBImage> image) {
-    return OpenNewImage(std::move(image))->SharedDocument();
+    // A result is in the colours of the picture it was made from and carries its metadata on.
+    const std::shared_ptr<TImageDocument> from = ActiveDocument();
+    std::shared_ptr<TImageDocument> result = OpenNewImage(std::move(image))->SharedDocument();
+    if (from && result != from) {
+        result->SetColorProfile(from->ColorProfile());
+        result->Metadata = from->Metadata;
+    }
+    return result;
 }
 
 void TfrmMDIParent::SetHistoryBlocks(int blocks) {

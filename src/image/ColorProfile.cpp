@@ -1,0 +1,171 @@
+#include "image/ColorProfile.h"
+
+#include "base/ParallelRows.h"
+#include "base/Progress.h"
+
+#include <lcms2.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+// Little CMS reports through a process-wide handler; the program asks for results instead.
+void QuietErrors(cmsContext, cmsUInt32Number, const char*) {}
+
+void InstallQuietHandler() {
+    static std::once_flag once;
+    std::call_once(once, [] { cmsSetLogErrorHandler(QuietErrors); });
+}
+
+struct TProfileHandle {
+    cmsHPROFILE handle = nullptr;
+    explicit TProfileHandle(cmsHPROFILE h) : handle(h) {}
+    ~TProfileHandle() {
+        if (handle) cmsCloseProfile(handle);
+    }
+    TProfileHandle(const TProfileHandle&) = delete;
+    TProfileHandle& operator=(const TProfileHandle&) = delete;
+};
+
+// The bytes' profile, or sRGB for none; null when they cannot be parsed.
+cmsHPROFILE OpenProfile(const TIccBytes& icc) {
+    InstallQuietHandler();
+    if (icc.empty()) return cmsCreate_sRGBProfile();
+    return cmsOpenProfileFromMem(icc.data(), cmsUInt32Number(icc.size()));
+}
+
+cmsUInt32Number FormatOf(TPixelLayout layout) {
+    return layout == TPixelLayout::Bgr8 ? TYPE_BGR_8 : TYPE_BGRA_8;
+}
+
+TIccBytes SaveProfile(cmsHPROFILE profile) {
+    cmsUInt32Number size = 0;
+    if (!profile || !cmsSaveProfileToMem(profile, nullptr, &size) || size == 0) return {};
+    TIccBytes bytes(size);
+    if (!cmsSaveProfileToMem(profile, bytes.data(), &size)) return {};
+    bytes.resize(size);
+    return bytes;
+}
+
+} // namespace
+
+TProfileCheck CheckProfile(const TIccBytes& icc) {
+    if (icc.empty()) return TProfileCheck::Srgb;
+    TProfileHandle profile(OpenProfile(icc));
+    if (!profile.handle) return TProfileCheck::Unparsable;
+    if (cmsGetColorSpace(profile.handle) != cmsSigRgbData) return TProfileCheck::NotRgb;
+    TColorTransform toSrgb(icc, {}, TPixelLayout::Bgr8);
+    if (!toSrgb.Valid()) return TProfileCheck::Unparsable;
+    // A grid of colours through the profile and back out as sRGB: a profile that leaves every
+    // one within a level is sRGB by another name.
+    constexpr int kSteps = 9;
+    std::vector<uint8_t> grid, converted(kSteps * kSteps * kSteps * 3);
+    for (int r = 0; r < kSteps; ++r)
+        for (int g = 0; g < kSteps; ++g)
+            for (int b = 0; b < kSteps; ++b)
+                for (int v : {b, g, r})
+                    grid.push_back(uint8_t(std::min(255, v * 32)));
+    toSrgb.Rows(grid.data(), 0, converted.data(), 0, kSteps * kSteps * kSteps, 1);
+    for (size_t i = 0; i < grid.size(); ++i)
+        if (std::abs(int(grid[i]) - int(converted[i])) > 1) return TProfileCheck::Usable;
+    return TProfileCheck::Srgb;
+}
+
+std::string ProfileDescription(const TIccBytes& icc) {
+    if (icc.empty()) return "sRGB";
+    TProfileHandle profile(OpenProfile(icc));
+    if (!profile.handle) return "";
+    char text[256] = "";
+    if (!cmsGetProfileInfoASCII(profile.handle, cmsInfoDescription, "en", "US", text, sizeof text))
+        return "";
+    return text;
+}
+
+TIccBytes SrgbProfileBytes() {
+    TProfileHandle profile(cmsCreate_sRGBProfile());
+    return SaveProfile(profile.handle);
+}
+
+TIccBytes MakeRgbProfile(const std::array<double, 2>& white, const std::array<double, 6>& primaries,
+                         double gamma) {
+    InstallQuietHandler();
+    if (!(gamma > 0) || !std::isfinite(gamma)) return {};
+    const cmsCIExyY whitePoint{white[0], white[1], 1.0};
+    const cmsCIExyYTRIPLE triple{{primaries[0], primaries[1], 1.0},
+                                 {primaries[2], primaries[3], 1.0},
+                                 {primaries[4], primaries[5], 1.0}};
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
+    if (!curve) return {};
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    TProfileHandle profile(cmsCreateRGBProfile(&whitePoint, &triple, curves));
+    cmsFreeToneCurve(curve);
+    return SaveProfile(profile.handle);
+}
+
+TColorTransform::TColorTransform(const TIccBytes& from, const TIccBytes& to, TPixelLayout layout) {
+    TProfileHandle input(OpenProfile(from)), output(OpenProfile(to));
+    if (!input.handle || !output.handle) return;
+    if (cmsGetColorSpace(input.handle) != cmsSigRgbData ||
+        cmsGetColorSpace(output.handle) != cmsSigRgbData)
+        return;
+    const cmsUInt32Number format = FormatOf(layout);
+    // No cache of the last colour: it is what would make one transform unsafe on two threads.
+    cmsUInt32Number flags = cmsFLAGS_NOCACHE;
+    if (layout == TPixelLayout::Bgra8) flags |= cmsFLAGS_COPY_ALPHA;
+    handle_ =
+        cmsCreateTransform(input.handle, format, output.handle, format, INTENT_PERCEPTUAL, flags);
+}
+
+TColorTransform::~TColorTransform() {
+    if (handle_) cmsDeleteTransform(cmsHTRANSFORM(handle_));
+}
+
+void TColorTransform::Rows(const uint8_t* from, std::ptrdiff_t fromStride, uint8_t* to,
+                           std::ptrdiff_t toStride, int width, int rows) const {
+    if (!handle_ || width <= 0 || rows <= 0) return;
+    for (int y = 0; y < rows; ++y)
+        cmsDoTransform(cmsHTRANSFORM(handle_), from + y * fromStride, to + y * toStride,
+                       cmsUInt32Number(width));
+}
+
+bool ConvertImageToSrgb(TDIBImage& image, const TIccBytes& icc) {
+    if (!image.Header || !image.Bits || image.Header->biBitCount != 24) return false;
+    TColorTransform transform(icc, {}, TPixelLayout::Bgr8);
+    if (!transform.Valid()) return false;
+    const int width = image.Width();
+    const std::ptrdiff_t stride = image.RowStride();
+    // Bands of whole rows; each pixel is converted on its own, so any split gives the same bytes.
+    return parallel_rows::RunRows(
+        image.Height(), std::ptrdiff_t(width) * 3, 16,
+        [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+            transform.Rows(image.TopRow(int(begin)), -stride, image.TopRow(int(begin)), -stride,
+                           width, int(end - begin));
+        },
+        [](float fraction) { return ProgressCallback(fraction); });
+}
+
+bool ProfileRgbToXyz(const TIccBytes& icc, const std::array<double, 3>& rgb,
+                     std::array<double, 3>& xyz) {
+    TProfileHandle input(OpenProfile(icc));
+    if (!input.handle || cmsGetColorSpace(input.handle) != cmsSigRgbData) return false;
+    TProfileHandle output(cmsCreateXYZProfile());
+    cmsHTRANSFORM transform = cmsCreateTransform(input.handle, TYPE_RGB_DBL, output.handle,
+                                                 TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    if (!transform) return false;
+    cmsCIEXYZ result{};
+    cmsDoTransform(transform, rgb.data(), &result, 1);
+    cmsDeleteTransform(transform);
+    xyz = {result.X, result.Y, result.Z};
+    return true;
+}
+
+std::array<uint8_t, 3> SrgbToProfile(const TIccBytes& icc, const std::array<uint8_t, 3>& rgb) {
+    if (icc.empty()) return rgb;
+    TColorTransform transform({}, icc, TPixelLayout::Bgr8);
+    if (!transform.Valid()) return rgb;
+    uint8_t pixel[3] = {rgb[2], rgb[1], rgb[0]};
+    transform.Rows(pixel, 0, pixel, 0, 1, 1);
+    return {pixel[2], pixel[1], pixel[0]};
+}
