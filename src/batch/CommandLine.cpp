@@ -1,5 +1,7 @@
 #include "batch/CommandLine.h"
 
+#include "base/Configuration.h"
+#include "base/ProgramFolder.h"
 #include "batch/Batch.h"
 
 #include <charconv>
@@ -34,6 +36,12 @@ bool ParseInt(const std::string& text, int low, int high, int& value) {
 
 } // namespace
 
+int ConfiguredJpegQuality(const std::string& configFile) {
+    TProgramConfiguration config;
+    LoadConfigurationFile(configFile, config);
+    return config.JpegQuality;
+}
+
 bool IsCommandLineRun(const std::vector<std::string>& args) {
     for (const std::string& a : args) {
         if (a == "--") return false;
@@ -56,7 +64,8 @@ std::string CommandLineHelp() {
            "  --output DIR     write the corrected files into DIR (made when missing);\n"
            "                   without it they go beside their sources\n"
            "  --format F       jpeg, tiff, png or bmp; without it each file keeps its format\n"
-           "  --quality N      JPEG quality 1..100 (default 90)\n"
+           "  --quality N      JPEG quality 1..100 (default: the quality the program's\n"
+           "                   window saves with, from Tintwise.cfg)\n"
            "  --suffix TEXT    added to each name before the extension (photo.jpg ->\n"
            "                   photoTEXT.jpg); without it the name stays the same\n"
            "  --jobs N         files corrected at the same time (default: one per core)\n"
@@ -67,14 +76,15 @@ std::string CommandLineHelp() {
            "One line is printed per file (done, skipped or failed, with the reason), then a\n"
            "summary. Exit status: 0 when no file failed, 1 when any file failed, 2 when the\n"
            "command or the correction file cannot be used.\n"
-           "JPEG to JPEG keeps the EXIF, XMP and ICC profile segments of the source; other\n"
-           "output formats are written without them, which the file's line notes.\n";
+           "JPEG, PNG and TIFF outputs keep the source's EXIF, XMP, IPTC and colour profile,\n"
+           "with the picture turned upright and the EXIF thumbnail made anew; a BMP is\n"
+           "written without them, which the file's line notes.\n";
 }
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     TBatchSettings settings;
     std::string correctionFile;
-    bool help = false, filesOnly = false;
+    bool help = false, filesOnly = false, qualityGiven = false;
     auto usage = [&](const std::string& problem) {
         err << "tintwise: " << problem << "\nTry 'tintwise --help'." << std::endl;
         return kExitUsage;
@@ -117,6 +127,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         } else if (name == "--quality") {
             if (!ParseInt(value, 1, 100, settings.JpegQuality))
                 return usage("--quality takes a number from 1 to 100, not '" + value + "'");
+            qualityGiven = true;
         } else if (name == "--suffix") {
             if (value.find('/') != std::string::npos) return usage("--suffix cannot hold a '/'");
             settings.Suffix = value;
@@ -144,6 +155,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             << "." << std::endl;
         return kExitUsage;
     }
+    // The same quality as the window's Save As unless the command says otherwise.
+    if (!qualityGiven) settings.JpegQuality = ConfiguredJpegQuality(ConfigurationFilePath());
     TLinePrinter printer(out);
     const TBatchSummary summary = RunBatch(settings, &printer);
     out << BatchSummaryLine(summary) << std::endl;
