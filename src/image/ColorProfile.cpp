@@ -83,6 +83,59 @@ std::string ProfileDescription(const TIccBytes& icc) {
     return text;
 }
 
+std::string ProfileCaption(const TIccBytes& icc) {
+    if (icc.empty()) return "sRGB";
+    const std::string description = ProfileDescription(icc);
+    return description.empty() ? "unnamed profile" : description;
+}
+
+const char* BuiltInProfileName(TBuiltInProfile which) {
+    switch (which) {
+    case TBuiltInProfile::Srgb:
+        return "sRGB";
+    case TBuiltInProfile::AdobeRgb:
+        return "Adobe RGB (1998)";
+    case TBuiltInProfile::DisplayP3:
+        return "Display P3";
+    case TBuiltInProfile::ProPhotoRgb:
+        return "ProPhoto RGB";
+    }
+    return "";
+}
+
+TIccBytes BuiltInProfileBytes(TBuiltInProfile which) {
+    if (which == TBuiltInProfile::Srgb) return SrgbProfileBytes();
+    InstallQuietHandler();
+    const double srgbCurve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+    const cmsCIExyY d65{0.3127, 0.3290, 1.0}, d50{0.3457, 0.3585, 1.0};
+    cmsCIExyY white = d65;
+    cmsCIExyYTRIPLE primaries{};
+    cmsToneCurve* curve = nullptr;
+    if (which == TBuiltInProfile::AdobeRgb) {
+        primaries = {{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
+        curve = cmsBuildGamma(nullptr, 563.0 / 256.0);
+    } else if (which == TBuiltInProfile::DisplayP3) {
+        primaries = {{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}};
+        curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
+    } else {
+        white = d50;
+        primaries = {{0.7347, 0.2653, 1}, {0.1596, 0.8404, 1}, {0.0366, 0.0001, 1}};
+        curve = cmsBuildGamma(nullptr, 1.8);
+    }
+    if (!curve) return {};
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    TProfileHandle profile(cmsCreateRGBProfile(&white, &primaries, curves));
+    cmsFreeToneCurve(curve);
+    if (!profile.handle) return {};
+    cmsMLU* description = cmsMLUalloc(nullptr, 1);
+    if (description) {
+        cmsMLUsetASCII(description, "en", "US", BuiltInProfileName(which));
+        cmsWriteTag(profile.handle, cmsSigProfileDescriptionTag, description);
+        cmsMLUfree(description);
+    }
+    return SaveProfile(profile.handle);
+}
+
 TIccBytes SrgbProfileBytes() {
     TProfileHandle profile(cmsCreate_sRGBProfile());
     return SaveProfile(profile.handle);

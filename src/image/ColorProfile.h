@@ -25,6 +25,16 @@ TProfileCheck CheckProfile(const TIccBytes& icc);
 // or cannot be parsed.
 std::string ProfileDescription(const TIccBytes& icc);
 
+// How the program names a picture's profile: its description, "sRGB" without one, "unnamed
+// profile" for one without a description.
+std::string ProfileCaption(const TIccBytes& icc);
+
+// The profiles the program offers to assign, built by Little CMS from their published primaries
+// and tone curves.
+enum class TBuiltInProfile { Srgb, AdobeRgb, DisplayP3, ProPhotoRgb };
+TIccBytes BuiltInProfileBytes(TBuiltInProfile which);
+const char* BuiltInProfileName(TBuiltInProfile which);
+
 // The sRGB profile Little CMS builds, as bytes.
 TIccBytes SrgbProfileBytes();
 // An RGB profile from a white point and primaries (CIE xy) and one gamma for the three tone

@@ -7,7 +7,6 @@
 #include "correction/PixelRoutines.h"
 #include "correction/WorkRect.h"
 #include "regions/ui/RegionOverlay.h"
-#include "view/ViewRender.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -62,6 +61,8 @@ TfrmMDIChild::~TfrmMDIChild() {
 }
 
 void TfrmMDIChild::DocumentChanged() {
+    // Pixels may have changed in place: the screen's copy is made anew.
+    displayCache_.Clear();
     if (Image().Width() != shownWidth_ || Image().Height() != shownHeight_) {
         // What was being drawn on the old picture means nothing on the new one.
         shownWidth_ = Image().Width();
@@ -199,8 +200,16 @@ QPoint TfrmMDIChild::ImageToScreen(QPoint imagePoint) const {
 }
 
 void TfrmMDIChild::UpdateCaption() {
-    setWindowTitle(QString::fromStdString(BaseName(document_->FileName) + ScaleSuffix(scale_)) +
-                   "[*]");
+    // A picture in another space than sRGB says which in its title.
+    if (captionProfile_ != document_->ColorProfile()) {
+        captionProfile_ = document_->ColorProfile();
+        profileMark_ = CheckProfile(captionProfile_) == TProfileCheck::Srgb
+                           ? std::string()
+                           : " \u2013 " + ProfileCaption(captionProfile_);
+    }
+    setWindowTitle(
+        QString::fromStdString(BaseName(document_->FileName) + ScaleSuffix(scale_) + profileMark_) +
+        "[*]");
     setWindowModified(!document_->Saved());
     UpdateMinimumSize();
 }
@@ -240,16 +249,20 @@ void TfrmMDIChild::PaintPicture(QPainter& painter, const TDIBImage& picture, con
     const int sx = horizontalScrollBar()->value(), sy = verticalScrollBar()->value();
     TZoomRect scaled{clip.left() + sx, clip.top() + sy, clip.right() + 1 + sx,
                      clip.bottom() + 1 + sy};
-    TPaintPlan plan = PlanPaint(scaled, scale_, picture.Width(), picture.Height());
-    if (plan.Empty()) return;
-    const int w = plan.Destination.Width(), h = plan.Destination.Height();
-    if (paintBuffer_.width() < w || paintBuffer_.height() < h)
-        paintBuffer_ = QImage(std::max(w, paintBuffer_.width()), std::max(h, paintBuffer_.height()),
-                              QImage::Format_RGB32);
-    RenderView(picture, plan, reinterpret_cast<uint32_t*>(paintBuffer_.bits()),
-               int(paintBuffer_.bytesPerLine() / 4));
-    painter.drawImage(QPoint(plan.Destination.Left - sx, plan.Destination.Top - sy), paintBuffer_,
-                      QRect(0, 0, w, h));
+    // Tiles kept from earlier paints are copied as they are; only missing ones are rendered,
+    // through the transform into the screen's colours where one is needed.
+    displayCache_.SetPictureProfile(document_->ColorProfile());
+    displayCache_.Paint(picture, scale_, scaled, [&](const TDisplayTile& tile) {
+        const TZoomRect part{
+            std::max(tile.Area.Left, scaled.Left), std::max(tile.Area.Top, scaled.Top),
+            std::min(tile.Area.Right, scaled.Right), std::min(tile.Area.Bottom, scaled.Bottom)};
+        if (part.Width() <= 0 || part.Height() <= 0) return;
+        const QImage pixels(reinterpret_cast<const uchar*>(tile.Pixels.data()), tile.Drawn.Width(),
+                            tile.Drawn.Height(), tile.Stride * 4, QImage::Format_RGB32);
+        painter.drawImage(QPoint(part.Left - sx, part.Top - sy), pixels,
+                          QRect(part.Left - tile.Drawn.Left, part.Top - tile.Drawn.Top,
+                                part.Width(), part.Height()));
+    });
 }
 
 void TfrmMDIChild::paintEvent(QPaintEvent* event) {
@@ -607,6 +620,7 @@ void TfrmMDIChild::SetComparison(std::shared_ptr<const TDIBImage> before, bool s
         before = nullptr;
     before_ = std::move(before);
     split_ = split;
+    displayCache_.Clear();
     if (Split()) {
         if (!dividerHandle_) {
             dividerHandle_ = new TSplitDivider(viewport());

@@ -4,6 +4,7 @@
 #include "regions/RefRegionList.h"
 #include "regions/RegionGeometry.h"
 #include "regions/ui/DrawTools.h"
+#include "view/DisplayCache.h"
 #include "view/ZoomGeometry.h"
 
 #include <QAbstractScrollArea>
@@ -157,7 +158,10 @@ class TfrmMDIChild : public QAbstractScrollArea {
     bool dragging_ = false;
     TRectTool RubberBand; // window coordinates
     QCursor toolCursor_;
-    QImage paintBuffer_;
+    // The visible picture in the screen's colours, tile by tile, kept between repaints.
+    TDisplayCache displayCache_;
+    std::vector<uint8_t> captionProfile_; // the profile the title's mark was made for
+    std::string profileMark_;             // " - Adobe RGB (1998)"; empty for sRGB
     bool closeAgreed_ = false;
     // Paints the picture's part that falls into the clip rectangle (window coordinates).
     void PaintPicture(QPainter& painter, const TDIBImage& picture, const QRect& clip);

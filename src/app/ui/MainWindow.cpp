@@ -10,6 +10,7 @@
 #include "correction/ui/ColCorParam.h"
 #include "correction/ui/CollectionCommands.h"
 #include "document/HistorySetting.h"
+#include "geometry/ui/ColourCommands.h"
 #include "geometry/ui/GeometryCommands.h"
 #include "image/DIBImage.h"
 #include "panorama/ui/PanoramaCommands.h"
@@ -97,6 +98,8 @@ void TfrmMDIParent::WireCommands() {
 
     geometryCommands_ = new TGeometryCommands(*this, this);
     geometryCommands_->setObjectName("GeometryCommands");
+    colourCommands_ = new TColourCommands(*this, this);
+    colourCommands_->setObjectName("ColourCommands");
 
     // Start runs the image operation, or with the cut-fragment tool current cuts the fragment.
     correctionCommands_ = new TCorrectionCommands(*this, this);

@@ -31,6 +31,7 @@ class TCorrectionCommands;
 class TCorrectionFileCommands;
 class TCommandTable;
 class TGeometryCommands;
+class TColourCommands;
 class TFileCommands;
 class TFrameExamples;
 class TPanoramaCommands;
@@ -87,6 +88,7 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     // "Save correction...", "Load correction..." and "Correct many files...".
     TCorrectionFileCommands& CorrectionFileCommands() const { return *correctionFileCommands_; }
     TGeometryCommands& GeometryCommands() const { return *geometryCommands_; }
+    TColourCommands& ColourCommands() const { return *colourCommands_; }
     TCollectionCommands& CollectionCommands() const { return *collectionCommands_; }
     TColCorParam* ColCorParam() const { return colCorParam_; }
     TPrintCommands& PrintCommands() const { return *printCommands_; }
@@ -201,6 +203,7 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     TCorrectionCommands* correctionCommands_ = nullptr;
     TCorrectionFileCommands* correctionFileCommands_ = nullptr;
     TGeometryCommands* geometryCommands_ = nullptr;
+    TColourCommands* colourCommands_ = nullptr;
     TCollectionPanel* collectionPanel_ = nullptr;       // made with the lower panel
     TCollectionCommands* collectionCommands_ = nullptr; // owns the collection
     TColCorParam* colCorParam_ = nullptr;
