@@ -12,6 +12,7 @@
 #include "correction/PixelRoutines.h"
 #include "image/BmpFile.h"
 #include "image/ImageFiles.h"
+#include "image/ColorProfile.h"
 #include "image/ImageSave.h"
 #include "image/LoadNotes.h"
 
@@ -81,6 +82,21 @@ bool TFileCommands::OpenImageFile(const std::string& fileName) {
         ComputeWhiteBlackPoints(*image);
         metadata = ReadImageMetadata(fileName, metadataProblem);
     }
+    // Converted on opening when the settings say so: the picture then opens as sRGB pixels.
+    std::string converted;
+    if (frame_.ColourSettings().ConvertOnOpen &&
+        CheckProfile(notes.IccProfile) == TProfileCheck::Usable) {
+        BusyCursor busy;
+        if (ConvertImageToSrgb(*image, notes.IccProfile)) {
+            converted = std::filesystem::path(fileName).filename().string() +
+                        " was converted from " +
+                        ProfileCaption(notes.IccProfile) + " to sRGB.";
+            notes.IccProfile.clear();
+        } else {
+            // A cancelled conversion leaves part of the picture converted: read it again.
+            return false;
+        }
+    }
     auto document = std::make_shared<TImageDocument>(std::move(image), fileName);
     document->SetColorProfile(std::move(notes.IccProfile));
     document->Metadata = std::move(metadata);
@@ -90,6 +106,7 @@ bool TFileCommands::OpenImageFile(const std::string& fileName) {
     // A picture that held more than 24 bits says so once.
     std::string note = TakeLoadNote();
     if (!metadataProblem.empty()) note += (note.empty() ? "" : " ") + metadataProblem;
+    if (!converted.empty()) note += (note.empty() ? "" : " ") + converted;
     if (!note.empty()) frame_.statusBar()->showMessage(QString::fromStdString(note));
     if (OnFileUsed) OnFileUsed(fileName);
     return true;

@@ -10,7 +10,10 @@
 #include "correction/ui/ColCorParam.h"
 #include "correction/ui/CollectionCommands.h"
 #include "document/HistorySetting.h"
+#include "app/ui/ColourSettingsForm.h"
 #include "geometry/ui/ColourCommands.h"
+#include "image/ui/ScreenProfile.h"
+#include "view/DisplayCache.h"
 #include "geometry/ui/GeometryCommands.h"
 #include "image/DIBImage.h"
 #include "panorama/ui/PanoramaCommands.h"
@@ -53,6 +56,8 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     QApplication::setWindowIcon(ProgramIcon());
     LoadConfigurationFile(configFile_, Config);
     historyBlocks_ = LoadHistoryBlocks(SettingsPathBeside(configFile_));
+    colourSettings_ = LoadColourSettings(SettingsPathBeside(configFile_));
+    ApplyScreenProfile();
     std::error_code ignored;
     std::filesystem::create_directories(DataFolder() + "Collection", ignored);
     setWindowTitle("Tintwise 3.86");
@@ -294,6 +299,26 @@ void TfrmMDIParent::SetHistoryBlocks(int blocks) {
     UpdateCommands(); // a smaller history may have dropped the step Undo named
     const std::string file = SettingsPathBeside(configFile_);
     if (!SaveHistoryBlocks(file, historyBlocks_)) ShowError("Cannot write " + file + ".");
+}
+
+void TfrmMDIParent::ApplyScreenProfile() {
+    std::string problem;
+    SetScreenProfile(ChooseScreenProfile(colourSettings_.ScreenProfileFile, problem));
+    if (!problem.empty()) statusBar()->showMessage(QString::fromStdString(problem));
+    for (TfrmMDIChild* window : ImageWindows())
+        window->viewport()->update();
+}
+
+void TfrmMDIParent::SetColourSettings(const TColourSettings& settings) {
+    colourSettings_ = settings;
+    ApplyScreenProfile();
+    const std::string file = SettingsPathBeside(configFile_);
+    if (!SaveColourSettings(file, colourSettings_)) ShowError("Cannot write " + file + ".");
+}
+
+void TfrmMDIParent::mnColourSettingsClick() {
+    TColourSettingsForm form(colourSettings_, this);
+    if (form.exec() == QDialog::Accepted) SetColourSettings(form.Settings());
 }
 
 void TfrmMDIParent::mnUndoClick() {

@@ -5,6 +5,7 @@
 #include "base/Progress.h"
 #include "base/ToolKind.h"
 #include "correction/ui/CorrectionCommands.h"
+#include "document/ColourSettings.h"
 #include "document/Workspace.h"
 
 #include <QMainWindow>
@@ -115,6 +116,11 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     // How much undo history each document keeps, in copies of its image (0..20); a change is
     // applied to the open documents and written beside the configuration file at once.
     int HistoryBlocks() const { return historyBlocks_; }
+    // The colour settings (Tintwise.ini); setting them writes the file and repaints every window
+    // for the screen profile they name.
+    const TColourSettings& ColourSettings() const { return colourSettings_; }
+    void SetColourSettings(const TColourSettings& settings);
+    void mnColourSettingsClick();
     void SetHistoryBlocks(int blocks);
     // Undo and Redo of the active document.
     void mnUndoClick();
@@ -192,8 +198,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
         QSpinBox* FilterRange = nullptr;
         QSpinBox* FilterPasses = nullptr;
         QCheckBox* CreateNewWindow = nullptr;
-        QWidget* Bar = nullptr;   // the tool bar the panel lies in
-        QWidget* Panel = nullptr; // the panel itself
+        QWidget* Bar = nullptr;                 // the tool bar the panel lies in
+        QWidget* Panel = nullptr;               // the panel itself
         TCorrectionCommands::TPanel Correction; // what the correction shows and hides
     } panel_;
     std::unique_ptr<TProgressForm> progressForm_;
@@ -217,4 +223,7 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     bool closing_ = false;                      // the shutdown's questions are open
     bool recording_ = false;                    // an example is being recorded
     int historyBlocks_ = kDefaultHistoryBlocks; // the undo history's size setting
+    TColourSettings colourSettings_;
+    // Takes the screen profile the settings name (or the display's) for painting.
+    void ApplyScreenProfile();
 };

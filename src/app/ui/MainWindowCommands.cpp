@@ -163,6 +163,8 @@ void TfrmMDIParent::CreateCommands() {
          .SeparatorBefore = true},
         {.Item = "mnAssignProfile", .Menu = "mmnImage", .Caption = "Assign pro&file...",
          .Needs = kNeedsImage, .Handler = [this] { colourCommands_->mnAssignProfileClick(); }},
+        {.Item = "mnColourSettings", .Menu = "mmnImage", .Caption = "Colour se&ttings...",
+         .Handler = [this] { mnColourSettingsClick(); }},
 
         {.Item = "mmnOptions", .Caption = "&Options...", .Needs = kNotPlaying},
 
