@@ -19,6 +19,17 @@ void SetScreenProfile(TIccBytes profile) {
     ScreenProfileSlot() = std::move(profile);
 }
 
+std::unique_ptr<TColorTransform> MakeDisplayTransform(const TIccBytes& picture,
+                                                      TPixelLayout layout) {
+    const bool pictureSrgb = CheckProfile(picture) == TProfileCheck::Srgb;
+    const bool screenSrgb = CheckProfile(ScreenProfile()) == TProfileCheck::Srgb;
+    if (pictureSrgb && screenSrgb) return nullptr;
+    auto transform = std::make_unique<TColorTransform>(
+        pictureSrgb ? TIccBytes{} : picture, screenSrgb ? TIccBytes{} : ScreenProfile(), layout);
+    if (!transform->Valid()) return nullptr;
+    return transform;
+}
+
 void TDisplayCache::SetPictureProfile(const TIccBytes& profile) {
     if (profilesSet_ && profile == pictureProfile_ && ScreenProfile() == screenProfile_) return;
     pictureProfile_ = profile;
@@ -26,13 +37,7 @@ void TDisplayCache::SetPictureProfile(const TIccBytes& profile) {
     profilesSet_ = true;
     transform_.reset();
     Clear();
-    const bool pictureSrgb = CheckProfile(pictureProfile_) == TProfileCheck::Srgb;
-    const bool screenSrgb = CheckProfile(screenProfile_) == TProfileCheck::Srgb;
-    if (pictureSrgb && screenSrgb) return;
-    auto transform = std::make_unique<TColorTransform>(pictureSrgb ? TIccBytes{} : pictureProfile_,
-                                                       screenSrgb ? TIccBytes{} : screenProfile_,
-                                                       TPixelLayout::Bgra8);
-    if (transform->Valid()) transform_ = std::move(transform);
+    transform_ = MakeDisplayTransform(pictureProfile_, TPixelLayout::Bgra8);
 }
 
 void TDisplayCache::Clear() {

@@ -15,6 +15,11 @@
 const TIccBytes& ScreenProfile();
 void SetScreenProfile(TIccBytes profile);
 
+// The transform from a picture's profile to the screen's; null when none is needed (both are
+// sRGB) or the picture's profile cannot be used (it is then shown as sRGB).
+std::unique_ptr<TColorTransform> MakeDisplayTransform(const TIccBytes& picture,
+                                                      TPixelLayout layout);
+
 // One tile of a picture as the screen shows it: 32-bit pixels (0xFFRRGGBB) of the scaled
 // rectangle Drawn, which covers the tile's own rectangle Area (it may reach past it where whole
 // image pixels at n:1 do not fit the tile's edges).
