@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <mutex>
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -238,6 +239,26 @@ TImageMetadata ReadImageMetadata(const std::string& fileName, std::string& probl
         }
         TImageMetadata metadata;
         metadata.Blocks = std::move(blocks);
+        if (metadata.Empty()) return {};
+        return metadata;
+    } catch (const std::exception& e) {
+        problem = "The metadata (EXIF, XMP or IPTC) of " + FileNameOnly(fileName) +
+                  " is damaged and was left out (" + e.what() + ").";
+        return {};
+    }
+}
+
+TImageMetadata ReadImageMetadataFromBytes(const uint8_t* data, size_t size,
+                                          const std::string& fileName, std::string& problem) {
+    problem.clear();
+    PrepareExiv2();
+    if (size == 0 || size > size_t(std::numeric_limits<long>::max())) return {};
+    try {
+        if (Exiv2::ImageFactory::getType(data, long(size)) == Exiv2::ImageType::none) return {};
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(data, long(size));
+        if (!image.get()) return {};
+        TImageMetadata metadata;
+        metadata.Blocks = BlocksOf(*image);
         if (metadata.Empty()) return {};
         return metadata;
     } catch (const std::exception& e) {

@@ -21,6 +21,10 @@ struct TImageMetadata {
 // words naming the file.
 TImageMetadata ReadImageMetadata(const std::string& fileName, std::string& problem);
 
+// The same from a file's bytes in memory (the fuzz harness reads through here).
+TImageMetadata ReadImageMetadataFromBytes(const uint8_t* data, size_t size,
+                                          const std::string& fileName, std::string& problem);
+
 // Puts the metadata, and the ICC profile when `icc` is given and not empty, into the image file
 // just written (JPEG, PNG, TIFF or WebP) for the picture `image`: the orientation becomes 1 (the
 // pixels are upright), the sizes are those of the picture, and an EXIF thumbnail is replaced by
