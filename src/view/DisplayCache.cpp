@@ -1,5 +1,6 @@
 #include "view/DisplayCache.h"
 
+#include "base/ParallelRows.h"
 #include "view/ViewRender.h"
 
 #include <algorithm>
@@ -65,6 +66,7 @@ void TDisplayCache::Paint(const TDIBImage& image, int scale, TZoomRect area,
     area.Right = std::min(area.Right, ScaledLength(image.Width(), scale));
     area.Bottom = std::min(area.Bottom, ScaledLength(image.Height(), scale));
     if (area.Right <= area.Left || area.Bottom <= area.Top) return;
+    std::vector<TDisplayTile*> visible, missing;
     for (int row = area.Top / kTileSize; row * kTileSize < area.Bottom; ++row)
         for (int column = area.Left / kTileSize; column * kTileSize < area.Right; ++column) {
             TDisplayTile& tile = tiles_[TKey{&image, scale, column, row}];
@@ -72,11 +74,23 @@ void TDisplayCache::Paint(const TDIBImage& image, int scale, TZoomRect area,
                 tile.Area = {column * kTileSize, row * kTileSize,
                              std::min((column + 1) * kTileSize, ScaledLength(image.Width(), scale)),
                              std::min((row + 1) * kTileSize, ScaledLength(image.Height(), scale))};
-                Render(image, scale, tile);
+                missing.push_back(&tile);
             }
-            tile.LastUse = ++uses_;
-            paint(tile);
+            visible.push_back(&tile);
         }
+    // The missing tiles are made side by side on the threads of ThreadCount(); each is its own
+    // block, rendered and transformed alone, so the pixels are the same on any thread count.
+    parallel_rows::RunRows(
+        std::ptrdiff_t(missing.size()), std::ptrdiff_t(kTileSize) * kTileSize * 4, 1,
+        [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+            for (std::ptrdiff_t i = begin; i < end; ++i)
+                Render(image, scale, *missing[size_t(i)]);
+        },
+        [](float) { return true; });
+    for (TDisplayTile* tile : visible) {
+        tile->LastUse = ++uses_;
+        paint(*tile);
+    }
     Trim();
 }
 
