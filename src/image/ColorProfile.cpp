@@ -222,3 +222,12 @@ std::array<uint8_t, 3> SrgbToProfile(const TIccBytes& icc, const std::array<uint
     transform.Rows(pixel, 0, pixel, 0, 1, 1);
     return {pixel[2], pixel[1], pixel[0]};
 }
+
+std::array<uint8_t, 3> ProfileToSrgb(const TIccBytes& icc, const std::array<uint8_t, 3>& rgb) {
+    if (icc.empty()) return rgb;
+    TColorTransform transform(icc, {}, TPixelLayout::Bgr8);
+    if (!transform.Valid()) return rgb;
+    uint8_t pixel[3] = {rgb[2], rgb[1], rgb[0]};
+    transform.Rows(pixel, 0, pixel, 0, 1, 1);
+    return {pixel[2], pixel[1], pixel[0]};
+}

@@ -79,3 +79,6 @@ bool ProfileRgbToXyz(const TIccBytes& icc, const std::array<double, 3>& rgb,
 // profile that cannot be used.
 std::array<std::uint8_t, 3> SrgbToProfile(const TIccBytes& icc,
                                           const std::array<std::uint8_t, 3>& rgb);
+// The other way: a colour of the profile's space as sRGB.
+std::array<std::uint8_t, 3> ProfileToSrgb(const TIccBytes& icc,
+                                          const std::array<std::uint8_t, 3>& rgb);

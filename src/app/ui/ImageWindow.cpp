@@ -6,6 +6,7 @@
 #include "base/UserDialogs.h"
 #include "correction/PixelRoutines.h"
 #include "correction/WorkRect.h"
+#include "image/ColorProfile.h"
 #include "regions/ui/RegionOverlay.h"
 
 #include <QCloseEvent>
@@ -499,8 +500,13 @@ void TfrmMDIChild::FinishRegion(int tool, bool ctrl, const QRect& band) {
     auto record = std::make_unique<TRefRegion>();
     record->Rect = GrowEmptyRect(WindowRectToImage(BandRect(band), View()));
     record->Kind = uint8_t(RegionKindOfTool(tool));
-    if (record->Kind == rkColorRegion)
-        record->Color = MakeColorRef(config_.RefColorR, config_.RefColorG, config_.RefColorB);
+    if (record->Kind == rkColorRegion) {
+        // The target is an sRGB colour of the collection: in the picture's own values it is
+        // the same colour whatever space the picture is in.
+        const std::array<uint8_t, 3> target = SrgbToProfile(
+            document_->ColorProfile(), {config_.RefColorR, config_.RefColorG, config_.RefColorB});
+        record->Color = MakeColorRef(target[0], target[1], target[2]);
+    }
     TRefRegion* added = record.get();
     if (record->Kind == rkColorRegion) {
         document_->Regions.Add(std::move(record));

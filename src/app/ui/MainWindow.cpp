@@ -1,6 +1,7 @@
 #include "app/ui/MainWindow.h"
 
 #include "app/ui/Artwork.h"
+#include "app/ui/ColourSettingsForm.h"
 #include "app/ui/FileCommands.h"
 #include "app/ui/FrameExamples.h"
 #include "app/ui/HelpWindow.h"
@@ -10,15 +11,15 @@
 #include "correction/ui/ColCorParam.h"
 #include "correction/ui/CollectionCommands.h"
 #include "document/HistorySetting.h"
-#include "app/ui/ColourSettingsForm.h"
 #include "geometry/ui/ColourCommands.h"
-#include "image/ui/ScreenProfile.h"
-#include "view/DisplayCache.h"
 #include "geometry/ui/GeometryCommands.h"
+#include "image/ColorProfile.h"
 #include "image/DIBImage.h"
+#include "image/ui/ScreenProfile.h"
 #include "panorama/ui/PanoramaCommands.h"
 #include "print/PageFilling.h"
 #include "print/ui/PrintCommands.h"
+#include "view/DisplayCache.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -264,9 +265,12 @@ TfrmMDIChild* TfrmMDIParent::OpenDocumentWindow(std::shared_ptr<TImageDocument> 
 void TfrmMDIParent::ColorFromImage(uint32_t color) {
     ImageColor = color;
     HasImageColor = true;
-    // The collection takes it as a new colour with an empty comment.
-    collectionCommands_->AddCollectionColor(uint8_t(color), uint8_t(color >> 8),
-                                            uint8_t(color >> 16), "");
+    // The collection takes it as a new colour with an empty comment, in sRGB as all its colours.
+    const std::shared_ptr<TImageDocument> document = ActiveDocument();
+    const std::array<uint8_t, 3> srgb =
+        ProfileToSrgb(document ? document->ColorProfile() : std::vector<uint8_t>{},
+                      {uint8_t(color), uint8_t(color >> 8), uint8_t(color >> 16)});
+    collectionCommands_->AddCollectionColor(srgb[0], srgb[1], srgb[2], "");
 }
 
 std::shared_ptr<TImageDocument> TfrmMDIParent::ActiveDocument() {

@@ -3,13 +3,16 @@
 #include "app/ui/FileCommands.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
+#include "base/ToolKind.h"
 #include "image/ColorProfile.h"
 #include "image/ImageFiles.h"
 #include "image/JpegFile.h"
 #include "support/FrameFixture.h"
 #include "view/DisplayCache.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 
 namespace {
 
@@ -76,6 +79,35 @@ TEST_F(ColourWindowTest, TheSettingConvertsOnOpeningAndAnSrgbPictureIsNotMarked)
     EXPECT_TRUE(SamePixels(child->Image(), *raw));
     // The setting is kept beside the configuration.
     EXPECT_TRUE(LoadColourSettings(File("Tintwise.ini")).ConvertOnOpen);
+}
+
+TEST_F(ColourWindowTest, ACollectionTargetIsTakenIntoThePicturesSpace) {
+    SetScreenProfile({});
+    ASSERT_TRUE(window->FileCommands().OpenImageFile(AdobeJpeg())) << dialogs->OnlyMessage();
+    TfrmMDIChild* child = window->ActiveImageWindow();
+    ASSERT_NE(child, nullptr);
+    window->Config.RefColorR = 0, window->Config.RefColorG = 255, window->Config.RefColorB = 0;
+    window->SelectTool(tkColorRegion);
+    QWidget* target = child->viewport();
+    auto send = [&](QEvent::Type type, QPoint p) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons buttons =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+        QMouseEvent event(type, QPointF(p), QPointF(target->mapToGlobal(p)), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    send(QEvent::MouseMove, {3, 3});
+    send(QEvent::MouseButtonPress, {3, 3});
+    send(QEvent::MouseMove, {10, 10});
+    send(QEvent::MouseMove, {20, 15});
+    send(QEvent::MouseButtonRelease, {20, 15});
+    TRefRegion* region = child->Document().Regions.Items(0);
+    ASSERT_NE(region, nullptr);
+    // sRGB's pure green in Adobe RGB values, as Little CMS gives it.
+    const std::array<uint8_t, 3> expected = SrgbToProfile(adobe, {0, 255, 0});
+    EXPECT_EQ(region->Color, MakeColorRef(expected[0], expected[1], expected[2]));
+    EXPECT_NE(expected[0], 0);
 }
 
 } // namespace
