@@ -5,6 +5,7 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -157,7 +158,57 @@ TIccBytes MakeRgbProfile(const std::array<double, 2>& white, const std::array<do
     return SaveProfile(profile.handle);
 }
 
-TColorTransform::TColorTransform(const TIccBytes& from, const TIccBytes& to, TPixelLayout layout) {
+struct TColorTransform::TMatrixShaper {
+    static constexpr int kOutSteps = 16384; // linear light in steps of 1/16383
+    float In[3][256];                       // each channel's 8-bit value as linear light
+    float Matrix[9];                        // linear input to linear output, row by row
+    uint8_t Out[3][kOutSteps];              // linear output to each channel's 8-bit value
+};
+
+namespace {
+
+// The colorants (D50 XYZ of red, green, blue) and tone curves of a matrix/curve profile.
+bool ReadMatrixShaper(cmsHPROFILE profile, double colorants[9], cmsToneCurve* curves[3]) {
+    if (!cmsIsMatrixShaper(profile)) return false;
+    const cmsTagSignature colorantTags[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
+                                             cmsSigBlueColorantTag};
+    const cmsTagSignature curveTags[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+    for (int c = 0; c < 3; ++c) {
+        const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, colorantTags[c]));
+        curves[c] = static_cast<cmsToneCurve*>(cmsReadTag(profile, curveTags[c]));
+        if (!xyz || !curves[c]) return false;
+        // Column c of the matrix from linear RGB to XYZ.
+        colorants[0 * 3 + c] = xyz->X;
+        colorants[1 * 3 + c] = xyz->Y;
+        colorants[2 * 3 + c] = xyz->Z;
+    }
+    return true;
+}
+
+bool Invert3(const double m[9], double inverse[9]) {
+    const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
+                       m[2] * (m[3] * m[7] - m[4] * m[6]);
+    if (!(std::abs(det) > 1e-12)) return false;
+    inverse[0] = (m[4] * m[8] - m[5] * m[7]) / det;
+    inverse[1] = (m[2] * m[7] - m[1] * m[8]) / det;
+    inverse[2] = (m[1] * m[5] - m[2] * m[4]) / det;
+    inverse[3] = (m[5] * m[6] - m[3] * m[8]) / det;
+    inverse[4] = (m[0] * m[8] - m[2] * m[6]) / det;
+    inverse[5] = (m[2] * m[3] - m[0] * m[5]) / det;
+    inverse[6] = (m[3] * m[7] - m[4] * m[6]) / det;
+    inverse[7] = (m[1] * m[6] - m[0] * m[7]) / det;
+    inverse[8] = (m[0] * m[4] - m[1] * m[3]) / det;
+    return true;
+}
+
+} // namespace
+
+TColorTransform::TColorTransform(const TIccBytes& from, const TIccBytes& to, TPixelLayout layout)
+    : TColorTransform(from, to, layout, true) {}
+
+TColorTransform::TColorTransform(const TIccBytes& from, const TIccBytes& to, TPixelLayout layout,
+                                 bool fast) {
+    pixelBytes_ = layout == TPixelLayout::Bgr8 ? 3 : 4;
     TProfileHandle input(OpenProfile(from)), output(OpenProfile(to));
     if (!input.handle || !output.handle) return;
     if (cmsGetColorSpace(input.handle) != cmsSigRgbData ||
@@ -169,6 +220,36 @@ TColorTransform::TColorTransform(const TIccBytes& from, const TIccBytes& to, TPi
     if (layout == TPixelLayout::Bgra8) flags |= cmsFLAGS_COPY_ALPHA;
     handle_ =
         cmsCreateTransform(input.handle, format, output.handle, format, INTENT_PERCEPTUAL, flags);
+    if (!handle_ || !fast) return;
+
+    double inColorants[9], outColorants[9], outInverse[9];
+    cmsToneCurve *inCurves[3], *outCurves[3];
+    if (!ReadMatrixShaper(input.handle, inColorants, inCurves) ||
+        !ReadMatrixShaper(output.handle, outColorants, outCurves) ||
+        !Invert3(outColorants, outInverse))
+        return;
+    auto shaper = std::make_unique<TMatrixShaper>();
+    for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v)
+            shaper->In[c][v] = cmsEvalToneCurveFloat(inCurves[c], float(v) / 255.0f);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            double sum = 0;
+            for (int k = 0; k < 3; ++k)
+                sum += outInverse[r * 3 + k] * inColorants[k * 3 + c];
+            shaper->Matrix[r * 3 + c] = float(sum);
+        }
+    for (int c = 0; c < 3; ++c) {
+        cmsToneCurve* reverse = cmsReverseToneCurve(outCurves[c]);
+        if (!reverse) return;
+        for (int i = 0; i < TMatrixShaper::kOutSteps; ++i) {
+            const float encoded =
+                cmsEvalToneCurveFloat(reverse, float(i) / float(TMatrixShaper::kOutSteps - 1));
+            shaper->Out[c][i] = uint8_t(std::clamp(std::lround(encoded * 255.0f), 0L, 255L));
+        }
+        cmsFreeToneCurve(reverse);
+    }
+    fast_ = std::move(shaper);
 }
 
 TColorTransform::~TColorTransform() {
@@ -178,9 +259,32 @@ TColorTransform::~TColorTransform() {
 void TColorTransform::Rows(const uint8_t* from, std::ptrdiff_t fromStride, uint8_t* to,
                            std::ptrdiff_t toStride, int width, int rows) const {
     if (!handle_ || width <= 0 || rows <= 0) return;
-    for (int y = 0; y < rows; ++y)
-        cmsDoTransform(cmsHTRANSFORM(handle_), from + y * fromStride, to + y * toStride,
-                       cmsUInt32Number(width));
+    if (!fast_) {
+        for (int y = 0; y < rows; ++y)
+            cmsDoTransform(cmsHTRANSFORM(handle_), from + y * fromStride, to + y * toStride,
+                           cmsUInt32Number(width));
+        return;
+    }
+    const TMatrixShaper& t = *fast_;
+    const float* m = t.Matrix;
+    constexpr float kTop = float(TMatrixShaper::kOutSteps - 1);
+    auto index = [](float v) { return int(std::clamp(v, 0.0f, 1.0f) * kTop + 0.5f); };
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* p = from + y * fromStride;
+        uint8_t* q = to + y * toStride;
+        for (int x = 0; x < width; ++x, p += pixelBytes_, q += pixelBytes_) {
+            // Pixels are blue, green, red (and a fourth byte that is carried over).
+            const float r = t.In[0][p[2]], g = t.In[1][p[1]], b = t.In[2][p[0]];
+            const uint8_t extra = pixelBytes_ == 4 ? p[3] : 0;
+            const float outR = m[0] * r + m[1] * g + m[2] * b;
+            const float outG = m[3] * r + m[4] * g + m[5] * b;
+            const float outB = m[6] * r + m[7] * g + m[8] * b;
+            q[0] = t.Out[2][index(outB)];
+            q[1] = t.Out[1][index(outG)];
+            q[2] = t.Out[0][index(outR)];
+            if (pixelBytes_ == 4) q[3] = extra;
+        }
+    }
 }
 
 bool ConvertImageToSrgb(TDIBImage& image, const TIccBytes& icc) {

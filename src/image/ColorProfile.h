@@ -54,6 +54,8 @@ enum class TPixelLayout {
 class TColorTransform {
   public:
     TColorTransform(const TIccBytes& from, const TIccBytes& to, TPixelLayout layout);
+    // With `fast` false, always Little CMS's own pipeline (the yardstick of the tests).
+    TColorTransform(const TIccBytes& from, const TIccBytes& to, TPixelLayout layout, bool fast);
     ~TColorTransform();
     TColorTransform(const TColorTransform&) = delete;
     TColorTransform& operator=(const TColorTransform&) = delete;
@@ -64,6 +66,11 @@ class TColorTransform {
 
   private:
     void* handle_ = nullptr;
+    // Between two matrix/curve profiles (the usual RGB spaces) the pixels go through tables and
+    // one matrix instead of Little CMS's general pipeline, within a level of it and faster.
+    struct TMatrixShaper;
+    std::unique_ptr<TMatrixShaper> fast_;
+    int pixelBytes_ = 3;
 };
 
 // Converts a 24-bit image's pixels in place from `icc` to sRGB, rows shared over the threads of

@@ -103,6 +103,17 @@ std::unique_ptr<TDIBImage> Picture(int width = 36, int height = 24) {
     return image;
 }
 
+// Every colour of a grid in steps of 5 (dark ones included), one a pixel: 2704 x 52.
+std::unique_ptr<TDIBImage> Grid() {
+    auto image = Picture(52 * 52, 52);
+    for (int y = 0; y < 52; ++y) {
+        uint8_t* p = image->TopRow(y);
+        for (int x = 0; x < 52 * 52; ++x, p += 3)
+            p[0] = uint8_t(x % 52 * 5), p[1] = uint8_t(x / 52 * 5), p[2] = uint8_t(y * 5);
+    }
+    return image;
+}
+
 int LargestDifference(const TDIBImage& a, const TDIBImage& b) {
     if (a.Width() != b.Width() || a.Height() != b.Height()) return 256;
     int worst = 0;
@@ -168,7 +179,7 @@ TEST_F(ColourProfiles, ConversionAgreesWithTificcWithinALevel) {
     for (const ProfileSpec& spec : kSpaces) {
         SCOPED_TRACE(spec.name);
         const TIccBytes profile = MakeProfile(spec);
-        const auto picture = Picture(60, 40);
+        const auto picture = Grid();
         ASSERT_TRUE(SaveTiffWithProfile(source, *picture, profile)) << dialogs.OnlyMessage();
         // tificc's default: the embedded profile to sRGB, perceptual.
         std::remove(converted.c_str());
@@ -179,7 +190,7 @@ TEST_F(ColourProfiles, ConversionAgreesWithTificcWithinALevel) {
         std::unique_ptr<TDIBImage> theirs;
         ASSERT_TRUE(LoadImageFile(converted, theirs)) << dialogs.OnlyMessage();
 
-        auto ours = Picture(60, 40);
+        auto ours = Grid();
         ASSERT_TRUE(ConvertImageToSrgb(*ours, profile));
         EXPECT_LE(LargestDifference(*ours, *theirs), 1);
         EXPECT_GT(LargestDifference(*ours, *picture), 8) << "the conversion changed nothing";
@@ -187,7 +198,7 @@ TEST_F(ColourProfiles, ConversionAgreesWithTificcWithinALevel) {
         // The display's transform (32-bit screen pixels) gives the same colours.
         TColorTransform display(profile, {}, TPixelLayout::Bgra8);
         ASSERT_TRUE(display.Valid());
-        auto shown = Picture(60, 40);
+        auto shown = Grid();
         for (int y = 0; y < shown->Height(); ++y) {
             std::vector<uint8_t> row(size_t(shown->Width()) * 4, 255);
             for (int x = 0; x < shown->Width(); ++x)
