@@ -37,8 +37,8 @@ struct TDisplayTile {
 // in place. Painting stays on the UI thread.
 class TDisplayCache {
   public:
-    static constexpr int kTileSize = 256;
-    static constexpr size_t kMaxTiles = 160; // about 40 MB
+    static constexpr int kTileSize = 512;
+    static constexpr size_t kMaxTiles = 48; // about 48 MB
 
     // The picture's profile; the screen's is ScreenProfile(). No transform is made when both
     // are sRGB, or for a profile that cannot be used (shown as sRGB).
