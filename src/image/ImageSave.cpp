@@ -77,7 +77,8 @@ bool SaveImageFileWithExtras(const std::string& fileName, const TDIBImage& image
     const TImageFormat format = FormatOfFileName(fileName);
     const std::string ext = LowerExtension(fileName);
     const bool metadataFits = MetadataWritableFor(fileName);
-    bool profileInFile = false; // written by the codec itself
+    bool profileInFile = false;  // written by the codec itself
+    bool profileRefused = false; // the codec would not take it, and the note says so
     bool written = false;
     if (format == TImageFormat::Jpeg) {
         written = SaveJpegWithMarkers(fileName, image, config.JpegQuality, IccProfileMarkers(icc));
@@ -96,7 +97,7 @@ bool SaveImageFileWithExtras(const std::string& fileName, const TDIBImage& image
         written = WritePngFile(fileName, image, icc, reason);
         profileInFile = written && !icc.empty();
         if (!written && !icc.empty()) {
-            written = WritePngFile(fileName, image, {}, reason);
+            written = profileRefused = WritePngFile(fileName, image, {}, reason);
             if (written)
                 AddNote(note, "libpng refused the colour profile (" + reason + "); " + name +
                                   " was written without it.");
@@ -111,8 +112,7 @@ bool SaveImageFileWithExtras(const std::string& fileName, const TDIBImage& image
     if (!written) return false;
 
     // EXIF, XMP and IPTC (and a WebP's profile) go in through Exiv2 after the pixels.
-    const bool profileByExiv2 =
-        !icc.empty() && !profileInFile && metadataFits && note.find("libpng") == std::string::npos;
+    const bool profileByExiv2 = !icc.empty() && !profileInFile && !profileRefused && metadataFits;
     if (metadataFits && (!extras.Metadata.Empty() || profileByExiv2)) {
         std::string reason;
         if (!WriteImageMetadata(fileName, extras.Metadata, profileByExiv2 ? &icc : nullptr, image,
@@ -124,7 +124,8 @@ bool SaveImageFileWithExtras(const std::string& fileName, const TDIBImage& image
     }
     std::vector<std::string> dropped;
     if (!metadataFits) dropped = extras.Metadata.Kinds();
-    if (!icc.empty() && !profileInFile && !profileByExiv2) dropped.push_back("the colour profile");
+    if (!icc.empty() && !profileInFile && !profileByExiv2 && !profileRefused)
+        dropped.push_back("the colour profile");
     if (!dropped.empty())
         AddNote(note, Joined(dropped) + " of the source not kept: a " + TypeName(fileName) +
                           " file is written without them.");
