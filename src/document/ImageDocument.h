@@ -105,6 +105,11 @@ class TImageDocument {
     std::shared_ptr<const TDIBImage> BeforeLastChange() const {
         return undo_.empty() ? nullptr : undo_.back().Image;
     }
+    // The colour profile of that picture.
+    const std::vector<uint8_t>& BeforeLastChangeProfile() const {
+        static const std::vector<uint8_t> none;
+        return undo_.empty() ? none : undo_.back().Profile;
+    }
     int UndoSteps() const { return int(undo_.size()); }
     int RedoSteps() const { return int(redo_.size()); }
 

@@ -64,6 +64,7 @@ TfrmMDIChild::~TfrmMDIChild() {
 void TfrmMDIChild::DocumentChanged() {
     // Pixels may have changed in place: the screen's copy is made anew.
     displayCache_.Clear();
+    beforeCache_.Clear();
     if (Image().Width() != shownWidth_ || Image().Height() != shownHeight_) {
         // What was being drawn on the old picture means nothing on the new one.
         shownWidth_ = Image().Width();
@@ -246,14 +247,22 @@ void TfrmMDIChild::ReportPixelUnderMouse() {
 }
 
 void TfrmMDIChild::PaintPicture(QPainter& painter, const TDIBImage& picture, const QRect& clip) {
+    if (before_ && &picture == before_.get())
+        PaintPicture(painter, picture, clip, beforeCache_, beforeProfile_);
+    else
+        PaintPicture(painter, picture, clip, displayCache_, document_->ColorProfile());
+}
+
+void TfrmMDIChild::PaintPicture(QPainter& painter, const TDIBImage& picture, const QRect& clip,
+                                TDisplayCache& cache, const std::vector<uint8_t>& profile) {
     if (clip.isEmpty()) return;
     const int sx = horizontalScrollBar()->value(), sy = verticalScrollBar()->value();
     TZoomRect scaled{clip.left() + sx, clip.top() + sy, clip.right() + 1 + sx,
                      clip.bottom() + 1 + sy};
     // Tiles kept from earlier paints are copied as they are; only missing ones are rendered,
     // through the transform into the screen's colours where one is needed.
-    displayCache_.SetPictureProfile(document_->ColorProfile());
-    displayCache_.Paint(picture, scale_, scaled, [&](const TDisplayTile& tile) {
+    cache.SetPictureProfile(profile);
+    cache.Paint(picture, scale_, scaled, [&](const TDisplayTile& tile) {
         const TZoomRect part{
             std::max(tile.Area.Left, scaled.Left), std::max(tile.Area.Top, scaled.Top),
             std::min(tile.Area.Right, scaled.Right), std::min(tile.Area.Bottom, scaled.Bottom)};
@@ -626,7 +635,15 @@ void TfrmMDIChild::SetComparison(std::shared_ptr<const TDIBImage> before, bool s
         before = nullptr;
     before_ = std::move(before);
     split_ = split;
-    displayCache_.Clear();
+    // The picture before the last change is in the profile it had then; a source window's
+    // picture in that window's.
+    const std::shared_ptr<TImageDocument> source = document_->Source.lock();
+    beforeProfile_ = !before_ ? std::vector<uint8_t>{}
+                     : before_ == document_->BeforeLastChange()
+                         ? document_->BeforeLastChangeProfile()
+                     : source && before_ == source->Snapshot() ? source->ColorProfile()
+                                                               : document_->ColorProfile();
+    beforeCache_.Clear();
     if (Split()) {
         if (!dividerHandle_) {
             dividerHandle_ = new TSplitDivider(viewport());

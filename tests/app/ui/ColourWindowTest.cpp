@@ -4,6 +4,7 @@
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
 #include "base/ToolKind.h"
+#include "geometry/ui/ColourCommands.h"
 #include "image/ColorProfile.h"
 #include "image/ImageFiles.h"
 #include "image/JpegFile.h"
@@ -61,6 +62,26 @@ TEST_F(ColourWindowTest, APictureInAdobeRgbIsMarkedPaintedInScreenColoursAndSave
     TLoadNotes notes;
     ASSERT_TRUE(LoadImageFile(File("copy.jpg"), copy, &notes));
     EXPECT_EQ(notes.IccProfile, adobe);
+}
+
+TEST_F(ColourWindowTest, BeforeAConversionThePictureLooksTheSameAsAfter) {
+    SetScreenProfile({});
+    ASSERT_TRUE(window->FileCommands().OpenImageFile(AdobeJpeg())) << dialogs->OnlyMessage();
+    TfrmMDIChild* child = window->ActiveImageWindow();
+    ASSERT_NE(child, nullptr);
+    const QColor shownBefore = child->viewport()->grab().toImage().pixelColor(35, 27);
+    window->ColourCommands().mnConvertToSrgbClick();
+    ASSERT_TRUE(child->Document().ColorProfile().empty());
+    const QColor shownAfter = child->viewport()->grab().toImage().pixelColor(35, 27);
+    // The picture before the change is shown in the profile it had then (below the label that
+    // names it).
+    child->SetComparison(child->Document().BeforeLastChange(), false);
+    const QColor comparing = child->viewport()->grab().toImage().pixelColor(35, 27);
+    for (const QColor& c : {shownAfter, comparing}) {
+        EXPECT_LE(std::abs(c.red() - shownBefore.red()), 1);
+        EXPECT_LE(std::abs(c.green() - shownBefore.green()), 1);
+        EXPECT_LE(std::abs(c.blue() - shownBefore.blue()), 1);
+    }
 }
 
 TEST_F(ColourWindowTest, TheSettingConvertsOnOpeningAndAnSrgbPictureIsNotMarked) {
