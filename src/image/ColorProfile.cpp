@@ -232,12 +232,18 @@ TColorTransform::TColorTransform(const TIccBytes& from, const TIccBytes& to, TPi
     for (int c = 0; c < 3; ++c)
         for (int v = 0; v < 256; ++v)
             shaper->In[c][v] = cmsEvalToneCurveFloat(inCurves[c], float(v) / 255.0f);
+    // A damaged profile's curves or colorants may give numbers that are not finite: such a
+    // profile goes through Little CMS's own pipeline.
+    for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v)
+            if (!std::isfinite(shaper->In[c][v])) return;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
             double sum = 0;
             for (int k = 0; k < 3; ++k)
                 sum += outInverse[r * 3 + k] * inColorants[k * 3 + c];
             shaper->Matrix[r * 3 + c] = float(sum);
+            if (!std::isfinite(shaper->Matrix[r * 3 + c])) return;
         }
     for (int c = 0; c < 3; ++c) {
         cmsToneCurve* reverse = cmsReverseToneCurve(outCurves[c]);
@@ -245,7 +251,8 @@ TColorTransform::TColorTransform(const TIccBytes& from, const TIccBytes& to, TPi
         for (int i = 0; i < TMatrixShaper::kOutSteps; ++i) {
             const float encoded =
                 cmsEvalToneCurveFloat(reverse, float(i) / float(TMatrixShaper::kOutSteps - 1));
-            shaper->Out[c][i] = uint8_t(std::clamp(std::lround(encoded * 255.0f), 0L, 255L));
+            const float kept = std::isfinite(encoded) ? std::clamp(encoded, 0.0f, 1.0f) : 0.0f;
+            shaper->Out[c][i] = uint8_t(std::lround(kept * 255.0f));
         }
         cmsFreeToneCurve(reverse);
     }
@@ -268,7 +275,10 @@ void TColorTransform::Rows(const uint8_t* from, std::ptrdiff_t fromStride, uint8
     const TMatrixShaper& t = *fast_;
     const float* m = t.Matrix;
     constexpr float kTop = float(TMatrixShaper::kOutSteps - 1);
-    auto index = [](float v) { return int(std::clamp(v, 0.0f, 1.0f) * kTop + 0.5f); };
+    // Written so that a value that is not a number (from a profile's odd curve) lands on 0.
+    auto index = [](float v) {
+        return int((v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f) * kTop + 0.5f);
+    };
     for (int y = 0; y < rows; ++y) {
         const uint8_t* p = from + y * fromStride;
         uint8_t* q = to + y * toStride;

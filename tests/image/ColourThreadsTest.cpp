@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -86,6 +88,23 @@ TEST(DisplayTiles, TilesShowWhatADirectPaintThroughTheTransformShows) {
     TDisplayCache plain;
     plain.SetPictureProfile({});
     EXPECT_FALSE(plain.Transforms());
+}
+
+TEST(ColourProfileCrashers, AProfileWhoseCurvesGiveNoNumbersConvertsWithoutFault) {
+    // Found by the fuzzer: a matrix/curve profile whose tone curve evaluates to NaN.
+    std::ifstream in(std::string(TINTWISE_TEST_DATA_DIR) +
+                         "/crashers/colour/curve-not-a-number.icc",
+                     std::ios::binary);
+    const TIccBytes icc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(icc.empty());
+    (void)ProfileDescription(icc);
+    if (CheckProfile(icc) != TProfileCheck::Usable) return;
+    auto image = Noise(64, 4);
+    ConvertImageToSrgb(*image, icc);
+    TColorTransform display(icc, {}, TPixelLayout::Bgra8);
+    std::vector<uint8_t> row(64 * 4, 200);
+    display.Rows(row.data(), 0, row.data(), 0, 64, 1);
+    EXPECT_EQ(row[3], 200); // the fourth byte carried over
 }
 
 } // namespace
