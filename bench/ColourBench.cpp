@@ -1,6 +1,8 @@
-// Repainting an image window's 1600 x 1000 client area at 1:1 through the display tiles: an sRGB
-// picture and an Adobe RGB one (tiles kept, as on every repaint that follows a first one, and
-// tiles made anew, as after a change), against one QPainter::drawImage of the visible part.
+// Colour management. Repainting an image window's 1600 x 1000 client area at 1:1 through the
+// display tiles: an sRGB picture and an Adobe RGB one (tiles kept, as on every repaint that follows
+// a first one, and tiles made anew, as after a change), against one QPainter::drawImage of the
+// visible part.
+#include "base/ThreadCount.h"
 #include "image/ColorProfile.h"
 #include "view/DisplayCache.h"
 
@@ -8,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include <lcms2.h>
 
 namespace {
 
@@ -88,6 +91,41 @@ void BM_FirstPaintAdobeRgb(benchmark::State& state) {
     Repaint(state, BuiltInProfileBytes(TBuiltInProfile::AdobeRgb), false);
 }
 BENCHMARK(BM_FirstPaintAdobeRgb)->Unit(benchmark::kMillisecond);
+
+// Converting the 24 MP picture from Adobe RGB to sRGB in place: the program's conversion over
+// every core the process may use, against Little CMS's transform row by row on one thread as
+// tificc runs it (the same 8-bit formats, perceptual intent, default flags).
+void BM_ConvertToSrgb(benchmark::State& state) {
+    const TIccBytes adobe = BuiltInProfileBytes(TBuiltInProfile::AdobeRgb);
+    SetThreadCount(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        TDIBImage& image = const_cast<TDIBImage&>(BigImage());
+        state.ResumeTiming();
+        ConvertImageToSrgb(image, adobe);
+        benchmark::DoNotOptimize(image.Bits);
+    }
+}
+BENCHMARK(BM_ConvertToSrgb)->Unit(benchmark::kMillisecond);
+
+void BM_LcmsTransformLikeTificc(benchmark::State& state) {
+    const TIccBytes adobe = BuiltInProfileBytes(TBuiltInProfile::AdobeRgb);
+    cmsHPROFILE input = cmsOpenProfileFromMem(adobe.data(), cmsUInt32Number(adobe.size()));
+    cmsHPROFILE output = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(input, TYPE_BGR_8, output, TYPE_BGR_8, INTENT_PERCEPTUAL, 0);
+    TDIBImage& image = const_cast<TDIBImage&>(BigImage());
+    for (auto _ : state) {
+        for (int y = 0; y < image.Height(); ++y)
+            cmsDoTransform(transform, image.TopRow(y), image.TopRow(y),
+                           cmsUInt32Number(image.Width()));
+        benchmark::DoNotOptimize(image.Bits);
+    }
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(input);
+    cmsCloseProfile(output);
+}
+BENCHMARK(BM_LcmsTransformLikeTificc)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
