@@ -39,7 +39,7 @@ std::string Quoted(const std::string& text) {
 }
 
 // A profile made with Little CMS's own creators from published primaries and tone curves.
-struct ProfileSpec {
+struct SpaceRecipe {
     const char* name;
     cmsCIExyY white;
     cmsCIExyYTRIPLE primaries;
@@ -47,7 +47,7 @@ struct ProfileSpec {
     double gamma;
 };
 
-const ProfileSpec kSpaces[] = {
+const SpaceRecipe kSpaces[] = {
     {"Adobe RGB",
      {0.3127, 0.3290, 1},
      {{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}},
@@ -65,15 +65,15 @@ const ProfileSpec kSpaces[] = {
      1.8},
 };
 
-TIccBytes MakeProfile(const ProfileSpec& spec) {
+TIccBytes MakeProfile(const SpaceRecipe& space) {
     const double srgb[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-    cmsToneCurve* curve = spec.srgbCurve ? cmsBuildParametricToneCurve(nullptr, 4, srgb)
-                                         : cmsBuildGamma(nullptr, spec.gamma);
+    cmsToneCurve* curve = space.srgbCurve ? cmsBuildParametricToneCurve(nullptr, 4, srgb)
+                                          : cmsBuildGamma(nullptr, space.gamma);
     cmsToneCurve* curves[3] = {curve, curve, curve};
-    cmsHPROFILE profile = cmsCreateRGBProfile(&spec.white, &spec.primaries, curves);
+    cmsHPROFILE profile = cmsCreateRGBProfile(&space.white, &space.primaries, curves);
     cmsFreeToneCurve(curve);
     cmsMLU* description = cmsMLUalloc(nullptr, 1);
-    cmsMLUsetASCII(description, "en", "US", spec.name);
+    cmsMLUsetASCII(description, "en", "US", space.name);
     cmsWriteTag(profile, cmsSigProfileDescriptionTag, description);
     cmsMLUfree(description);
     cmsUInt32Number size = 0;
@@ -176,9 +176,9 @@ TEST_F(ColourProfiles, EveryFormatCarriesTheProfileByteForByte) {
 
 TEST_F(ColourProfiles, ConversionAgreesWithTificcWithinALevel) {
     const std::string source = folder.File("in.tif"), converted = folder.File("out.tif");
-    for (const ProfileSpec& spec : kSpaces) {
-        SCOPED_TRACE(spec.name);
-        const TIccBytes profile = MakeProfile(spec);
+    for (const SpaceRecipe& space : kSpaces) {
+        SCOPED_TRACE(space.name);
+        const TIccBytes profile = MakeProfile(space);
         const auto picture = Grid();
         ASSERT_TRUE(SaveTiffWithProfile(source, *picture, profile)) << dialogs.OnlyMessage();
         // tificc's default: the embedded profile to sRGB, perceptual.
