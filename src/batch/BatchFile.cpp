@@ -6,10 +6,8 @@
 #include "correction/JointAnalysis.h"
 #include "image/DIBImage.h"
 #include "image/ImageFiles.h"
-#include "image/JpegFile.h"
-#include "image/JpegMarkers.h"
+#include "image/ImageSave.h"
 #include "image/LoadNotes.h"
-#include "image/PngFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -47,15 +45,6 @@ class TWorkerDialogs final : public UserDialogs {
     }
     uint8_t quality_;
 };
-
-// The short name of the output's type ("TIFF", "AVIF"), for the note on what it does not keep.
-std::string OutputKind(const std::string& output) {
-    const std::string ext = LowerExtension(output);
-    for (const TImageFileType& type : ImageFileTypes())
-        if (std::find(type.Extensions.begin(), type.Extensions.end(), ext) != type.Extensions.end())
-            return type.ShortName;
-    return "PNG"; // written by the batch itself, also where no window registered the type
-}
 
 // Progress of one step of the file (reading, correcting, writing), mapped into its share.
 class TWorkerProgress final : public ProgressSink {
@@ -107,28 +96,6 @@ class TWorkerHost final : public TOperationHost {
   private:
     TDIBImage& image_;
 };
-
-std::string Joined(const std::vector<std::string>& items) {
-    std::string text;
-    for (size_t i = 0; i < items.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
-    return text;
-}
-
-// What the source's metadata segments hold, in words.
-std::vector<std::string> MetadataKinds(const std::vector<TJpegMarker>& markers) {
-    std::vector<std::string> kinds;
-    if (HasExif(markers)) kinds.push_back("EXIF");
-    for (const TJpegMarker& m : markers)
-        if (m.Code == 0xE1 && m.Data.size() >= 29 &&
-            std::string(reinterpret_cast<const char*>(m.Data.data()), 28) ==
-                "http://ns.adobe.com/xap/1.0/") {
-            kinds.push_back("XMP");
-            break;
-        }
-    if (HasIccProfile(markers)) kinds.push_back("the ICC profile");
-    return kinds;
-}
 
 std::string FileNameOnly(const std::string& fileName) {
     return std::filesystem::path(fileName).filename().string();
@@ -243,52 +210,24 @@ TBatchFileResult CorrectBatchFile(const std::string& source, const std::string& 
                 return fail("The correction could not be applied to " + FileNameOnly(source) + ".");
         }
 
-        // Writing; JPEG to JPEG keeps the metadata segments of the source.
+        // Writing, with the source's profile and metadata, as the window's Save As writes.
         sink.Step(0.7f, 1.0f);
-        const bool jpegOut = FormatOfFileName(output) == TImageFormat::Jpeg;
-        std::vector<TJpegMarker> markers;
-        if (FormatOfFileName(source) == TImageFormat::Jpeg)
-            ReadJpegMetadataMarkersFromFile(source, markers);
-        std::vector<std::string> kinds = MetadataKinds(markers);
-        const bool pngOut = LowerExtension(output) == ".png";
-        const std::vector<uint8_t> icc = IccProfileOf(markers);
-        bool written;
-        int writeError = 0;
-        if (jpegOut) {
-            // The readers give the picture as it is stored, not turned as its EXIF orientation
-            // says: the source's orientation still describes the pixels and goes along as is.
-            errno = 0;
-            const TJpegStatus status = WriteJpegFile(output, *image, settings.JpegQuality, markers);
-            const int error = errno; // the system's reason, when the write or the rename failed
-            writeError = error;
-            written = status == TJpegStatus::jsOk;
-            if (!written) dialogs.ShowError(WriteFailureMessage(output, error));
-        } else if (pngOut && image->Header->biBitCount == 24) {
-            // A PNG carries the source's colour profile; EXIF and XMP have no place in it here.
-            std::string reason;
-            errno = 0;
-            written = WritePngFile(output, *image, icc, reason);
-            writeError = errno;
-            // A profile libpng finds inconsistent is left out rather than failing the picture.
-            const bool profileRefused = !written && !icc.empty();
-            if (profileRefused) written = WritePngFile(output, *image, {}, reason);
-            if (!written)
-                dialogs.ShowError("The file " + output + " could not be written: " + reason + ".");
-            if (written && !icc.empty() && !profileRefused)
-                kinds.erase(std::remove(kinds.begin(), kinds.end(), "the ICC profile"),
-                            kinds.end());
-        } else {
-            errno = 0;
-            written = SaveImageFileAs(output, *image, config);
-            writeError = errno;
-        }
+        std::string metadataProblem;
+        TSaveExtras extras;
+        extras.CorePng = true;
+        extras.IccProfile = std::move(loadNotes.IccProfile);
+        extras.Metadata = ReadImageMetadata(source, metadataProblem);
+        if (!metadataProblem.empty()) notes.push_back(metadataProblem);
+        std::string saveNote;
+        config.JpegQuality = uint8_t(settings.JpegQuality);
+        errno = 0;
+        const bool written = SaveImageFileWithExtras(output, *image, config, extras, saveNote);
+        const int writeError = errno; // the system's reason, when the write or the rename failed
         if (!written) {
             result.NoSpace = writeError == ENOSPC || writeError == EDQUOT;
             return fail("The file " + output + " could not be written.");
         }
-        if (!jpegOut && !kinds.empty())
-            notes.push_back(Joined(kinds) + " of the source not kept: the " + OutputKind(output) +
-                            " file is written without them");
+        if (!saveNote.empty()) notes.push_back(saveNote);
         for (const std::string& n : notes)
             result.Notes += (result.Notes.empty() ? "" : "; ") + n;
         result.Outcome = TBatchOutcome::Done;

@@ -1,5 +1,7 @@
 #include "batch/CommandLine.h"
 
+#include "base/Configuration.h"
+#include "base/ProgramFolder.h"
 #include "base/SafeFileWriter.h"
 #include "batch/Batch.h"
 
@@ -103,6 +105,12 @@ bool ParseInt(const std::string& text, int low, int high, int& value) {
 
 } // namespace
 
+int ConfiguredJpegQuality(const std::string& configFile) {
+    TProgramConfiguration config;
+    LoadConfigurationFile(configFile, config);
+    return config.JpegQuality;
+}
+
 bool IsCommandLineRun(const std::vector<std::string>& args) {
     for (const std::string& a : args) {
         if (a == "--") return false;
@@ -131,7 +139,8 @@ std::string CommandLineHelp() {
            "  --format F       jpeg, tiff, png, bmp, avif or jxl; without it each file keeps\n"
            "                   its format (HEIF and camera raw files, which are only read,\n"
            "                   need one)\n"
-           "  --quality N      JPEG, AVIF and JPEG XL quality 1..100 (default 90)\n"
+           "  --quality N      JPEG, AVIF and JPEG XL quality 1..100 (default: the quality\n"
+           "                   the program's window saves with, from Tintwise.cfg)\n"
            "  --suffix TEXT    added to each name before the extension (photo.jpg ->\n"
            "                   photoTEXT.jpg); without it the name stays the same\n"
            "  --jobs N         files corrected at the same time (default: one per core)\n"
@@ -149,14 +158,15 @@ std::string CommandLineHelp() {
            "command or the correction file cannot be used. Stopped by Ctrl+C or kill\n"
            "(SIGINT, SIGTERM), it removes the files it had not finished and exits with\n"
            "128 + the signal's number (130, 143).\n"
-           "JPEG to JPEG keeps the EXIF, XMP and ICC profile segments of the source; other\n"
-           "output formats are written without them, which the file's line notes.\n";
+           "JPEG, PNG and TIFF outputs keep the source's EXIF, XMP, IPTC and colour profile,\n"
+           "with the picture turned upright and the EXIF thumbnail made anew; a BMP is\n"
+           "written without them, which the file's line notes.\n";
 }
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     TBatchSettings settings;
     std::string correctionFile;
-    bool help = false, filesOnly = false, strict = false;
+    bool help = false, filesOnly = false, strict = false, qualityGiven = false;
     std::string reportBase;
     auto usage = [&](const std::string& problem) {
         err << "tintwise: " << problem << "\nTry 'tintwise --help'." << std::endl;
@@ -205,6 +215,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         } else if (name == "--quality") {
             if (!ParseInt(value, 1, 100, settings.JpegQuality))
                 return usage("--quality takes a number from 1 to 100, not '" + value + "'");
+            qualityGiven = true;
         } else if (name == "--suffix") {
             if (value.find('/') != std::string::npos) return usage("--suffix cannot hold a '/'");
             settings.Suffix = value;
@@ -234,6 +245,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             << "." << std::endl;
         return kExitUsage;
     }
+    // The same quality as the window's Save As unless the command says otherwise.
+    if (!qualityGiven) settings.JpegQuality = ConfiguredJpegQuality(ConfigurationFilePath());
     TLinePrinter printer(out);
     TBatchSummary summary;
     {

@@ -15,3 +15,6 @@ std::string CommandLineHelp();
 // with the command itself on `err`. Exit code 0 when no file failed, 1 when one did, 2 when the
 // command or the correction file was not usable (nothing was written then).
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The JPEG quality the window saves with, from the configuration file (the window's default
+// when there is none).
+int ConfiguredJpegQuality(const std::string& configFile);

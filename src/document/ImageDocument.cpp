@@ -71,11 +71,23 @@ TImageDocument::TChange TImageDocument::BeginChange(const std::string& name) {
 
 TImageDocument::TChange::TChange(TImageDocument* document, std::shared_ptr<TDIBImage> previous,
                                  bool kept, std::string name)
-    : document_(document), name_(std::move(name)), previous_(std::move(previous)), kept_(kept) {}
+    : document_(document), name_(std::move(name)), previous_(std::move(previous)), kept_(kept) {
+    if (document_) previousProfile_ = document_->profile_;
+}
+
+void TImageDocument::SetColorProfile(std::vector<uint8_t> profile) {
+    profile_ = std::move(profile);
+    Changed();
+}
+
+void TImageDocument::TChange::SetColorProfile(std::vector<uint8_t> profile) {
+    if (document_) document_->profile_ = std::move(profile);
+}
 
 TImageDocument::TChange::TChange(TChange&& other) noexcept
     : document_(other.document_), name_(std::move(other.name_)),
-      previous_(std::move(other.previous_)), kept_(other.kept_) {
+      previous_(std::move(other.previous_)), previousProfile_(std::move(other.previousProfile_)),
+      kept_(other.kept_) {
     other.document_ = nullptr;
 }
 
@@ -83,6 +95,7 @@ TImageDocument::TChange::~TChange() {
     // A change that did not finish gives the previous pixels back (when they were not changed
     // themselves).
     if (document_ && previous_ && document_->image_ != previous_) document_->image_ = previous_;
+    if (document_) document_->profile_ = std::move(previousProfile_);
 }
 
 void TImageDocument::TChange::Commit() {
@@ -90,7 +103,7 @@ void TImageDocument::TChange::Commit() {
     TImageDocument& d = *document_;
     d.redo_.clear();
     if (kept_ && previous_ != d.image_)
-        d.PushUndo({name_, std::move(previous_), d.FileName, d.state_});
+        d.PushUndo({name_, std::move(previous_), d.FileName, d.state_, std::move(previousProfile_)});
     previous_.reset();
     d.state_ = d.nextState_++;
     d.saved_ = false;
@@ -101,7 +114,7 @@ void TImageDocument::TChange::Commit() {
 
 void TImageDocument::Replace(std::unique_ptr<TDIBImage> image, const std::string& fileName,
                              const std::string& name) {
-    TStep step{name, std::move(image_), FileName, state_};
+    TStep step{name, std::move(image_), FileName, state_, profile_};
     image_ = std::move(image);
     largestBlock_ = std::max(largestBlock_, image_->ImageSize());
     FileName = fileName;
@@ -126,6 +139,7 @@ void TImageDocument::Exchange(TStep& step) {
     std::swap(step.Image, image_);
     std::swap(step.FileName, FileName);
     std::swap(step.State, state_);
+    std::swap(step.Profile, profile_);
     // Regions drawn on an image of another size would lie off the picture.
     if (!sameSize) {
         Regions.Clear();

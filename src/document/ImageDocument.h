@@ -1,6 +1,7 @@
 #pragma once
 #include "base/Rect.h"
 #include "image/DIBImage.h"
+#include "image/ImageMetadata.h"
 #include "regions/RefRegionList.h"
 
 #include <cstdint>
@@ -46,6 +47,15 @@ class TImageDocument {
 
     std::string FileName;
     int WindowNumber = 0;
+    // The source file's EXIF, XMP and IPTC, which every save carries on.
+    TImageMetadata Metadata;
+
+    // The colour profile of the pixels (ICC bytes; empty for sRGB). It belongs to each state of
+    // the document: Undo and Redo bring back the profile of the pixels they bring back.
+    const std::vector<uint8_t>& ColorProfile() const { return profile_; }
+    // The profile of the pixels as they are (when opened, or assigned to a picture without
+    // one), without a step in the history.
+    void SetColorProfile(std::vector<uint8_t> profile);
     // The document a result in a new window was made from (before and after compare with it).
     std::weak_ptr<TImageDocument> Source;
     TRect CutRect{};
@@ -72,6 +82,8 @@ class TImageDocument {
         // command should not go on.
         explicit operator bool() const { return document_ != nullptr; }
         TDIBImage& Image() { return document_->Image(); }
+        // The profile the changed pixels are in (a conversion changes it).
+        void SetColorProfile(std::vector<uint8_t> profile);
         void Commit();
 
       private:
@@ -81,6 +93,7 @@ class TImageDocument {
         TImageDocument* document_;
         std::string name_;
         std::shared_ptr<TDIBImage> previous_;
+        std::vector<uint8_t> previousProfile_;
         bool kept_;
     };
     TChange BeginChange(const std::string& name);
@@ -100,6 +113,11 @@ class TImageDocument {
     // The picture as it was before the last change that Undo would take back; null without one.
     std::shared_ptr<const TDIBImage> BeforeLastChange() const {
         return undo_.empty() ? nullptr : undo_.back().Image;
+    }
+    // The colour profile of that picture.
+    const std::vector<uint8_t>& BeforeLastChangeProfile() const {
+        static const std::vector<uint8_t> none;
+        return undo_.empty() ? none : undo_.back().Profile;
     }
     int UndoSteps() const { return int(undo_.size()); }
     int RedoSteps() const { return int(redo_.size()); }
@@ -129,6 +147,7 @@ class TImageDocument {
         std::shared_ptr<TDIBImage> Image;
         std::string FileName;
         uint64_t State = 0; // which state of the document this image is
+        std::vector<uint8_t> Profile;
     };
     void PushUndo(TStep step);
     void Trim();
@@ -137,6 +156,7 @@ class TImageDocument {
     void Exchange(TStep& step);
 
     std::shared_ptr<TDIBImage> image_;
+    std::vector<uint8_t> profile_;
     bool saved_ = false;
     uint64_t state_ = 0;      // counts the states the document has been in
     uint64_t savedState_ = 0; // the state that was last saved

@@ -3,7 +3,10 @@
 #include "base/FileMessages.h"
 #include "base/UserDialogs.h"
 #include "image/BmpFile.h"
+#include "image/ColorProfile.h"
+#include "image/EmbeddedProfile.h"
 #include "image/JpegFile.h"
+#include "image/LoadNotes.h"
 #include "image/TiffBinding.h"
 
 #include <algorithm>
@@ -56,7 +59,7 @@ static std::vector<TImageFileType>& Types() {
          "JPEG",
          {".jpg", ".jpeg", ".jpe"},
          [](const std::string& name, std::unique_ptr<TDIBImage>& image, TLoadNotes& notes) {
-             return LoadJpeg(name, image, &notes.Damaged);
+             return LoadJpeg(name, image, &notes.Damaged) && FinishJpegRead(name, image, notes);
          },
          [](const std::string& name, const TDIBImage& image, TProgramConfiguration& config) {
              return SaveJpeg(name, image, config.JpegQuality);
@@ -65,8 +68,10 @@ static std::vector<TImageFileType>& Types() {
          "TIFF",
          "TIFF",
          {".tif", ".tiff"},
-         [](const std::string& name, std::unique_ptr<TDIBImage>& image, TLoadNotes&) {
-             return LoadTiff(name, image);
+         [](const std::string& name, std::unique_ptr<TDIBImage>& image, TLoadNotes& notes) {
+             if (!LoadTiff(name, image)) return false;
+             notes.IccProfile = ReadTiffIccProfileFromFile(name);
+             return true;
          },
          [](const std::string& name, const TDIBImage& image, TProgramConfiguration&) {
              return SaveTiff(name, image);
@@ -143,7 +148,19 @@ bool LoadImageFile(const std::string& fileName, std::unique_ptr<TDIBImage>& imag
         return false;
     }
     TLoadNotes ignored;
-    return type->Load(fileName, image, notes ? *notes : ignored);
+    TLoadNotes& kept = notes ? *notes : ignored;
+    kept.IccProfile.clear();
+    if (!type->Load(fileName, image, kept)) return false;
+    // A profile that cannot describe the picture's colours is left out: the picture opens as
+    // sRGB, with a note.
+    if (!kept.IccProfile.empty()) {
+        const TProfileCheck check = CheckProfile(kept.IccProfile);
+        if (check == TProfileCheck::Unparsable || check == TProfileCheck::NotRgb) {
+            NoteProfileIgnored(fileName, check == TProfileCheck::NotRgb);
+            kept.IccProfile.clear();
+        }
+    }
+    return true;
 }
 
 bool SaveImageFileAs(const std::string& fileName, const TDIBImage& image,

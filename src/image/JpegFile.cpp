@@ -473,13 +473,14 @@ bool LoadJpeg(const std::string& fileName, std::unique_ptr<TDIBImage>& image, bo
     return false;
 }
 
-bool SaveJpeg(const std::string& fileName, const TDIBImage& image, uint8_t& jpegQuality) {
+bool SaveJpeg(const std::string& fileName, const TDIBImage& image, uint8_t& jpegQuality,
+              const std::vector<TJpegMarker>& markers) {
     uint8_t quality = jpegQuality;
     if (!AskJpegQuality(quality)) return false;
     jpegQuality = quality;
     const std::string name = FileNameOnly(fileName);
     BeginProgress(WithName("Writing %s", name), true);
-    TJpegStatus status = WriteJpegFile(fileName, image, quality);
+    TJpegStatus status = WriteJpegFile(fileName, image, quality, markers);
     EndProgress();
     if (status == TJpegStatus::jsOk) return true;
     ShowError(status == TJpegStatus::jsCannotCreate ? WithName("Can't create file %s", fileName)

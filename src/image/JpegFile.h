@@ -61,4 +61,6 @@ bool LoadJpeg(const std::string& fileName, std::unique_ptr<TDIBImage>& image,
 // `jpegQuality` (false without a message on Cancel), stores the choice back, and writes with
 // progress as "Writing %s". Shows "Can't create file %s" (full name) or "File %s write error"
 // (name without folder) on failure.
-bool SaveJpeg(const std::string& fileName, const TDIBImage& image, uint8_t& jpegQuality);
+// `markers` go into the file as WriteJpegFile says.
+bool SaveJpeg(const std::string& fileName, const TDIBImage& image, uint8_t& jpegQuality,
+              const std::vector<TJpegMarker>& markers = {});

@@ -1,5 +1,6 @@
 #include "image/JpegMarkers.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -137,6 +138,25 @@ std::vector<uint8_t> IccProfileOf(const std::vector<TJpegMarker>& markers) {
         profile.insert(profile.end(), m->Data.begin() + 14, m->Data.end());
     }
     return profile;
+}
+
+std::vector<TJpegMarker> IccProfileMarkers(const std::vector<uint8_t>& icc) {
+    constexpr size_t kChunk = 65533 - 14;
+    const size_t count = (icc.size() + kChunk - 1) / kChunk;
+    if (icc.empty() || count > 255) return {};
+    std::vector<TJpegMarker> markers;
+    for (size_t i = 0; i < count; ++i) {
+        TJpegMarker m;
+        m.Code = kApp2;
+        const char id[] = "ICC_PROFILE";
+        m.Data.assign(id, id + 12); // with its zero
+        m.Data.push_back(uint8_t(i + 1));
+        m.Data.push_back(uint8_t(count));
+        const size_t from = i * kChunk, to = std::min(icc.size(), from + kChunk);
+        m.Data.insert(m.Data.end(), icc.begin() + std::ptrdiff_t(from), icc.begin() + std::ptrdiff_t(to));
+        markers.push_back(std::move(m));
+    }
+    return markers;
 }
 
 int ExifOrientation(const TJpegMarker& marker) {

@@ -28,6 +28,9 @@ bool HasIccProfile(const std::vector<TJpegMarker>& markers);
 // The ICC profile that the APP2 chunks carry, put together in their sequence order; empty when
 // there is none or its chunks are not all there (a missing, repeated or out-of-range number).
 std::vector<uint8_t> IccProfileOf(const std::vector<TJpegMarker>& markers);
+// APP2 chunks that carry `icc` ("ICC_PROFILE", number, count, up to 65519 bytes each); empty for
+// an empty profile or one too large for 255 chunks.
+std::vector<TJpegMarker> IccProfileMarkers(const std::vector<uint8_t>& icc);
 
 // The EXIF orientation (1..8) of an APP1 EXIF segment; 0 when the segment holds none or is not
 // EXIF.

@@ -13,6 +13,14 @@ void NoteImageConverted(const std::string& fileName) {
            "converted to 24 bits.";
 }
 
+void NoteProfileIgnored(const std::string& fileName, bool otherSpace) {
+    const std::string text =
+        std::filesystem::path(fileName).filename().string() + "'s colour profile " +
+        (otherSpace ? "is not one for RGB pictures" : "is damaged") +
+        "; the picture is shown as sRGB.";
+    note = note.empty() ? text : note + " " + text;
+}
+
 std::string TakeLoadNote() {
     std::string taken;
     taken.swap(note);

@@ -2,6 +2,7 @@
 
 #include "base/SafeFileWriter.h"
 #include "base/UserDialogs.h"
+#include "image/ColorProfile.h"
 #include "image/ImageSignature.h"
 #include "image/LoadNotes.h"
 #include "image/ReadFailure.h"
@@ -9,6 +10,8 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -76,7 +79,34 @@ struct TPngJob {
     png_bytep row = nullptr; // libpng's memory, freed by the caller on every path
     std::string reason;
     bool converted = false;
+    std::vector<uint8_t> icc;
 };
+
+// The file's colour profile as TPngRead::IccProfile describes it.
+std::vector<uint8_t> ProfileOf(png_structp png, png_infop info) {
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep data = nullptr;
+    png_uint_32 length = 0;
+    if (png_get_iCCP(png, info, &name, &compression, &data, &length) && data && length)
+        return std::vector<uint8_t>(data, data + length);
+    int intent = 0;
+    if (png_get_sRGB(png, info, &intent)) return {};
+    double gamma = 0;
+    if (!png_get_gAMA(png, info, &gamma) || !(gamma > 0)) return {};
+    // Without cHRM the primaries are sRGB's.
+    std::array<double, 2> white{0.3127, 0.3290};
+    std::array<double, 6> primaries{0.64, 0.33, 0.30, 0.60, 0.15, 0.06};
+    png_get_cHRM(png, info, &white[0], &white[1], &primaries[0], &primaries[1], &primaries[2],
+                 &primaries[3], &primaries[4], &primaries[5]);
+    std::vector<uint8_t> made = MakeRgbProfile(white, primaries, 1.0 / gamma);
+    // A gamma of about 1/2.2 on sRGB's primaries is how many programs say sRGB.
+    const bool srgbPrimaries = std::abs(primaries[0] - 0.64) < 0.01 &&
+                               std::abs(primaries[3] - 0.60) < 0.01 &&
+                               std::abs(primaries[4] - 0.15) < 0.01;
+    if (srgbPrimaries && std::abs(gamma * 2.2 - 1.0) < 0.01) return {};
+    return made;
+}
 
 void ReadFromStream(png_structp png, png_bytep data, size_t length) {
     auto* job = static_cast<TPngJob*>(png_get_io_ptr(png));
@@ -110,6 +140,7 @@ bool RunDecode(TPngJob& job) {
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_read_info(png, info);
+    job.icc = ProfileOf(png, info);
 
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0, interlace = 0;
@@ -225,11 +256,13 @@ TPngRead ReadPng(ByteReader& in, std::unique_ptr<TDIBImage>& image, int64_t maxI
     }
     result.Ok = true;
     result.Converted = job.converted;
+    result.IccProfile = std::move(job.icc);
     image = std::move(decoded);
     return result;
 }
 
-bool LoadPng(const std::string& fileName, std::unique_ptr<TDIBImage>& image) {
+bool LoadPng(const std::string& fileName, std::unique_ptr<TDIBImage>& image,
+             std::vector<uint8_t>* iccProfile) {
     image.reset();
     FileReader in;
     TPngRead read;
@@ -239,6 +272,7 @@ bool LoadPng(const std::string& fileName, std::unique_ptr<TDIBImage>& image) {
         read.Reason = "it cannot be read.";
     if (!read.Ok) ShowError(CannotOpenMessage(fileName, read.Reason));
     if (read.Converted) NoteImageConverted(fileName);
+    if (iccProfile) *iccProfile = std::move(read.IccProfile);
     return read.Ok;
 }
 

@@ -15,6 +15,9 @@ struct TPngRead {
     bool Ok = false;
     bool Converted = false; // 16-bit samples or transparency were given up
     std::string Reason;     // why it failed, in words
+    // The colour profile: the iCCP chunk's, or one made from gAMA and cHRM when the file has
+    // neither iCCP nor sRGB and they are not sRGB's; empty for sRGB.
+    std::vector<uint8_t> IccProfile;
 };
 
 // Reads a PNG from `in`. Sizes beyond `maxImageBytes` are refused before anything is allocated,
@@ -23,7 +26,8 @@ TPngRead ReadPng(ByteReader& in, std::unique_ptr<TDIBImage>& image,
                  int64_t maxImageBytes = kMaxImageBytes);
 
 // The program's entry: the image, or one message naming the file and false.
-bool LoadPng(const std::string& fileName, std::unique_ptr<TDIBImage>& image);
+bool LoadPng(const std::string& fileName, std::unique_ptr<TDIBImage>& image,
+             std::vector<uint8_t>* iccProfile = nullptr);
 
 // Writes the image as an 8-bit RGB PNG with its resolution, and with `iccProfile` as its colour
 // profile when that is not empty. The file is replaced only when every byte was written; false

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 class TDIBImage;
@@ -26,6 +27,7 @@ struct TPrintedImage {
     bool CenterVertically = false;
     std::string Title;                // printed centred under the image; empty for none
     std::shared_ptr<const TDIBImage> Image; // kept for as long as the entry lives
+    std::vector<uint8_t> ColorProfile;      // the image's (ICC bytes; empty for sRGB)
 };
 
 // The images of one print command, the first one being the active image. Never stored in a file.

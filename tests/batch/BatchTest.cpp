@@ -427,23 +427,30 @@ TEST_F(Batch, AFileThatFoundTheDiskFullIsTriedAgainAlone) {
             << entry.path();
 }
 
-TEST_F(Batch, JpegToJpegKeepsTheMetadataOtherFormatsSayWhatTheyDrop) {
+TEST_F(Batch, OutputsKeepTheMetadataUprightAndBmpSaysWhatItDrops) {
     MakeSources();
     TBatchSettings s = Settings({"a.jpg"});
-    ASSERT_EQ(RunBatch(s).Done, 1);
+    TBatchSummary r = RunBatch(s);
+    ASSERT_EQ(r.Done, 1);
+    // The pixels were turned as the EXIF said, which now says 1; the damaged profile is named
+    // and not carried on.
     std::vector<TJpegMarker> kept;
     ASSERT_TRUE(ReadJpegMetadataMarkersFromFile(out.File("a.jpg"), kept));
-    ASSERT_EQ(kept.size(), 2u);
-    EXPECT_EQ(ExifOrientation(kept[0]), 6);
-    EXPECT_TRUE(HasIccProfile(kept));
-    // ImageMagick reads the orientation from the corrected file.
-    EXPECT_EQ(Output("identify -format '%[EXIF:Orientation]' '" + out.File("a.jpg") + "'"), "6");
+    ASSERT_TRUE(HasExif(kept));
+    EXPECT_FALSE(HasIccProfile(kept));
+    EXPECT_EQ(Output("identify -format '%[EXIF:Orientation] %w %h' '" + out.File("a.jpg") + "'"),
+              "1 30 40");
+    EXPECT_NE(r.Files[0].Notes.find("a.jpg's colour profile is damaged"), std::string::npos)
+        << r.Files[0].Notes;
 
     s.Format = TBatchFormat::Tiff;
-    const TBatchSummary r = RunBatch(s);
+    r = RunBatch(s);
     ASSERT_EQ(r.Done, 1);
-    EXPECT_NE(r.Files[0].Notes.find("EXIF and the ICC profile of the source not kept"),
-              std::string::npos)
+    EXPECT_EQ(Output("exiftool -s3 -Orientation# '" + out.File("a.tif") + "'"), "1\n");
+    s.Format = TBatchFormat::Bmp;
+    r = RunBatch(s);
+    ASSERT_EQ(r.Done, 1);
+    EXPECT_NE(r.Files[0].Notes.find("EXIF of the source not kept"), std::string::npos)
         << r.Files[0].Notes;
 }
 
@@ -464,16 +471,14 @@ TEST_F(Batch, PngCarriesTheColourProfileOfTheSource) {
     s.Format = TBatchFormat::Png;
     const TBatchSummary r = RunBatch(s);
     ASSERT_EQ(r.Done, 2) << r.Files[0].Reason << r.Files[1].Reason;
-    EXPECT_NE(r.Files[0].Notes.find("EXIF of the source not kept"), std::string::npos)
-        << r.Files[0].Notes;
+    EXPECT_EQ(r.Files[0].Notes, "");
     // Pillow, reading the file on its own, finds the very profile.
     EXPECT_EQ(Output("/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" +
                      out.File("p.png") + "'); print(im.info['icc_profile'] == open('" + iccFile +
                      "', 'rb').read(), im.mode, im.size)\""),
               "True RGB (40, 30)\n");
     // A profile that does not hold together is left out, and the note says so.
-    EXPECT_NE(r.Files[1].Notes.find("EXIF and the ICC profile of the source not kept"),
-              std::string::npos)
+    EXPECT_NE(r.Files[1].Notes.find("colour profile is damaged"), std::string::npos)
         << r.Files[1].Notes;
     // Chunks out of order are put together in their numbered order; a missing one gives none.
     TJpegMarker first = IccSegment({1, 2}), second = IccSegment({3});

@@ -1,4 +1,6 @@
 // The program's --apply and --help, run as a user runs them: the real program, with no display.
+#include "batch/CommandLine.h"
+#include "base/Configuration.h"
 #include "batch/CorrectionFile.h"
 #include "correction/TestImages.h"
 #include "image/BmpFile.h"
@@ -251,3 +253,14 @@ TEST_F(CommandLine, MeasureEachFileReportsEveryRegionAndFlagsAFileWithoutTheCard
 }
 
 } // namespace
+
+TEST(CommandLineQuality, TheDefaultIsTheQualityTheWindowSavesWith) {
+    TempFolder folder;
+    TProgramConfiguration config;
+    SetDefaultConfiguration(config);
+    const int windowDefault = config.JpegQuality;
+    EXPECT_EQ(ConfiguredJpegQuality(folder.File("missing.cfg")), windowDefault);
+    config.JpegQuality = 42;
+    ASSERT_TRUE(SaveConfigurationFile(folder.File("Tintwise.cfg"), config));
+    EXPECT_EQ(ConfiguredJpegQuality(folder.File("Tintwise.cfg")), 42);
+}

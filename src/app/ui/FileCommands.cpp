@@ -12,6 +12,8 @@
 #include "correction/PixelRoutines.h"
 #include "image/BmpFile.h"
 #include "image/ImageFiles.h"
+#include "image/ColorProfile.h"
+#include "image/ImageSave.h"
 #include "image/LoadNotes.h"
 
 #include <QApplication>
@@ -71,18 +73,41 @@ bool TFileCommands::OpenImageFile(const std::string& fileName) {
     }
     std::unique_ptr<TDIBImage> image;
     TLoadNotes notes;
+    TImageMetadata metadata;
+    std::string metadataProblem;
     {
         BusyCursor busy;
         TakeLoadNote(); // nothing left over from an earlier reading
         if (!LoadImageFile(fileName, image, &notes)) return false;
         ComputeWhiteBlackPoints(*image);
+        metadata = ReadImageMetadata(fileName, metadataProblem);
     }
-    TfrmMDIChild* window = frame_.OpenImageWindow(std::move(image), fileName);
+    // Converted on opening when the settings say so: the picture then opens as sRGB pixels.
+    std::string converted;
+    if (frame_.ColourSettings().ConvertOnOpen &&
+        CheckProfile(notes.IccProfile) == TProfileCheck::Usable) {
+        BusyCursor busy;
+        if (ConvertImageToSrgb(*image, notes.IccProfile)) {
+            converted = std::filesystem::path(fileName).filename().string() +
+                        " was converted from " +
+                        ProfileCaption(notes.IccProfile) + " to sRGB.";
+            notes.IccProfile.clear();
+        } else {
+            // A cancelled conversion leaves part of the picture converted: read it again.
+            return false;
+        }
+    }
+    auto document = std::make_shared<TImageDocument>(std::move(image), fileName);
+    document->SetColorProfile(std::move(notes.IccProfile));
+    document->Metadata = std::move(metadata);
+    TfrmMDIChild* window = frame_.OpenDocumentWindow(std::move(document));
     // A damaged file's picture is not what the file holds: closing it asks to save.
     if (!notes.Damaged) window->Document().MarkSaved();
     // A picture that held more than 24 bits says so once.
-    if (const std::string note = TakeLoadNote(); !note.empty())
-        frame_.statusBar()->showMessage(QString::fromStdString(note));
+    std::string note = TakeLoadNote();
+    if (!metadataProblem.empty()) note += (note.empty() ? "" : " ") + metadataProblem;
+    if (!converted.empty()) note += (note.empty() ? "" : " ") + converted;
+    if (!note.empty()) frame_.statusBar()->showMessage(QString::fromStdString(note));
     if (OnFileUsed) OnFileUsed(fileName);
     return true;
 }
@@ -92,12 +117,15 @@ bool TFileCommands::SaveImageFile(TfrmMDIChild* window, const std::string& fileN
     // asked for, whatever happens to the window meanwhile.
     const std::shared_ptr<TImageDocument> document = window->SharedDocument();
     const std::shared_ptr<const TDIBImage> image = document->Snapshot();
+    const TSaveExtras extras{document->ColorProfile(), document->Metadata};
     bool saved;
+    std::string note;
     {
         BusyCursor busy;
         TWorkspace::TBusyScope scope = frame_.Busy();
-        saved = SaveImageFileAs(fileName, *image, frame_.Config);
+        saved = SaveImageFileWithExtras(fileName, *image, frame_.Config, extras, note);
     }
+    if (!note.empty()) frame_.statusBar()->showMessage(QString::fromStdString(note));
     if (saved) {
         RememberFolder(frame_.Config, fileName);
         document->MarkSaved(fileName);

@@ -6,8 +6,8 @@
 #include "base/UserDialogs.h"
 #include "correction/PixelRoutines.h"
 #include "correction/WorkRect.h"
+#include "image/ColorProfile.h"
 #include "regions/ui/RegionOverlay.h"
-#include "view/ViewRender.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -64,6 +64,9 @@ TfrmMDIChild::~TfrmMDIChild() {
 }
 
 void TfrmMDIChild::DocumentChanged() {
+    // Pixels may have changed in place: the screen's copy is made anew.
+    displayCache_.Clear();
+    beforeCache_.Clear();
     if (Image().Width() != shownWidth_ || Image().Height() != shownHeight_) {
         // What was being drawn on the old picture means nothing on the new one.
         shownWidth_ = Image().Width();
@@ -236,8 +239,16 @@ QPoint TfrmMDIChild::ImageToScreen(QPoint imagePoint) const {
 }
 
 void TfrmMDIChild::UpdateCaption() {
-    setWindowTitle(QString::fromStdString(BaseName(document_->FileName) + ScaleSuffix(scale_)) +
-                   "[*]");
+    // A picture in another space than sRGB says which in its title.
+    if (captionProfile_ != document_->ColorProfile()) {
+        captionProfile_ = document_->ColorProfile();
+        profileMark_ = CheckProfile(captionProfile_) == TProfileCheck::Srgb
+                           ? std::string()
+                           : " \u2013 " + ProfileCaption(captionProfile_);
+    }
+    setWindowTitle(
+        QString::fromStdString(BaseName(document_->FileName) + ScaleSuffix(scale_) + profileMark_) +
+        "[*]");
     setWindowModified(!document_->Saved());
     UpdateMinimumSize();
 }
@@ -273,20 +284,32 @@ void TfrmMDIChild::ReportPixelUnderMouse() {
 }
 
 void TfrmMDIChild::PaintPicture(QPainter& painter, const TDIBImage& picture, const QRect& clip) {
+    if (before_ && &picture == before_.get())
+        PaintPicture(painter, picture, clip, beforeCache_, beforeProfile_);
+    else
+        PaintPicture(painter, picture, clip, displayCache_, document_->ColorProfile());
+}
+
+void TfrmMDIChild::PaintPicture(QPainter& painter, const TDIBImage& picture, const QRect& clip,
+                                TDisplayCache& cache, const std::vector<uint8_t>& profile) {
     if (clip.isEmpty()) return;
     const int sx = horizontalScrollBar()->value(), sy = verticalScrollBar()->value();
     TZoomRect scaled{clip.left() + sx, clip.top() + sy, clip.right() + 1 + sx,
                      clip.bottom() + 1 + sy};
-    TPaintPlan plan = PlanPaint(scaled, scale_, picture.Width(), picture.Height());
-    if (plan.Empty()) return;
-    const int w = plan.Destination.Width(), h = plan.Destination.Height();
-    if (paintBuffer_.width() < w || paintBuffer_.height() < h)
-        paintBuffer_ = QImage(std::max(w, paintBuffer_.width()), std::max(h, paintBuffer_.height()),
-                              QImage::Format_RGB32);
-    RenderView(picture, plan, reinterpret_cast<uint32_t*>(paintBuffer_.bits()),
-               int(paintBuffer_.bytesPerLine() / 4));
-    painter.drawImage(QPoint(plan.Destination.Left - sx, plan.Destination.Top - sy), paintBuffer_,
-                      QRect(0, 0, w, h));
+    // Tiles kept from earlier paints are copied as they are; only missing ones are rendered,
+    // through the transform into the screen's colours where one is needed.
+    cache.SetPictureProfile(profile);
+    cache.Paint(picture, scale_, scaled, [&](const TDisplayTile& tile) {
+        const TZoomRect part{
+            std::max(tile.Area.Left, scaled.Left), std::max(tile.Area.Top, scaled.Top),
+            std::min(tile.Area.Right, scaled.Right), std::min(tile.Area.Bottom, scaled.Bottom)};
+        if (part.Width() <= 0 || part.Height() <= 0) return;
+        const QImage pixels(reinterpret_cast<const uchar*>(tile.Pixels.data()), tile.Drawn.Width(),
+                            tile.Drawn.Height(), tile.Stride * 4, QImage::Format_RGB32);
+        painter.drawImage(QPoint(part.Left - sx, part.Top - sy), pixels,
+                          QRect(part.Left - tile.Drawn.Left, part.Top - tile.Drawn.Top,
+                                part.Width(), part.Height()));
+    });
 }
 
 void TfrmMDIChild::paintEvent(QPaintEvent* event) {
@@ -523,8 +546,13 @@ void TfrmMDIChild::FinishRegion(int tool, bool ctrl, const QRect& band) {
     auto record = std::make_unique<TRefRegion>();
     record->Rect = GrowEmptyRect(WindowRectToImage(BandRect(band), View()));
     record->Kind = uint8_t(RegionKindOfTool(tool));
-    if (record->Kind == rkColorRegion)
-        record->Color = MakeColorRef(config_.RefColorR, config_.RefColorG, config_.RefColorB);
+    if (record->Kind == rkColorRegion) {
+        // The target is an sRGB colour of the collection: in the picture's own values it is
+        // the same colour whatever space the picture is in.
+        const std::array<uint8_t, 3> target = SrgbToProfile(
+            document_->ColorProfile(), {config_.RefColorR, config_.RefColorG, config_.RefColorB});
+        record->Color = MakeColorRef(target[0], target[1], target[2]);
+    }
     TRefRegion* added = record.get();
     if (record->Kind == rkColorRegion) {
         document_->Regions.Add(std::move(record));
@@ -644,6 +672,15 @@ void TfrmMDIChild::SetComparison(std::shared_ptr<const TDIBImage> before, bool s
         before = nullptr;
     before_ = std::move(before);
     split_ = split;
+    // The picture before the last change is in the profile it had then; a source window's
+    // picture in that window's.
+    const std::shared_ptr<TImageDocument> source = document_->Source.lock();
+    beforeProfile_ = !before_ ? std::vector<uint8_t>{}
+                     : before_ == document_->BeforeLastChange()
+                         ? document_->BeforeLastChangeProfile()
+                     : source && before_ == source->Snapshot() ? source->ColorProfile()
+                                                               : document_->ColorProfile();
+    beforeCache_.Clear();
     if (Split()) {
         if (!dividerHandle_) {
             dividerHandle_ = new TSplitDivider(viewport());

@@ -4,6 +4,7 @@
 #include "regions/RefRegionList.h"
 #include "regions/RegionGeometry.h"
 #include "regions/ui/DrawTools.h"
+#include "view/DisplayCache.h"
 #include "view/ZoomGeometry.h"
 
 #include <QAbstractScrollArea>
@@ -163,11 +164,19 @@ class TfrmMDIChild : public QAbstractScrollArea {
     bool dragging_ = false;
     TRectTool RubberBand; // window coordinates
     QCursor toolCursor_;
-    QImage paintBuffer_;
+    // The visible picture in the screen's colours, tile by tile, kept between repaints.
+    TDisplayCache displayCache_;
+    TDisplayCache beforeCache_;
+    std::vector<uint8_t> beforeProfile_;  // the colour profile of before_
+    std::vector<uint8_t> captionProfile_; // the profile the title's mark was made for
+    std::string profileMark_;             // " - Adobe RGB (1998)"; empty for sRGB
     bool closeAgreed_ = false;
     int wheelZoomDelta_ = 0; // wheel turns short of a whole zoom step (touch pads)
     // Paints the picture's part that falls into the clip rectangle (window coordinates).
     void PaintPicture(QPainter& painter, const TDIBImage& picture, const QRect& clip);
+    // The same through the given tiles and profile (the picture before a change has its own).
+    void PaintPicture(QPainter& painter, const TDIBImage& picture, const QRect& clip,
+                      TDisplayCache& cache, const std::vector<uint8_t>& profile);
     int DividerX() const;
     int DividerSpan() const;
     std::shared_ptr<const TDIBImage> before_; // shown for comparison; null: none

@@ -2,6 +2,7 @@
 
 #include "app/WheelSetting.h"
 #include "app/ui/DialogSizing.h"
+#include "app/ui/ColourSettingsForm.h"
 #include "app/ui/FileCommands.h"
 #include "app/ui/FrameExamples.h"
 #include "app/ui/HelpWindow.h"
@@ -14,11 +15,15 @@
 #include "correction/ui/ColCorParam.h"
 #include "correction/ui/CollectionCommands.h"
 #include "document/HistorySetting.h"
+#include "geometry/ui/ColourCommands.h"
 #include "geometry/ui/GeometryCommands.h"
+#include "image/ColorProfile.h"
 #include "image/DIBImage.h"
+#include "image/ui/ScreenProfile.h"
 #include "panorama/ui/PanoramaCommands.h"
 #include "print/PageFilling.h"
 #include "print/ui/PrintCommands.h"
+#include "view/DisplayCache.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -61,6 +66,8 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     LoadConfigurationFile(configFile_, Config);
     historyBlocks_ = LoadHistoryBlocks(SettingsPathBeside(configFile_));
     wheelZooms_ = LoadWheelZooms(SettingsPathBeside(configFile_));
+    colourSettings_ = LoadColourSettings(SettingsPathBeside(configFile_));
+    ApplyScreenProfile();
     std::error_code ignored;
     std::filesystem::create_directories(DataFolder() + "Collection", ignored);
     setWindowTitle("Tintwise 3.86");
@@ -106,6 +113,8 @@ void TfrmMDIParent::WireCommands() {
 
     geometryCommands_ = new TGeometryCommands(*this, this);
     geometryCommands_->setObjectName("GeometryCommands");
+    colourCommands_ = new TColourCommands(*this, this);
+    colourCommands_->setObjectName("ColourCommands");
 
     // Start runs the image operation, or with the cut-fragment tool current cuts the fragment.
     correctionCommands_ = new TCorrectionCommands(*this, this);
@@ -285,9 +294,12 @@ TfrmMDIChild* TfrmMDIParent::OpenDocumentWindow(std::shared_ptr<TImageDocument> 
 void TfrmMDIParent::ColorFromImage(uint32_t color) {
     ImageColor = color;
     HasImageColor = true;
-    // The collection takes it as a new colour with an empty comment.
-    collectionCommands_->AddCollectionColor(uint8_t(color), uint8_t(color >> 8),
-                                            uint8_t(color >> 16), "");
+    // The collection takes it as a new colour with an empty comment, in sRGB as all its colours.
+    const std::shared_ptr<TImageDocument> document = ActiveDocument();
+    const std::array<uint8_t, 3> srgb =
+        ProfileToSrgb(document ? document->ColorProfile() : std::vector<uint8_t>{},
+                      {uint8_t(color), uint8_t(color >> 8), uint8_t(color >> 16)});
+    collectionCommands_->AddCollectionColor(srgb[0], srgb[1], srgb[2], "");
 }
 
 std::shared_ptr<TImageDocument> TfrmMDIParent::ActiveDocument() {
@@ -303,7 +315,14 @@ std::vector<std::shared_ptr<TImageDocument>> TfrmMDIParent::Documents() {
 }
 
 std::shared_ptr<TImageDocument> TfrmMDIParent::OpenNewDocument(std::unique_ptr<TDIBImage> image) {
-    return OpenNewImage(std::move(image))->SharedDocument();
+    // A result is in the colours of the picture it was made from and carries its metadata on.
+    const std::shared_ptr<TImageDocument> from = ActiveDocument();
+    std::shared_ptr<TImageDocument> result = OpenNewImage(std::move(image))->SharedDocument();
+    if (from && result != from) {
+        result->SetColorProfile(from->ColorProfile());
+        result->Metadata = from->Metadata;
+    }
+    return result;
 }
 
 void TfrmMDIParent::SetHistoryBlocks(int blocks) {
@@ -323,6 +342,26 @@ void TfrmMDIParent::SetWheelZooms(bool zooms) {
         w->WheelZooms = zooms;
     const std::string file = SettingsPathBeside(configFile_);
     if (!SaveWheelZooms(file, zooms)) ShowError("Cannot write " + file + ".");
+}
+
+void TfrmMDIParent::ApplyScreenProfile() {
+    std::string problem;
+    SetScreenProfile(ChooseScreenProfile(colourSettings_.ScreenProfileFile, problem));
+    if (!problem.empty()) statusBar()->showMessage(QString::fromStdString(problem));
+    for (TfrmMDIChild* window : ImageWindows())
+        window->viewport()->update();
+}
+
+void TfrmMDIParent::SetColourSettings(const TColourSettings& settings) {
+    colourSettings_ = settings;
+    ApplyScreenProfile();
+    const std::string file = SettingsPathBeside(configFile_);
+    if (!SaveColourSettings(file, colourSettings_)) ShowError("Cannot write " + file + ".");
+}
+
+void TfrmMDIParent::mnColourSettingsClick() {
+    TColourSettingsForm form(colourSettings_, this);
+    if (form.exec() == QDialog::Accepted) SetColourSettings(form.Settings());
 }
 
 void TfrmMDIParent::mnUndoClick() {

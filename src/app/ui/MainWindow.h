@@ -5,6 +5,7 @@
 #include "base/Progress.h"
 #include "base/ToolKind.h"
 #include "correction/ui/CorrectionCommands.h"
+#include "document/ColourSettings.h"
 #include "document/Workspace.h"
 
 #include <QMainWindow>
@@ -31,6 +32,7 @@ class TCorrectionCommands;
 class TCorrectionFileCommands;
 class TCommandTable;
 class TGeometryCommands;
+class TColourCommands;
 class TFileCommands;
 class TFrameExamples;
 class TPanoramaCommands;
@@ -87,6 +89,7 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     // "Save correction...", "Load correction..." and "Correct many files...".
     TCorrectionFileCommands& CorrectionFileCommands() const { return *correctionFileCommands_; }
     TGeometryCommands& GeometryCommands() const { return *geometryCommands_; }
+    TColourCommands& ColourCommands() const { return *colourCommands_; }
     TCollectionCommands& CollectionCommands() const { return *collectionCommands_; }
     TColCorParam* ColCorParam() const { return colCorParam_; }
     TPrintCommands& PrintCommands() const { return *printCommands_; }
@@ -113,6 +116,11 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     // How much undo history each document keeps, in copies of its image (0..20); a change is
     // applied to the open documents and written beside the configuration file at once.
     int HistoryBlocks() const { return historyBlocks_; }
+    // The colour settings (Tintwise.ini); setting them writes the file and repaints every window
+    // for the screen profile they name.
+    const TColourSettings& ColourSettings() const { return colourSettings_; }
+    void SetColourSettings(const TColourSettings& settings);
+    void mnColourSettingsClick();
     void SetHistoryBlocks(int blocks);
     // The wheel alone zooms the image windows (else Ctrl+wheel); kept in Tintwise.ini.
     bool WheelZooms() const { return wheelZooms_; }
@@ -206,6 +214,7 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     TCorrectionCommands* correctionCommands_ = nullptr;
     TCorrectionFileCommands* correctionFileCommands_ = nullptr;
     TGeometryCommands* geometryCommands_ = nullptr;
+    TColourCommands* colourCommands_ = nullptr;
     TCollectionPanel* collectionPanel_ = nullptr;       // made with the lower panel
     TCollectionCommands* collectionCommands_ = nullptr; // owns the collection
     TColCorParam* colCorParam_ = nullptr;
@@ -221,4 +230,7 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     bool recording_ = false;                    // an example is being recorded
     int historyBlocks_ = kDefaultHistoryBlocks; // the undo history's size setting
     bool wheelZooms_ = false;
+    TColourSettings colourSettings_;
+    // Takes the screen profile the settings name (or the display's) for painting.
+    void ApplyScreenProfile();
 };

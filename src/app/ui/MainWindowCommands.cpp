@@ -10,6 +10,7 @@
 #include "correction/ui/CollectionCommands.h"
 #include "correction/ui/CorrectionCommands.h"
 #include "document/HistorySetting.h"
+#include "geometry/ui/ColourCommands.h"
 #include "geometry/ui/GeometryCommands.h"
 #include "panorama/ui/PanoramaCommands.h"
 #include "print/ui/PrintCommands.h"
@@ -157,6 +158,14 @@ void TfrmMDIParent::CreateCommands() {
          .Needs = kNeedsImage, .Handler = [this] { geometryCommands_->mnResolutionClick(); }},
         {.Item = "mnPanorama", .Menu = "mmnImage", .Caption = "&Panorama...",
          .Handler = [this] { panoramaCommands_->mnPanoramaClick(); }, .SeparatorBefore = true},
+        // Last in the menu, so that the recorded examples find the items above where they were.
+        {.Item = "mnConvertToSrgb", .Menu = "mmnImage", .Caption = "Convert to s&RGB",
+         .Needs = kNeedsImage, .Handler = [this] { colourCommands_->mnConvertToSrgbClick(); },
+         .SeparatorBefore = true},
+        {.Item = "mnAssignProfile", .Menu = "mmnImage", .Caption = "Assign pro&file...",
+         .Needs = kNeedsImage, .Handler = [this] { colourCommands_->mnAssignProfileClick(); }},
+        {.Item = "mnColourSettings", .Menu = "mmnImage", .Caption = "Colour se&ttings...",
+         .Handler = [this] { mnColourSettingsClick(); }},
 
         {.Item = "mmnOptions", .Caption = "&Options...", .Needs = kNotPlaying},
 

@@ -8,6 +8,7 @@
 #include "geometry/DialogValues.h"
 #include "geometry/Geometry.h"
 #include "geometry/ui/ImageInformationForm.h"
+#include "image/ColorProfile.h"
 #include "geometry/ui/ImageSizeForm.h"
 #include "geometry/ui/ResolutionForm.h"
 
@@ -215,6 +216,7 @@ void TGeometryCommands::tbInformationClick() {
     try {
         TImageInformationForm dialog(workspace_.DialogParent());
         dialog.SetUp(*document->Image().Header);
+        dialog.SetProfile(ProfileCaption(document->ColorProfile()));
         dialog.exec();
     } catch (const std::bad_alloc&) {
         ShowError(kOutOfMemory);

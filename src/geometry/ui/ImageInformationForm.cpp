@@ -28,6 +28,8 @@ TImageInformationForm::TImageInformationForm(QWidget* parent) : QDialog(parent) 
     lbHeight_ = value("Height:", "lbHeight");
     lbResolution_ = value("Resolution:", "lbResolution");
     lbFullSize_ = value("Full size:", "lbFullSize");
+    lbColorProfile_ = value("Colour profile:", "lbColorProfile");
+    lbColorProfile_->setText("sRGB");
     auto* buttons = new QDialogButtonBox;
     auto* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
     ok->setObjectName("btOK");
@@ -46,4 +48,8 @@ void TImageInformationForm::SetUp(const TBitmapInfoHeader& h) {
     lbResolution_->setText(QString::asprintf("%d x %d dpi", DpiOfPelsPerMeter(h.biXPelsPerMeter),
                                              DpiOfPelsPerMeter(h.biYPelsPerMeter)));
     lbFullSize_->setText(QString::asprintf("%lld K", (long long)FullSizeKilobytes(h)));
+}
+
+void TImageInformationForm::SetProfile(const std::string& description) {
+    lbColorProfile_->setText(QString::fromStdString(description));
 }

@@ -47,9 +47,8 @@ bool SavePng(const std::string& fileName, const TDIBImage& image) {
 void RegisterQtImageFormats() {
     // PNG is read through libpng, row by row; Qt writes it.
     {
-        auto load = [](const std::string& name, std::unique_ptr<TDIBImage>& image, TLoadNotes&) {
-            return LoadPng(name, image);
-        };
+        auto load = [](const std::string& name, std::unique_ptr<TDIBImage>& image,
+                       TLoadNotes& notes) { return LoadPng(name, image, &notes.IccProfile); };
         TImageFileType png{TImageFormat::Other, "PNG", "PNG", {".png"}, load, nullptr};
         if (QImageWriter::supportedImageFormats().contains("png"))
             png.Save = [](const std::string& name, const TDIBImage& image, TProgramConfiguration&) {

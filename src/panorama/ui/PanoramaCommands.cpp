@@ -19,6 +19,7 @@ void TPanoramaCommands::mnPanoramaClick() {
             {std::filesystem::path(document->FileName).filename().string(), document->Snapshot()});
     if (sources.empty()) return;
     TPanoramaForm form(workspace_.DialogParent());
+    form.SetDisplayProfile(ActiveFirst(workspace_).front()->ColorProfile());
     form.OnHelp = [this](int topic) { workspace_.ShowHelp(topic); };
     form.MakeThumbnailImage = [](const TDIBImage& image) {
         std::unique_ptr<TDIBImage> box = MakeThumbnail(image, 32, 32, 2, 2, true);

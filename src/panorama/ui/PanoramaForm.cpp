@@ -1,5 +1,7 @@
 #include "panorama/ui/PanoramaForm.h"
 
+#include "view/DisplayCache.h"
+
 #include "panorama/ui/TrackSizeBar.h"
 
 #include <QApplication>
@@ -388,6 +390,11 @@ void TPanoramaForm::BarChanged(bool horizontal, bool first) {
     barChanging_ = false;
 }
 
+void TPanoramaForm::SetDisplayProfile(const std::vector<uint8_t>& profile) {
+    displayTransform_ = MakeDisplayTransform(profile, TPixelLayout::Bgra8);
+    if (canvas_) canvas_->viewport()->update();
+}
+
 void TPanoramaForm::PaintCanvas(QPaintEvent* event) {
     QPainter painter(canvas_->viewport());
     const QRect clip = event->rect();
@@ -405,6 +412,9 @@ void TPanoramaForm::PaintCanvas(QPaintEvent* event) {
                          std::max(area.Height(), buffer_.height()), QImage::Format_RGB32);
     RenderPanorama(layout_.Entries, area, zoom_, 0xFFFFFFFFu,
                    reinterpret_cast<uint32_t*>(buffer_.bits()), int(buffer_.bytesPerLine() / 4));
+    if (displayTransform_)
+        displayTransform_->Rows(buffer_.bits(), buffer_.bytesPerLine(), buffer_.bits(),
+                                buffer_.bytesPerLine(), area.Width(), area.Height());
     if (tool_ == ptFrameAll) {
         // Only what will be composed is seen.
         painter.fillRect(clip, Qt::white);

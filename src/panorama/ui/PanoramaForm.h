@@ -1,4 +1,5 @@
 #pragma once
+#include "image/ColorProfile.h"
 #include "panorama/Panorama.h"
 #include "panorama/PanoramaPoints.h"
 
@@ -47,6 +48,9 @@ struct TPanoramaSource {
 class TPanoramaForm : public QDialog {
   public:
     explicit TPanoramaForm(QWidget* parent = nullptr);
+    // The colour profile the canvas is painted from (the active picture's; the others are taken
+    // to share it).
+    void SetDisplayProfile(const std::vector<uint8_t>& profile);
 
     // Thumbnails for the list; may be unset (the items then show no picture).
     std::function<QImage(const TDIBImage&)> MakeThumbnailImage;
@@ -135,4 +139,5 @@ class TPanoramaForm : public QDialog {
     QWidget* bottomPanel_ = nullptr;
     QStatusBar* status_ = nullptr;
     QImage buffer_;
+    std::unique_ptr<TColorTransform> displayTransform_; // the pictures' profile to the screen's
 };

@@ -43,6 +43,7 @@ void TPrintCommands::Print(bool activeOnly) {
             const size_t slash = fileName.rfind('/');
             entry->Name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
             entry->Image = document->Snapshot();
+            entry->ColorProfile = document->ColorProfile();
             list.Add(std::move(entry));
         }
     } catch (const std::bad_alloc&) {

@@ -1,5 +1,7 @@
 #include "print/ui/PrintForm.h"
 
+#include "view/DisplayCache.h"
+
 #include "base/Configuration.h"
 #include "base/UserDialogs.h"
 #include "base/ui/UpDown.h"
@@ -394,7 +396,7 @@ int TPrintForm::SelectedSheet() const {
     return PageControl->currentIndex();
 }
 
-const QImage& TPrintForm::Thumbnail(const TDIBImage* image) {
+const QImage& TPrintForm::Thumbnail(const TDIBImage* image, const std::vector<uint8_t>& profile) {
     auto found = thumbnails_.find(image);
     if (found != thumbnails_.end()) return *found;
     QImage small;
@@ -405,6 +407,12 @@ const QImage& TPrintForm::Thumbnail(const TDIBImage* image) {
         small = rows.scaled(QSize(std::min(image->Width(), 400), std::min(image->Height(), 400)),
                             Qt::KeepAspectRatio, Qt::SmoothTransformation)
                     .mirrored(false, true);
+        // The preview in the screen's colours, as the image windows show it.
+        if (auto transform = MakeDisplayTransform(profile, TPixelLayout::Bgra8)) {
+            small = small.convertToFormat(QImage::Format_RGB32);
+            transform->Rows(small.bits(), small.bytesPerLine(), small.bits(), small.bytesPerLine(),
+                            small.width(), small.height());
+        }
     }
     return *thumbnails_.insert(image, small);
 }
@@ -426,7 +434,7 @@ void TPrintForm::PaintPrintedPage(QWidget& box) {
         if (!entry) continue;
         const TBox b = layout_->PreviewBoxOf(*entry, preview_);
         const QRect r(b.Left, b.Top, b.Width, b.Height);
-        p.drawImage(r, Thumbnail(entry->Image.get()));
+        p.drawImage(r, Thumbnail(entry->Image.get(), entry->ColorProfile));
         if (i == 0) {
             p.setPen(QPen(Qt::white, 1, Qt::DotLine));
             p.setBrush(Qt::NoBrush);

@@ -7,9 +7,11 @@
 #include <QHash>
 #include <QImage>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -82,7 +84,8 @@ class TPrintForm : public QDialog {
     void ImageChosen(int index);
     void CopiesEdited(const QString& text);
     void SetTitleFont(const QFont& font);
-    const QImage& Thumbnail(const TDIBImage* image);
+    // The image made small for the preview, in the screen's colours.
+    const QImage& Thumbnail(const TDIBImage* image, const std::vector<uint8_t>& profile);
 
     void btPrinterSetupClick();
     void btImageDeleteClick();
