@@ -48,10 +48,11 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tintwise.org/")
 # Dependencies come from the shared libraries the program and its TIFF library link
 # (dpkg-shlibdeps). What no ELF file names is added here: the Qt platform plug-in and the
 # libraries the program opens when first needed (libtiff for the TIFF files its own library
-# refuses; the print service's and the scanner access library, without which printing and
-# scanning say so and the rest works).
+# refuses, the readers of HEIF, AVIF, JPEG XL and camera raw files; the print service's and the
+# scanner access library, without which printing and scanning say so and the rest works).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libtiff6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, libtiff6, libheif1, libavif15, libjxl0.7, libraw20")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcups2, libsane1, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
