@@ -3,7 +3,6 @@
 #include "app/WheelSetting.h"
 #include "app/ui/DialogSizing.h"
 #include "app/ui/FileCommands.h"
-#include "app/ui/FrameExamples.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/Icons.h"
 #include "app/ui/ImageWindow.h"
@@ -14,6 +13,8 @@
 #include "correction/ui/ColCorParam.h"
 #include "correction/ui/CollectionCommands.h"
 #include "document/HistorySetting.h"
+#include "examples/ui/ExampleCommands.h"
+#include "examples/ui/ExampleStage.h"
 #include "geometry/ui/GeometryCommands.h"
 #include "image/DIBImage.h"
 #include "panorama/ui/PanoramaCommands.h"
@@ -71,7 +72,6 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     progressForm_ = std::make_unique<TProgressForm>();
     WireCommands();
     WireViews();
-    WireExamples();
 
     ApplyConfiguration();
     SelectTool(tkNone);
@@ -91,8 +91,12 @@ TfrmMDIParent::~TfrmMDIParent() {
     // changing) reach its members, which the base class's teardown would leave half destroyed.
     delete mdiArea_;
     mdiArea_ = nullptr;
+    // The examples go before what they see of the frame.
+    delete examples_;
+    examples_ = nullptr;
     SetProgressSink(previousSink_);
     SetUserDialogs(previousDialogs_);
+    SetHelpExamplePlayer(nullptr);
 }
 
 void TfrmMDIParent::OutOfMemory() {
@@ -172,7 +176,7 @@ void TfrmMDIParent::ShowAsConfigured() {
     else
         show();
     // The techniques dialog, once the window is up.
-    QTimer::singleShot(0, this, [this] { examples_->StartupOffer(); });
+    QTimer::singleShot(0, this, [this] { StartupOffer(); });
 }
 
 void TfrmMDIParent::StartupDialogs() {

@@ -2,7 +2,6 @@
 // window system would send them, and the commands the recorder makes of them.
 #include "app/RecentFiles.h"
 #include "app/ui/FileCommands.h"
-#include "app/ui/FrameExamples.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
 #include "base/ProgramFolder.h"
@@ -11,6 +10,7 @@
 #include "correction/ui/CorrectionCommands.h"
 #include "examples/ExampleStart.h"
 #include "examples/MasterRules.h"
+#include "examples/ui/ExampleCommands.h"
 #include "examples/ui/MasterForm.h"
 #include "examples/ui/PlayShowDlg.h"
 #include "image/BmpFile.h"
@@ -99,7 +99,7 @@ class ExamplesUiTest : public FrameFixture {
         Examples().StopRecording();
         FrameFixture::TearDown();
     }
-    TFrameExamples& Examples() const { return window->Examples(); }
+    TExampleCommands& Examples() const { return window->Examples(); }
     TShowList& List() const { return Examples().List(); }
     // An example of one long move of the pointer, played at the lowest speed.
     void LongPointerWalk() const {
@@ -286,7 +286,7 @@ TEST_F(ExamplesUiTest, AMenuCommandIsAPressOnTheBarAndAClickOnTheItem) {
     ASSERT_TRUE(help->isVisible());
     QAction* about = window->findChild<QAction*>("mnAbout");
     bool shown = false;
-    Examples().RunModal = [&](QWidget&) { return shown = true, false; };
+    window->RunModal = [&](QWidget&) { return shown = true, false; };
     const QPoint itemAt = help->actionGeometry(about).center();
     Mouse(help, QEvent::MouseMove, itemAt, Qt::NoButton, Qt::NoButton);
     Press(help, itemAt);
@@ -430,12 +430,12 @@ TEST_F(ExamplesUiTest, YesInTheTechniquesDialogPlaysTheTechniqueShown) {
     window->Config.ShowTips = 1;
     window->Config.TipNumber = 7;
     int shown = 0;
-    Examples().RunModal = [&](QWidget& dialog) {
+    window->RunModal = [&](QWidget& dialog) {
         shown = dialog.findChild<QLabel*>("lbTipNumber") ? 1 : 0;
         static_cast<QDialog&>(dialog).done(QDialog::Accepted);
         return true;
     };
-    Examples().StartupOffer();
+    window->StartupOffer();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(window->Config.TipNumber, 8);
     // The built-in example of technique 7 is looked for (none lies beside the tests).
@@ -448,7 +448,7 @@ TEST_F(ExamplesUiTest, YesInTheTechniquesDialogPlaysTheTechniqueShown) {
 
     window->Config.ShowTips = 0;
     shown = 0;
-    Examples().StartupOffer();
+    window->StartupOffer();
     EXPECT_EQ(shown, 0);
 }
 

@@ -4,12 +4,12 @@
 // (scripts/make-examples: resources/images), and with a second folder the pictures each example
 // leaves, as BMP files to look at. Run again whenever the interface changes.
 #include "app/ui/FileCommands.h"
-#include "app/ui/FrameExamples.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
 #include "correction/ui/CollectionCommands.h"
 #include "correction/ui/ColorStrip.h"
 #include "examples/MasterRules.h"
+#include "examples/ui/ExampleCommands.h"
 #include "examples/ui/MasterForm.h"
 #include "image/BmpFile.h"
 #include "panorama/ui/PanoramaForm.h"
@@ -418,7 +418,7 @@ int main(int argc, char** argv) {
         frame.showMaximized();
         QApplication::processEvents();
         ScriptedDialogs dialogs;
-        TFrameExamples& examples = frame.Examples();
+        TExampleCommands& examples = frame.Examples();
         TMasterForm* master = examples.Master();
         // The collection the example starts with (it travels in the example).
         TColorCollection& collection = frame.CollectionCommands().Collection();

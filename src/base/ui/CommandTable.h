@@ -1,6 +1,7 @@
 #pragma once
 #include <QAbstractButton>
 #include <QHash>
+#include <QIcon>
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
@@ -60,7 +61,7 @@ struct TCommand {
     unsigned Needs = kNeedsIdle;
     int Anchor = 0; // the button's code for example commands (9..43), 0 for none
     int Tool = -1;  // the mouse tool the button selects (a checkable button), -1 for none
-    // What the command does; a command without one stays disabled (its feature is not there).
+    // What the command does (a button that acts through its press and release has none).
     std::function<void()> Handler;
     // The menu item's text as the state changes ("&Undo Rotate 90°"); empty: Caption.
     std::function<QString()> DynamicCaption;
@@ -71,7 +72,7 @@ struct TCommand {
     QString Before;
 };
 
-// The commands of the frame: every menu item and command button with its enabling rule, and
+// The commands of the program: every menu item and command button with its enabling rule, and
 // the controls example commands are anchored on. The menus are registered first; a command
 // added later takes its place in its menu at once, so other parts of the program can add
 // theirs at any time. Buttons are created here and laid out by whoever shows them.
@@ -86,10 +87,6 @@ class TCommandTable : public QObject {
     // Adds the command: creates its menu item (listed in its menu when that is registered) and
     // its button (parentless until laid out), connects the handler to both.
     void Add(TCommand command);
-    // Gives a command its handler, in place of the one it had: a row listed before its feature
-    // arrived (the examples' items) comes to life at the next Update. False when no row has the
-    // control name.
-    bool SetHandler(const QString& name, std::function<void()> handler);
     // The menu item or the button by its control name; null when the table has none.
     QAction* Action(const QString& item) const { return actions_.value(item); }
     QAbstractButton* Button(const QString& button) const { return buttons_.value(button); }
@@ -104,6 +101,8 @@ class TCommandTable : public QObject {
     void Update(const TCommandState& state);
     // Called when a handler runs out of memory; the command ends, never the program.
     std::function<void()> OutOfMemory;
+    // The picture of a picture button by its control name; set before the first Add.
+    std::function<QIcon(const QString& button)> IconFor;
 
   private:
     // Runs the handler of the row at index, if it has one by now.

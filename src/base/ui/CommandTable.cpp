@@ -1,6 +1,4 @@
-#include "app/ui/CommandTable.h"
-
-#include "app/ui/Icons.h"
+#include "base/ui/CommandTable.h"
 
 #include <QAction>
 #include <QMenu>
@@ -56,15 +54,6 @@ void TCommandTable::Run(size_t index) const {
     }
 }
 
-bool TCommandTable::SetHandler(const QString& name, std::function<void()> handler) {
-    for (TCommand& command : commands_)
-        if (!name.isEmpty() && (command.Item == name || command.Button == name)) {
-            command.Handler = std::move(handler);
-            return true;
-        }
-    return false;
-}
-
 void TCommandTable::Add(TCommand command) {
     const size_t index = commands_.size();
     if (!command.Item.isEmpty()) {
@@ -94,7 +83,7 @@ void TCommandTable::Add(TCommand command) {
             button = new QPushButton(command.ButtonText);
         } else {
             auto* tool = new QToolButton;
-            tool->setIcon(ButtonIcon(command.Button));
+            if (IconFor) tool->setIcon(IconFor(command.Button));
             button = tool;
         }
         button->setObjectName(command.Button);
@@ -124,7 +113,7 @@ QWidget* TCommandTable::AnchorControl(int code) const {
 
 void TCommandTable::Update(const TCommandState& state) {
     for (const TCommand& command : commands_) {
-        const bool enabled = command.Handler && CommandEnabled(command.Needs, state);
+        const bool enabled = CommandEnabled(command.Needs, state);
         if (QAction* action = actions_.value(command.Item)) {
             action->setEnabled(enabled);
             if (command.DynamicCaption) action->setText(command.DynamicCaption());
