@@ -327,12 +327,12 @@ void TfrmMDIParent::UpdateCommands() {
         state.CanRedo = active->Document().CanRedo();
     }
     state.Cutting = tool_ == tkCutFragment;
+    if (active) {
+        const TRefRegionList& regions = active->Document().Regions;
+        state.AutoChoice = !active->Document().Image().Corrected &&
+                           !(regions.FindKind(rkRefBlack) && regions.FindKind(rkRefWhite));
+    }
     commands_->Update(state);
-    // "Auto" is no command but follows a rule of its own: an image that is no correction's
-    // result and whose regions do not already fix both black and white.
-    const TRefRegionList* regions = active ? &active->Document().Regions : nullptr;
-    panel_.Auto->setEnabled(!state.Busy && active && !active->Document().Image().Corrected &&
-                            !(regions->FindKind(rkRefBlack) && regions->FindKind(rkRefWhite)));
     // The read-out belongs to a window; with none left it is cleared.
     if (!state.Busy && state.Windows == 0) statusPixel_->clear();
 }

@@ -96,6 +96,7 @@ void TfrmMDIParent::CreateLowerPanel() {
     cbAuto->setObjectName("cbAuto");
     connect(cbAuto, &QCheckBox::toggled, this, [this](bool on) { Config.AutoCorrection = on; });
     operation->addWidget(cbAuto);
+    commands_->AddControl(cbAuto, kNeedsImage | kNeedsAutoChoice);
     operation->addStretch(1);
     operationBox->setFixedWidth(operationBox->sizeHint().width());
     row->addWidget(operationBox);

@@ -22,6 +22,7 @@ bool CommandEnabled(unsigned needs, const TCommandState& s) {
         {kNeedsRedo, s.ActiveImage && s.CanRedo},
         {kNotCutting, !s.Cutting},
         {kNotPlaying, !s.Playing},
+        {kNeedsAutoChoice, s.ActiveImage && s.AutoChoice},
     };
     for (const auto& rule : rules)
         if ((needs & rule.Need) && !rule.Met) return false;
@@ -103,6 +104,10 @@ void TCommandTable::Add(TCommand command) {
     commands_.push_back(std::move(command));
 }
 
+void TCommandTable::AddControl(QWidget* control, unsigned needs) {
+    controls_.push_back({control, needs});
+}
+
 void TCommandTable::SetAnchorControl(int code, QWidget* control) {
     anchors_.insert(code, control);
 }
@@ -120,6 +125,8 @@ void TCommandTable::Update(const TCommandState& state) {
         }
         if (QAbstractButton* button = Button(command.Button)) button->setEnabled(enabled);
     }
+    for (const TControlEntry& entry : controls_)
+        if (entry.Control) entry.Control->setEnabled(CommandEnabled(entry.Needs, state));
     // A menu follows its own rule; one that needs an enabled item is decided after its items.
     for (const TMenuEntry& entry : menus_) {
         if (!entry.Menu) continue;

@@ -16,18 +16,21 @@ class QWidget;
 
 // What a command needs before it may run, besides the frame being idle. Bits of one set.
 enum TCommandNeeds : unsigned {
-    kNeedsIdle = 0,             // only that no other command runs
-    kNeedsImage = 1u << 0,      // an image window is active
-    kNeedsTwoWindows = 1u << 1, // more than one image window is open
-    kNeedsNoImage = 1u << 2,    // no image window is open
-    kNotRecording = 1u << 3,    // no example is being recorded or edited
-    kNeedsClipboard = 1u << 4,  // the clipboard holds a picture to paste
-    kNeedsAreas = 1u << 5,      // the active image has areas
-    kNeedsUndo = 1u << 6,       // the active document has a step to undo
-    kNeedsRedo = 1u << 7,       // ... and one to redo
-    kNotCutting = 1u << 8,      // the cut-fragment tool is not the current one
-    kAnyItemEnabled = 1u << 9,  // a menu: one of its items is enabled
-    kNotPlaying = 1u << 10,     // no example is being played
+    kNeedsIdle = 0,              // only that no other command runs
+    kNeedsImage = 1u << 0,       // an image window is active
+    kNeedsTwoWindows = 1u << 1,  // more than one image window is open
+    kNeedsNoImage = 1u << 2,     // no image window is open
+    kNotRecording = 1u << 3,     // no example is being recorded or edited
+    kNeedsClipboard = 1u << 4,   // the clipboard holds a picture to paste
+    kNeedsAreas = 1u << 5,       // the active image has areas
+    kNeedsUndo = 1u << 6,        // the active document has a step to undo
+    kNeedsRedo = 1u << 7,        // ... and one to redo
+    kNotCutting = 1u << 8,       // the cut-fragment tool is not the current one
+    kAnyItemEnabled = 1u << 9,   // a menu: one of its items is enabled
+    kNotPlaying = 1u << 10,      // no example is being played
+    kNeedsAutoChoice = 1u << 11, // the active image may be corrected automatically: it is no
+                                 // correction's result and its regions do not already fix
+                                 // both black and white
 };
 
 // The state the enabling rules are decided on.
@@ -41,7 +44,8 @@ struct TCommandState {
     bool ActiveHasAreas = false;
     bool CanUndo = false;
     bool CanRedo = false;
-    bool Cutting = false; // the cut-fragment tool is current
+    bool Cutting = false;    // the cut-fragment tool is current
+    bool AutoChoice = false; // see kNeedsAutoChoice
 };
 
 // Whether a command with the needs may run in the state (kAnyItemEnabled is the menu's own
@@ -93,6 +97,9 @@ class TCommandTable : public QObject {
     QMenu* Menu(const QString& name) const;
     const std::vector<TCommand>& Commands() const { return commands_; }
 
+    // A control that is no command but follows the rule of the needs (a setting of the lower
+    // panel that only some images offer).
+    void AddControl(QWidget* control, unsigned needs);
     // A control that is no command but anchors example commands (the operation box, ...).
     void SetAnchorControl(int code, QWidget* control);
     QWidget* AnchorControl(int code) const;
@@ -117,4 +124,9 @@ class TCommandTable : public QObject {
     };
     std::vector<TMenuEntry> menus_;
     QHash<int, QPointer<QWidget>> anchors_;
+    struct TControlEntry {
+        QPointer<QWidget> Control;
+        unsigned Needs;
+    };
+    std::vector<TControlEntry> controls_;
 };
