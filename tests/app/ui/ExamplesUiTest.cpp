@@ -18,6 +18,7 @@
 #include "print/ui/PrintCommands.h"
 #include "support/ExampleScreen.h"
 #include "support/FrameFixture.h"
+#include "support/MouseInput.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -50,10 +51,7 @@ unsigned long gStamp = 1000;
 // One mouse input as the window system delivers it: to the widget, at a point of its own.
 void Mouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButton button,
            Qt::MouseButtons held) {
-    const QPointF global = widget->mapToGlobal(QPointF(local));
-    QMouseEvent event(type, QPointF(local), global, button, held, Qt::NoModifier);
-    event.setTimestamp(++gStamp);
-    QApplication::sendEvent(widget, &event);
+    SendMouse(widget, type, local, button, held, ++gStamp);
 }
 void Press(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton) {
     Mouse(w, QEvent::MouseButtonPress, p, b, b);

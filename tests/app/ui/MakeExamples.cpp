@@ -16,6 +16,7 @@
 #include "print/ui/PrintCommands.h"
 #include "print/ui/PrintForm.h"
 #include "support/ExampleScreen.h"
+#include "support/MouseInput.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAbstractButton>
@@ -46,10 +47,7 @@ unsigned long stamp = 1;
 
 void Mouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButton button,
            Qt::MouseButtons held) {
-    const QPointF global = widget->mapToGlobal(QPointF(local));
-    QMouseEvent event(type, QPointF(local), global, button, held, Qt::NoModifier);
-    event.setTimestamp(stamp += 500); // far apart: never a double click
-    QApplication::sendEvent(widget, &event);
+    SendMouse(widget, type, local, button, held, stamp += 500); // far apart: never a double click
     QApplication::processEvents();
 }
 
