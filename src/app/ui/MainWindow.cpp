@@ -72,6 +72,7 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     progressForm_ = std::make_unique<TProgressForm>();
     WireCommands();
     WireViews();
+    WireExamples();
 
     ApplyConfiguration();
     SelectTool(tkNone);

@@ -171,8 +171,10 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     void WireViews();
     // The References dock and the report's settings (MainWindowReferences.cpp).
     void WireReferences();
-    // What the examples see of the frame (MainWindowStage.cpp).
+    // What the examples see of the frame, and their input watched after every other filter
+    // (MainWindowStage.cpp).
     std::unique_ptr<TExampleStage> MakeExampleStage();
+    void WireExamples();
     // Options and About (MainWindowDialogs.cpp).
     void ShowOptions();
     void ShowAbout();

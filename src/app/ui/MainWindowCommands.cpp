@@ -250,10 +250,6 @@ void TfrmMDIParent::CreateCommands() {
     stage_ = MakeExampleStage();
     examples_ = new TExampleCommands(*stage_, *this, this);
     examples_->AddCommands(*commands_);
-    // A help page's "example:N" link plays that example.
-    SetHelpExamplePlayer([examples = examples_](int n) {
-        examples->PlayExampleByName("Example" + std::to_string(n));
-    });
     menuBar()->insertAction(commands_->Menu("mmnWindows")->menuAction(),
                             commands_->Action("mmnOptions"));
     CreateWindowList();

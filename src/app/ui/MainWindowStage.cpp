@@ -1,10 +1,12 @@
 // What the examples see of the frame: its window, the image windows, the lower panel and the
 // anchored controls, and the few things they ask of it.
 #include "app/ui/FileCommands.h"
+#include "app/ui/HelpWindow.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
 #include "base/ui/CommandTable.h"
 #include "correction/ui/ColCorParam.h"
+#include "examples/ui/ExampleCommands.h"
 #include "examples/ui/ExampleStage.h"
 
 #include <QMdiArea>
@@ -76,4 +78,12 @@ class TFrameStage : public TExampleStage {
 
 std::unique_ptr<TExampleStage> TfrmMDIParent::MakeExampleStage() {
     return std::make_unique<TFrameStage>(*this);
+}
+
+void TfrmMDIParent::WireExamples() {
+    examples_->WatchInput();
+    // A help page's "example:N" link plays that example.
+    SetHelpExamplePlayer([examples = examples_](int n) {
+        examples->PlayExampleByName("Example" + std::to_string(n));
+    });
 }

@@ -48,7 +48,9 @@ TExampleCommands::TExampleCommands(TExampleStage& stage, TWorkspace& workspace, 
     master_->OnStop = [this] { StopRecording(); };
     master_->OnEdit = [this](bool on) { SuspendRecording(on); };
     master_->OnPlay = [this] { return StartPlayback(master_); };
+}
 
+void TExampleCommands::WatchInput() {
     // The player's filter is asked first: while an example plays, the user's input is held back.
     qApp->installEventFilter(&recording_);
     qApp->installEventFilter(&delivery_);

@@ -33,6 +33,10 @@ class TExampleCommands : public QObject {
     // The Examples menu's items (the built-in examples, the player, the maker) and the tool
     // bar's Make Example button.
     void AddCommands(TCommandTable& table);
+    // Starts watching the application's input. Filters asked later than these go first, so this
+    // comes after every other filter on the application: while an example plays, none of them
+    // sees the user's input.
+    void WatchInput();
 
     TShowList& List() { return list_; }
     TExampleRecorder& Recorder() { return recorder_; }

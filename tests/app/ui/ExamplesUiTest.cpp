@@ -36,6 +36,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -380,6 +381,39 @@ TEST_F(ExamplesUiTest, PageKeysChangeTheSpeedAndOtherInputIsSwallowed) {
     closeAll->setEnabled(true);
     Click(closeAll, {3, 3});
     EXPECT_FALSE(clicked);
+    Examples().StopPlayback(true);
+}
+
+// The frame's own keys wait too: the before-and-after key does nothing while an example plays.
+TEST_F(ExamplesUiTest, TheBeforeAndAfterKeyWaitsWhileAnExamplePlays) {
+    LongPointerWalk();
+    List().Clear();
+    List().Header.Version = kShowVersion;
+    List().AddOpenFile(imagePath);
+    TShowCmdMouse far;
+    far.Anchor = snTopLeft;
+    far.Event = meMouseMove;
+    far.X = 700;
+    far.Y = 500;
+    List().AddMouse(far);
+    ASSERT_TRUE(Examples().StartPlayback(Examples().Master()));
+    QElapsedTimer clock;
+    clock.start();
+    while (window->ImageWindows().isEmpty() && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(window->ImageWindows().size(), 1);
+    ASSERT_TRUE(Examples().Playing());
+    QApplication::setActiveWindow(window.get());
+    window->ImageWindows()[0]->setFocus();
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+    window->statusBar()->clearMessage();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Backslash, Qt::NoModifier, "\\");
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Backslash, Qt::NoModifier, "\\");
+    QApplication::sendEvent(target, &up);
+    // Without a change there is nothing to show before it, which the frame would have said.
+    EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty())
+        << window->statusBar()->currentMessage().toStdString();
     Examples().StopPlayback(true);
 }
 
