@@ -64,3 +64,9 @@ TAnswer AskBackground(TConfigFields& config) {
     UserDialogs* current = Current();
     return current ? current->AskBackground(config) : TAnswer::Cancel;
 }
+
+std::string WithName(std::string_view pattern, const std::string& name) {
+    std::string text(pattern);
+    if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
+    return text;
+}

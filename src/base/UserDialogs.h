@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Everything the core needs to ask or tell the user. The program installs a Qt implementation;
 // tests install one with scripted answers. Without one, messages go nowhere and questions are
@@ -66,3 +67,7 @@ bool AskOpenImageName(const std::string& folder, int& filterIndex, std::string& 
 bool AskSaveImageName(const std::string& folder, int& filterIndex, std::string& fileName);
 bool AskCollectionName(bool save, const std::string& folder, std::string& fileName);
 TAnswer AskBackground(TConfigFields& config);
+
+// A message's text with the name in place of its "%s" ("File %s read error"); the text as it is
+// when it has none.
+std::string WithName(std::string_view pattern, const std::string& name);

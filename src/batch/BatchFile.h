@@ -1,5 +1,5 @@
 #pragma once
-#include "batch/Batch.h"
+#include "batch/BatchJob.h"
 
 #include <functional>
 

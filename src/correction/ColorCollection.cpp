@@ -6,15 +6,6 @@
 
 #include <string_view>
 
-namespace {
-std::string Format(const char* pattern, const std::string& text) {
-    std::string result = pattern;
-    const size_t at = result.find("%s");
-    if (at != std::string::npos) result.replace(at, 2, text);
-    return result;
-}
-} // namespace
-
 TCollectionRead ReadCollection(ByteReader& in, TRefColorList& list) {
     list.Clear();
     // The magic is a stream string of seven characters; any other length is refused unread.
@@ -86,7 +77,7 @@ TColorCollection::TLoad TColorCollection::LoadFile(const std::string& fileName) 
     FileReader in;
     if (!in.Open(fileName)) {
         FileName.clear();
-        ShowError(Format("Collection file %s not found.", fileName));
+        ShowError(WithName("Collection file %s not found.", fileName));
         return TLoad::NotFound;
     }
     TLoad result = TLoad::Loaded;
@@ -98,9 +89,9 @@ TColorCollection::TLoad TColorCollection::LoadFile(const std::string& fileName) 
         result = TLoad::ReadError;
         break;
     case TCollectionRead::Damaged:
-        ShowWarning(Format("Collection file %s is damaged; the colors before the damage were "
-                           "loaded.",
-                           fileName));
+        ShowWarning(WithName("Collection file %s is damaged; the colors before the damage were "
+                             "loaded.",
+                             fileName));
         result = TLoad::Damaged;
         break;
     case TCollectionRead::Ok:
@@ -129,7 +120,7 @@ bool TColorCollection::LoadStream(ByteReader& in) {
 bool TColorCollection::SaveFile(const std::string& fileName) {
     SafeFileWriter out(fileName);
     if (!out.IsOpen()) {
-        ShowError(Format("Collection file %s cannot be created.", fileName));
+        ShowError(WithName("Collection file %s cannot be created.", fileName));
         return false;
     }
     if (!WriteCollection(out, Colors) || !out.Commit()) {

@@ -8,12 +8,6 @@
 #include <cstring>
 
 namespace {
-std::string Format(const char* pattern, const std::string& text) {
-    std::string result = pattern;
-    const size_t at = result.find("%s");
-    if (at != std::string::npos) result.replace(at, 2, text);
-    return result;
-}
 
 // Kind byte and three zero bytes, the start of every command but a mouse command.
 bool WriteKind(ByteWriter& out, TShowCmdKind kind) {
@@ -190,20 +184,20 @@ bool TShowList::LoadFromFile(const std::string& path) {
     if (result == TShowRead::Ok) return true;
     switch (result) {
     case TShowRead::NotExample:
-        ShowError(Format("File %s is not a Tintwise Example file.", FileName));
+        ShowError(WithName("File %s is not a Tintwise Example file.", FileName));
         break;
     case TShowRead::BadVersion:
-        ShowError(Format("Incorrect Example version of %s.", FileName));
+        ShowError(WithName("Incorrect Example version of %s.", FileName));
         break;
     case TShowRead::TooManyCommands: {
         const std::string pattern = "Example file %s cannot be read: it claims more commands "
                                     "than any example holds (over " +
                                     std::to_string(kMaxShowCommands) + ").";
-        ShowError(Format(pattern.c_str(), FileName));
+        ShowError(WithName(pattern.c_str(), FileName));
         break;
     }
     default:
-        ShowError(Format("Example file %s read error.", FileName));
+        ShowError(WithName("Example file %s read error.", FileName));
         break;
     }
     FileName.clear();
@@ -227,7 +221,7 @@ bool TShowList::SaveToFile(const std::string& path) {
         return false;
     }
     if (!WriteToStream(out) || !out.Commit()) {
-        ShowError(Format("Example file %s write error.", path));
+        ShowError(WithName("Example file %s write error.", path));
         FileName.clear();
         return false;
     }

@@ -366,12 +366,6 @@ std::string FileNameOnly(const std::string& fileName) {
     return std::filesystem::path(fileName).filename().string();
 }
 
-std::string WithName(const char* format, const std::string& name) {
-    std::string text = format;
-    text.replace(text.find("%s"), 2, name);
-    return text;
-}
-
 } // namespace
 
 int32_t PelsPerMeterFromDensity(int unit, uint16_t density) {

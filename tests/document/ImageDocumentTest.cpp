@@ -1,5 +1,6 @@
 #include "document/ImageDocument.h"
 #include "document/Workspace.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -7,18 +8,6 @@
 #include <vector>
 
 namespace {
-
-// A width x height picture whose bytes all differ from one seed to the next.
-std::unique_ptr<TDIBImage> Picture(int width, int height, uint8_t seed) {
-    auto image = std::make_unique<TDIBImage>();
-    TBitmapInfoHeader h;
-    h.biWidth = width;
-    h.biHeight = height;
-    EXPECT_TRUE(image->Allocate(h));
-    for (int64_t i = 0; i < image->ImageSize(); ++i)
-        image->Bits[i] = uint8_t(seed + i * 7);
-    return image;
-}
 
 std::vector<uint8_t> Bytes(const TDIBImage& image) {
     return {image.Bits, image.Bits + image.ImageSize()};
@@ -40,7 +29,7 @@ void InvertStep(TImageDocument& d, const char* name = "Invert") {
 } // namespace
 
 TEST(ImageDocument, UndoGivesThePixelsBackAndRedoTheResult) {
-    TImageDocument d(Picture(5, 3, 1), "a.bmp");
+    TImageDocument d(MakeImage(5, 3, 1), "a.bmp");
     const std::vector<uint8_t> before = Bytes(d.Image());
     InvertStep(d, "Correct image");
     const std::vector<uint8_t> after = Bytes(d.Image());
@@ -62,11 +51,11 @@ TEST(ImageDocument, UndoGivesThePixelsBackAndRedoTheResult) {
 }
 
 TEST(ImageDocument, ReplaceIsUndoneWithTheOldNameAndSize) {
-    TImageDocument d(Picture(5, 3, 1), "a.bmp");
+    TImageDocument d(MakeImage(5, 3, 1), "a.bmp");
     const std::vector<uint8_t> before = Bytes(d.Image());
     d.Areas.Add(std::make_unique<TRefRegion>());
     d.SetHistoryBudget(1 << 20);
-    d.Replace(Picture(3, 5, 9), "New 1", "Rotate 90°");
+    d.Replace(MakeImage(3, 5, 9), "New 1", "Rotate 90°");
     EXPECT_EQ(d.FileName, "New 1");
     EXPECT_TRUE(d.Areas.Empty());
     d.Undo();
@@ -80,7 +69,7 @@ TEST(ImageDocument, ReplaceIsUndoneWithTheOldNameAndSize) {
 
 TEST(ImageDocument, TheBudgetDropsTheOldestStepFirst) {
     // 4x4 pixels: 48 bytes a block.
-    TImageDocument d(Picture(4, 4, 1), "a.bmp");
+    TImageDocument d(MakeImage(4, 4, 1), "a.bmp");
     const std::vector<uint8_t> first = Bytes(d.Image());
     d.SetHistoryBlocks(2);
     EXPECT_EQ(d.HistoryBudget(), 96); // twice the pixel block
@@ -129,7 +118,7 @@ TEST(ImageDocument, TheAutomaticBudgetIsATenthOfTheMemoryButAtLeastTwoPictures) 
     EXPECT_GT(PhysicalMemoryBytes(), 0);
 
     // A document's default budget; a number the user set still counts copies.
-    TImageDocument d(Picture(4, 4, 1), "a.bmp");
+    TImageDocument d(MakeImage(4, 4, 1), "a.bmp");
     EXPECT_EQ(d.HistoryBudget(), AutomaticHistoryBudget(48, PhysicalMemoryBytes()));
     d.SetHistoryBlocks(3);
     EXPECT_EQ(d.HistoryBudget(), 144);
@@ -138,7 +127,7 @@ TEST(ImageDocument, TheAutomaticBudgetIsATenthOfTheMemoryButAtLeastTwoPictures) 
 }
 
 TEST(ImageDocument, SavedFollowsUndoAndRedo) {
-    TImageDocument d(Picture(4, 2, 1), "a.bmp");
+    TImageDocument d(MakeImage(4, 2, 1), "a.bmp");
     EXPECT_FALSE(d.Saved()) << "a new document was never saved";
     d.MarkSaved();
     InvertStep(d);
@@ -160,20 +149,20 @@ TEST(ImageDocument, ASnapshotKeepsItsPixelsThroughChangesAndReplacement) {
     // Even with no history the pixels a snapshot holds are never written again.
     for (int64_t budget : {int64_t(-1), int64_t(0)}) {
         SCOPED_TRACE(budget);
-        TImageDocument d(Picture(6, 4, 3), "a.bmp");
+        TImageDocument d(MakeImage(6, 4, 3), "a.bmp");
         d.SetHistoryBudget(budget);
         const std::vector<uint8_t> before = Bytes(d.Image());
         std::shared_ptr<const TDIBImage> snapshot = d.Snapshot();
         InvertStep(d);
         EXPECT_EQ(Bytes(*snapshot), before);
-        d.Replace(Picture(2, 2, 0), "New 1", "Resize");
+        d.Replace(MakeImage(2, 2, 0), "New 1", "Resize");
         EXPECT_EQ(Bytes(*snapshot), before);
         EXPECT_EQ(snapshot->Width(), 6);
     }
 }
 
 TEST(ImageDocument, AChangeNotCommittedGivesThePreviousPixelsBack) {
-    TImageDocument d(Picture(5, 5, 2), "a.bmp");
+    TImageDocument d(MakeImage(5, 5, 2), "a.bmp");
     d.MarkSaved();
     const std::vector<uint8_t> before = Bytes(d.Image());
     int changed = 0;

@@ -5,6 +5,7 @@
 #include "BmpTestFiles.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -47,17 +48,6 @@ std::vector<uint8_t> PpmSamples(const std::vector<uint8_t>& ppm) {
         ++fields, ++i;
     }
     return std::vector<uint8_t>(ppm.begin() + long(std::min(i, ppm.size())), ppm.end());
-}
-
-// The image's pixels as RGB samples, top row first.
-std::vector<uint8_t> ImageRgb(const TDIBImage& image) {
-    std::vector<uint8_t> rgb;
-    for (int y = 0; y < image.Height(); ++y)
-        for (int x = 0; x < image.Width(); ++x) {
-            const uint8_t* p = image.TopRow(y) + 3 * x;
-            rgb.insert(rgb.end(), {p[2], p[1], p[0]});
-        }
-    return rgb;
 }
 
 void RunTool(const std::string& command) {

@@ -6,6 +6,7 @@
 #include "image/ui/QtImageFormats.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -50,16 +51,6 @@ bool Shell(const std::string& command) {
 
 std::string Quoted(const std::string& text) {
     return "'" + text + "'";
-}
-
-std::vector<uint8_t> ImageRgb(const TDIBImage& image) {
-    std::vector<uint8_t> rgb;
-    for (int y = 0; y < image.Height(); ++y)
-        for (int x = 0; x < image.Width(); ++x) {
-            const uint8_t* p = image.TopRow(y) + 3 * x;
-            rgb.insert(rgb.end(), {p[2], p[1], p[0]});
-        }
-    return rgb;
 }
 
 int LargestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {

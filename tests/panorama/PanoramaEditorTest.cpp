@@ -2,6 +2,7 @@
 #include "app/ui/MainWindow.h"
 #include "panorama/ui/PanoramaCommands.h"
 #include "panorama/ui/TrackSizeBar.h"
+#include "support/MouseInput.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 
@@ -36,10 +37,8 @@ void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModif
 }
 
 void Mouse(QWidget* target, QEvent::Type type, QPoint p) {
-    QMouseEvent event(type, p, target->mapToGlobal(p), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
+    SendMouse(target, type, p, Qt::LeftButton,
+              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton);
 }
 
 class PanoramaEditorTest : public testing::Test {

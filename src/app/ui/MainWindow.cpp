@@ -4,7 +4,6 @@
 #include "app/ui/DialogSizing.h"
 #include "app/ui/ColourSettingsForm.h"
 #include "app/ui/FileCommands.h"
-#include "app/ui/FrameExamples.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/Icons.h"
 #include "app/ui/ImageWindow.h"
@@ -15,6 +14,8 @@
 #include "correction/ui/ColCorParam.h"
 #include "correction/ui/CollectionCommands.h"
 #include "document/HistorySetting.h"
+#include "examples/ui/ExampleCommands.h"
+#include "examples/ui/ExampleStage.h"
 #include "geometry/ui/ColourCommands.h"
 #include "geometry/ui/GeometryCommands.h"
 #include "image/ColorProfile.h"
@@ -98,8 +99,12 @@ TfrmMDIParent::~TfrmMDIParent() {
     // changing) reach its members, which the base class's teardown would leave half destroyed.
     delete mdiArea_;
     mdiArea_ = nullptr;
+    // The examples go before what they see of the frame.
+    delete examples_;
+    examples_ = nullptr;
     SetProgressSink(previousSink_);
     SetUserDialogs(previousDialogs_);
+    SetHelpExamplePlayer(nullptr);
 }
 
 void TfrmMDIParent::OutOfMemory() {
@@ -181,7 +186,7 @@ void TfrmMDIParent::ShowAsConfigured() {
     else
         show();
     // The techniques dialog, once the window is up.
-    QTimer::singleShot(0, this, [this] { examples_->StartupOffer(); });
+    QTimer::singleShot(0, this, [this] { StartupOffer(); });
 }
 
 void TfrmMDIParent::StartupDialogs() {

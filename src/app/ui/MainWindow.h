@@ -9,6 +9,7 @@
 #include "document/Workspace.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,7 +35,8 @@ class TCommandTable;
 class TGeometryCommands;
 class TColourCommands;
 class TFileCommands;
-class TFrameExamples;
+class TExampleCommands;
+class TExampleStage;
 class TPanoramaCommands;
 class TPrintCommands;
 class TfrmMDIChild;
@@ -140,8 +142,13 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     QMdiArea* MdiArea() const { return mdiArea_; }
     // The lower panel (its top edge parts the places examples name from the top and the bottom).
     QWidget* LowerPanel() const { return panel_.Panel; }
-    // Recording and playing examples, the Examples menu, Options and About.
-    TFrameExamples& Examples() const { return *examples_; }
+    // Recording and playing examples, the Examples menu.
+    TExampleCommands& Examples() const { return *examples_; }
+    // The techniques dialog at start-up (when the configuration asks for it).
+    void StartupOffer();
+    // How the frame's own dialogs (Options, About, techniques) run; exec unless a test replaces
+    // it. True for OK or Yes.
+    std::function<bool(QWidget& dialog)> RunModal;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -172,8 +179,13 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     void WireViews();
     // The References dock and the report's settings (MainWindowReferences.cpp).
     void WireReferences();
-    // The examples and the auxiliary dialogs (MainWindowExamples.cpp).
+    // What the examples see of the frame, and their input watched after every other filter
+    // (MainWindowStage.cpp).
+    std::unique_ptr<TExampleStage> MakeExampleStage();
     void WireExamples();
+    // Options and About (MainWindowDialogs.cpp).
+    void ShowOptions();
+    void ShowAbout();
     void ReleaseGroup(QButtonGroup* group);
     bool AskToClose(TfrmMDIChild* window);
 
@@ -221,7 +233,9 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     TPrintCommands* printCommands_ = nullptr;
     int tool_ = tkNone;          // the current mouse tool; the image windows read it
     int toolBeforeCut_ = tkNone; // the tool a finished cut gives back
-    TFrameExamples* examples_ = nullptr;
+    TExampleCommands* examples_ = nullptr;
+    std::unique_ptr<TExampleStage> stage_;
+    friend class TFrameStage;
     TWindowCounters counters_;
     std::string lastNewName_; // the name OpenNewImage just drew
     bool lowColorDisplay_ = false;

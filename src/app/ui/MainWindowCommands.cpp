@@ -1,15 +1,17 @@
 // The frame's commands: its menus, the tool bar and every command row, and how their enabled
 // states follow the frame.
-#include "app/ui/CommandTable.h"
 #include "app/ui/FileCommands.h"
-#include "app/ui/FrameExamples.h"
 #include "app/ui/HelpWindow.h"
+#include "app/ui/Icons.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
+#include "base/ui/CommandTable.h"
 #include "correction/ui/ColCorParam.h"
 #include "correction/ui/CollectionCommands.h"
 #include "correction/ui/CorrectionCommands.h"
 #include "document/HistorySetting.h"
+#include "examples/ui/ExampleCommands.h"
+#include "examples/ui/ExampleStage.h"
 #include "geometry/ui/ColourCommands.h"
 #include "geometry/ui/GeometryCommands.h"
 #include "panorama/ui/PanoramaCommands.h"
@@ -36,24 +38,6 @@ QKeySequence Keys(QKeyCombination combination) {
     return QKeySequence(combination);
 }
 
-const char* const kExampleTitles[] = {
-    "1. Automatic color correction",
-    "2. Correction of grass color",
-    "3. Color correction in a single color style",
-    "4. Use of a reference color for color and brightness correction",
-    "5. Concentration to the main object",
-    "6. Use of a reference white for contrast expansion",
-    "7. Use of a reference white to remove background from incandescent lamps",
-    "8. Brightness expansion and automatic color correction",
-    "9. Can of coffee",
-    "10. Layer filling and transfer",
-    "11. Simultaneous printing of all images",
-    "12. Combined use of image and layer correction",
-    "13. Use of hatching at layer correction",
-    "14. Panorama",
-    "15. Repeated color correction",
-    "16."};
-
 // The tool bar from left to right; "" is a separator.
 // clang-format off
 const char* const kToolBarLayout[] = {
@@ -78,6 +62,7 @@ QMenu* TfrmMDIParent::AddMenu(const QString& title, const char* name, unsigned n
 void TfrmMDIParent::CreateCommands() {
     commands_ = new TCommandTable(this);
     commands_->OutOfMemory = [this] { OutOfMemory(); };
+    commands_->IconFor = ButtonIcon;
     AddMenu("&File", "mmnFile");
     AddMenu("&Edit", "mmnEdit");
     QMenu* image = AddMenu("&Image", "mmnImage", kNeedsImage);
@@ -167,7 +152,8 @@ void TfrmMDIParent::CreateCommands() {
         {.Item = "mnColourSettings", .Menu = "mmnImage", .Caption = "Colour se&ttings...",
          .Handler = [this] { mnColourSettingsClick(); }},
 
-        {.Item = "mmnOptions", .Caption = "&Options...", .Needs = kNotPlaying},
+        {.Item = "mmnOptions", .Caption = "&Options...", .Needs = kNotPlaying,
+         .Handler = [this] { ShowOptions(); }},
 
         {.Item = "mnTile", .Menu = "mmnWindows", .Caption = "&Tile", .Button = "btTile",
          .Hint = "Arrange images side by side", .Needs = kNeedsImage, .Anchor = 26,
@@ -206,7 +192,7 @@ void TfrmMDIParent::CreateCommands() {
         {.Item = "mnTechnicalSupport", .Menu = "mmnHelp", .Caption = "&Technical Support",
          .Handler = help(13)},
         {.Item = "mnAbout", .Menu = "mmnHelp", .Caption = "&About...", .Needs = kNotPlaying,
-         .SeparatorBefore = true},
+         .Handler = [this] { ShowAbout(); }, .SeparatorBefore = true},
 
         // The tool bar's own buttons.
         {.Button = "tbZoomIn", .Hint = "Zoom In", .Needs = kNeedsImage, .Anchor = 13,
@@ -234,9 +220,8 @@ void TfrmMDIParent::CreateCommands() {
          .Handler = [this] { mdiArea_->activateNextSubWindow(); }},
         {.Button = "tbInformation", .Hint = "Image information", .Needs = kNeedsImage,
          .Anchor = 28, .Handler = [this] { geometryCommands_->tbInformationClick(); }},
-        {.Button = "tbMakeExample", .Hint = "Make Example", .Needs = kNeedsNoImage | kNotPlaying,
-         .Anchor = 29},
-        // Before and after (their handlers come with the views).
+        // Before and after (they act through their press, release and toggle, wired with the
+        // views).
         {.Button = "tbBeforeAfter",
          .Hint = "Before and after: hold to see the image as it was before its last change "
                  "(\\ key)",
@@ -270,23 +255,10 @@ void TfrmMDIParent::CreateCommands() {
     // clang-format on
     for (const TCommand& row : rows)
         commands_->Add(row);
-    // The Examples menu: the examples beside the program, then the player and the maker.
-    for (int i = 0; i < 16; ++i) {
-        commands_->Add({.Item = QString("mnExample%1").arg(i + 1),
-                        .Menu = "mnExamples",
-                        .Caption = kExampleTitles[i],
-                        .Needs = kNotPlaying,
-                        .Hidden = i >= 15});
-    }
-    commands_->Add({.Item = "mnShowPlayer",
-                    .Menu = "mnExamples",
-                    .Caption = "&Play Example...",
-                    .Needs = kNeedsNoImage | kNotPlaying,
-                    .SeparatorBefore = true});
-    commands_->Add({.Item = "mnShowMaker",
-                    .Menu = "mnExamples",
-                    .Caption = "&Make Example...",
-                    .Needs = kNeedsNoImage | kNotPlaying});
+    // The Examples menu and the Make Example button.
+    stage_ = MakeExampleStage();
+    examples_ = new TExampleCommands(*stage_, *this, this);
+    examples_->AddCommands(*commands_);
     menuBar()->insertAction(commands_->Menu("mmnWindows")->menuAction(),
                             commands_->Action("mmnOptions"));
     CreateWindowList();
@@ -360,12 +332,12 @@ void TfrmMDIParent::UpdateCommands() {
         state.CanRedo = active->Document().CanRedo();
     }
     state.Cutting = tool_ == tkCutFragment;
+    if (active) {
+        const TRefRegionList& regions = active->Document().Regions;
+        state.AutoChoice = !active->Document().Image().Corrected &&
+                           !(regions.FindKind(rkRefBlack) && regions.FindKind(rkRefWhite));
+    }
     commands_->Update(state);
-    // "Auto" is no command but follows a rule of its own: an image that is no correction's
-    // result and whose regions do not already fix both black and white.
-    const TRefRegionList* regions = active ? &active->Document().Regions : nullptr;
-    panel_.Auto->setEnabled(!state.Busy && active && !active->Document().Image().Corrected &&
-                            !(regions->FindKind(rkRefBlack) && regions->FindKind(rkRefWhite)));
     // The read-out belongs to a window; with none left it is cleared.
     if (!state.Busy && state.Windows == 0) statusPixel_->clear();
 }

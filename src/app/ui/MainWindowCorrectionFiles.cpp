@@ -1,5 +1,5 @@
-#include "app/ui/CommandTable.h"
 #include "app/ui/MainWindow.h"
+#include "base/ui/CommandTable.h"
 #include "batch/ui/CorrectionFileCommands.h"
 #include "correction/ui/CorrectionCommands.h"
 #include "document/HistorySetting.h"

@@ -1,8 +1,8 @@
 // The main window's lower panel: reference tools, the colour strip and the image operation's
 // settings, and how the configuration is pushed into them.
-#include "app/ui/CommandTable.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/MainWindow.h"
+#include "base/ui/CommandTable.h"
 #include "correction/ui/ColCorParam.h"
 #include "correction/ui/CollectionCommands.h"
 #include "correction/ui/CollectionPanel.h"
@@ -96,6 +96,7 @@ void TfrmMDIParent::CreateLowerPanel() {
     cbAuto->setObjectName("cbAuto");
     connect(cbAuto, &QCheckBox::toggled, this, [this](bool on) { Config.AutoCorrection = on; });
     operation->addWidget(cbAuto);
+    commands_->AddControl(cbAuto, kNeedsImage | kNeedsAutoChoice);
     operation->addStretch(1);
     operationBox->setFixedWidth(operationBox->sizeHint().width());
     row->addWidget(operationBox);

@@ -1,7 +1,7 @@
-#include "app/ui/CommandTable.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
 #include "base/UserDialogs.h"
+#include "base/ui/CommandTable.h"
 #include "batch/CorrectionFile.h"
 #include "correction/OperationPanel.h"
 #include "correction/ReferenceSettingsFile.h"

@@ -1,11 +1,11 @@
 #include "app/RecentFiles.h"
-#include "app/ui/CommandTable.h"
 #include "app/ui/CompareCommands.h"
 #include "app/ui/FileCommands.h"
 #include "app/ui/HistogramDock.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/RecentFilesMenu.h"
+#include "base/ui/CommandTable.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -74,9 +74,6 @@ void TfrmMDIParent::WireViews() {
     split->setCheckable(true);
     connect(split, &QAbstractButton::toggled, compare,
             [compare](bool on) { compare->SetSplit(on); });
-    // Both act through their press, release and toggle; a handler brings them to life.
-    commands_->SetHandler("tbBeforeAfter", [] {});
-    commands_->SetHandler("tbSplitView", [] {});
 
     // File > Open Recent, after "Open image...".
     auto* recent = new TRecentFilesMenu(

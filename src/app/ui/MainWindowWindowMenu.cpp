@@ -1,9 +1,9 @@
 // The Window menu's part of the frame: tiling and cascading the image windows, closing them
 // all, and the list of open windows to bring one to the front.
 #include "app/WindowArrangement.h"
-#include "app/ui/CommandTable.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
+#include "base/ui/CommandTable.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

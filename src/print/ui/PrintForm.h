@@ -1,6 +1,7 @@
 #pragma once
 #include "print/PageFilling.h"
 #include "print/PrintLayoutModel.h"
+#include "print/ui/PrintedPageBox.h"
 
 #include <QDialog>
 #include <QFont>
@@ -25,13 +26,12 @@ class QTabBar;
 class QWidget;
 class TDIBImage;
 class TUpDown;
-class TPrintedPageBox;
 struct TProgramConfiguration;
 
 // The "Print" dialog: lays the images out on the sheet. Opened with a list (SetImages); Start
 // (btStart) stores the settings and closes with Accepted, the list then holding the final layout.
 // The used areas are recorded once the printer took the job (RecordUsedAreas).
-class TPrintForm : public QDialog {
+class TPrintForm : public QDialog, public TPrintedPageHost {
     Q_OBJECT
   public:
     // printer: the printer to lay out for (its setup dialog may change it); pageFillingFile: the
@@ -47,8 +47,8 @@ class TPrintForm : public QDialog {
     void RecordUsedAreas();
 
     TPrintLayout& Layout() { return *layout_; }
-    const TPrintLayout& Layout() const { return *layout_; }
-    const TPreviewGeometry& Preview() const { return preview_; }
+    const TPrintLayout& Layout() const override { return *layout_; }
+    const TPreviewGeometry& Preview() const override { return preview_; }
     TPageFilling& PageFilling() { return filling_; }
     const QFont& TitleFont() const { return titleFont_; }
     // How often the dialog beeped at a bad number.
@@ -67,10 +67,10 @@ class TPrintForm : public QDialog {
     std::function<bool(QFont& font)> AskFont;
 
     // The preview's painting and dragging, used by its box.
-    void PaintPrintedPage(QWidget& box);
+    void PaintPrintedPage(QWidget& box) override;
     int SelectedSheet() const;
-    void DragStarted(int index);
-    void DragEnded(int dx, int dy);
+    void DragStarted(int index) override;
+    void DragEnded(int dx, int dy) override;
 
   private:
     void BuildControls();

@@ -1,12 +1,11 @@
 #include "print/ui/PrintedPageBox.h"
 
-#include "print/ui/PrintForm.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
-TPrintedPageBox::TPrintedPageBox(TPrintForm& form, QWidget* parent) : QWidget(parent), form_(form) {
+TPrintedPageBox::TPrintedPageBox(TPrintedPageHost& form, QWidget* parent)
+    : QWidget(parent), form_(form) {
     setCursor(Qt::SizeAllCursor);
 }
 

@@ -2,7 +2,6 @@
 // window system would send them, and the commands the recorder makes of them.
 #include "app/RecentFiles.h"
 #include "app/ui/FileCommands.h"
-#include "app/ui/FrameExamples.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
 #include "base/ProgramFolder.h"
@@ -11,6 +10,7 @@
 #include "correction/ui/CorrectionCommands.h"
 #include "examples/ExampleStart.h"
 #include "examples/MasterRules.h"
+#include "examples/ui/ExampleCommands.h"
 #include "examples/ui/MasterForm.h"
 #include "examples/ui/PlayShowDlg.h"
 #include "image/BmpFile.h"
@@ -18,6 +18,7 @@
 #include "print/ui/PrintCommands.h"
 #include "support/ExampleScreen.h"
 #include "support/FrameFixture.h"
+#include "support/MouseInput.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -35,6 +36,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -50,10 +52,7 @@ unsigned long gStamp = 1000;
 // One mouse input as the window system delivers it: to the widget, at a point of its own.
 void Mouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButton button,
            Qt::MouseButtons held) {
-    const QPointF global = widget->mapToGlobal(QPointF(local));
-    QMouseEvent event(type, QPointF(local), global, button, held, Qt::NoModifier);
-    event.setTimestamp(++gStamp);
-    QApplication::sendEvent(widget, &event);
+    SendMouse(widget, type, local, button, held, ++gStamp);
 }
 void Press(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton) {
     Mouse(w, QEvent::MouseButtonPress, p, b, b);
@@ -99,7 +98,7 @@ class ExamplesUiTest : public FrameFixture {
         Examples().StopRecording();
         FrameFixture::TearDown();
     }
-    TFrameExamples& Examples() const { return window->Examples(); }
+    TExampleCommands& Examples() const { return window->Examples(); }
     TShowList& List() const { return Examples().List(); }
     // An example of one long move of the pointer, played at the lowest speed.
     void LongPointerWalk() const {
@@ -286,7 +285,7 @@ TEST_F(ExamplesUiTest, AMenuCommandIsAPressOnTheBarAndAClickOnTheItem) {
     ASSERT_TRUE(help->isVisible());
     QAction* about = window->findChild<QAction*>("mnAbout");
     bool shown = false;
-    Examples().RunModal = [&](QWidget&) { return shown = true, false; };
+    window->RunModal = [&](QWidget&) { return shown = true, false; };
     const QPoint itemAt = help->actionGeometry(about).center();
     Mouse(help, QEvent::MouseMove, itemAt, Qt::NoButton, Qt::NoButton);
     Press(help, itemAt);
@@ -385,6 +384,39 @@ TEST_F(ExamplesUiTest, PageKeysChangeTheSpeedAndOtherInputIsSwallowed) {
     Examples().StopPlayback(true);
 }
 
+// The frame's own keys wait too: the before-and-after key does nothing while an example plays.
+TEST_F(ExamplesUiTest, TheBeforeAndAfterKeyWaitsWhileAnExamplePlays) {
+    LongPointerWalk();
+    List().Clear();
+    List().Header.Version = kShowVersion;
+    List().AddOpenFile(imagePath);
+    TShowCmdMouse far;
+    far.Anchor = snTopLeft;
+    far.Event = meMouseMove;
+    far.X = 700;
+    far.Y = 500;
+    List().AddMouse(far);
+    ASSERT_TRUE(Examples().StartPlayback(Examples().Master()));
+    QElapsedTimer clock;
+    clock.start();
+    while (window->ImageWindows().isEmpty() && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(window->ImageWindows().size(), 1);
+    ASSERT_TRUE(Examples().Playing());
+    QApplication::setActiveWindow(window.get());
+    window->ImageWindows()[0]->setFocus();
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+    window->statusBar()->clearMessage();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Backslash, Qt::NoModifier, "\\");
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Backslash, Qt::NoModifier, "\\");
+    QApplication::sendEvent(target, &up);
+    // Without a change there is nothing to show before it, which the frame would have said.
+    EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty())
+        << window->statusBar()->currentMessage().toStdString();
+    Examples().StopPlayback(true);
+}
+
 TEST_F(ExamplesUiTest, AMissingBuiltInExampleIsNamedWithItsFolder) {
     Examples().PlayExampleByName("Example16");
     EXPECT_EQ(dialogs->OnlyMessage(),
@@ -430,12 +462,12 @@ TEST_F(ExamplesUiTest, YesInTheTechniquesDialogPlaysTheTechniqueShown) {
     window->Config.ShowTips = 1;
     window->Config.TipNumber = 7;
     int shown = 0;
-    Examples().RunModal = [&](QWidget& dialog) {
+    window->RunModal = [&](QWidget& dialog) {
         shown = dialog.findChild<QLabel*>("lbTipNumber") ? 1 : 0;
         static_cast<QDialog&>(dialog).done(QDialog::Accepted);
         return true;
     };
-    Examples().StartupOffer();
+    window->StartupOffer();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(window->Config.TipNumber, 8);
     // The built-in example of technique 7 is looked for (none lies beside the tests).
@@ -448,7 +480,7 @@ TEST_F(ExamplesUiTest, YesInTheTechniquesDialogPlaysTheTechniqueShown) {
 
     window->Config.ShowTips = 0;
     shown = 0;
-    Examples().StartupOffer();
+    window->StartupOffer();
     EXPECT_EQ(shown, 0);
 }
 

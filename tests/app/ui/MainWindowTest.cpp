@@ -1,8 +1,8 @@
 #include "app/ui/MainWindow.h"
-#include "app/ui/CommandTable.h"
 #include "app/ui/FileCommands.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/ProgressForm.h"
+#include "base/ui/CommandTable.h"
 #include "correction/ui/ColCorParam.h"
 #include "correction/ui/CollectionCommands.h"
 #include "geometry/ui/GeometryCommands.h"
@@ -566,11 +566,9 @@ TEST_F(MainWindowTest, AutoWaitsForAnImageThatItCanStillCorrect) {
     EXPECT_TRUE(automatic->isEnabled());
 }
 
-// Other parts of the program add their commands, or bring a listed one to life, from outside.
+// Other parts of the program add their commands from outside.
 TEST_F(MainWindowTest, CommandsAddedFromOutsideFollowTheRulesToo) {
-    int made = 0, played = 0;
-    ASSERT_TRUE(window->Commands().SetHandler("mnShowMaker", [&] { ++made; }));
-    EXPECT_FALSE(window->Commands().SetHandler("mnNoSuchItem", [] {}));
+    int played = 0;
     TCommand row;
     row.Item = "mnPlayNow";
     row.Menu = "mnExamples";
@@ -584,9 +582,7 @@ TEST_F(MainWindowTest, CommandsAddedFromOutsideFollowTheRulesToo) {
     QAction* play = window->Commands().Action("mnPlayNow");
     ASSERT_TRUE(maker->isEnabled());
     ASSERT_TRUE(play->isEnabled());
-    maker->trigger();
     play->trigger();
-    EXPECT_EQ(made, 1);
     EXPECT_EQ(played, 1);
     // Listed in its group, in front of the separator that opens the player's.
     const QList<QAction*> items = window->Commands().Menu("mnExamples")->actions();

@@ -4,18 +4,19 @@
 // (scripts/make-examples: resources/images), and with a second folder the pictures each example
 // leaves, as BMP files to look at. Run again whenever the interface changes.
 #include "app/ui/FileCommands.h"
-#include "app/ui/FrameExamples.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
 #include "correction/ui/CollectionCommands.h"
 #include "correction/ui/ColorStrip.h"
 #include "examples/MasterRules.h"
+#include "examples/ui/ExampleCommands.h"
 #include "examples/ui/MasterForm.h"
 #include "image/BmpFile.h"
 #include "panorama/ui/PanoramaForm.h"
 #include "print/ui/PrintCommands.h"
 #include "print/ui/PrintForm.h"
 #include "support/ExampleScreen.h"
+#include "support/MouseInput.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAbstractButton>
@@ -46,10 +47,7 @@ unsigned long stamp = 1;
 
 void Mouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButton button,
            Qt::MouseButtons held) {
-    const QPointF global = widget->mapToGlobal(QPointF(local));
-    QMouseEvent event(type, QPointF(local), global, button, held, Qt::NoModifier);
-    event.setTimestamp(stamp += 500); // far apart: never a double click
-    QApplication::sendEvent(widget, &event);
+    SendMouse(widget, type, local, button, held, stamp += 500); // far apart: never a double click
     QApplication::processEvents();
 }
 
@@ -418,7 +416,7 @@ int main(int argc, char** argv) {
         frame.showMaximized();
         QApplication::processEvents();
         ScriptedDialogs dialogs;
-        TFrameExamples& examples = frame.Examples();
+        TExampleCommands& examples = frame.Examples();
         TMasterForm* master = examples.Master();
         // The collection the example starts with (it travels in the example).
         TColorCollection& collection = frame.CollectionCommands().Collection();

@@ -1,6 +1,7 @@
 #pragma once
 #include <QAbstractButton>
 #include <QHash>
+#include <QIcon>
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
@@ -15,18 +16,21 @@ class QWidget;
 
 // What a command needs before it may run, besides the frame being idle. Bits of one set.
 enum TCommandNeeds : unsigned {
-    kNeedsIdle = 0,             // only that no other command runs
-    kNeedsImage = 1u << 0,      // an image window is active
-    kNeedsTwoWindows = 1u << 1, // more than one image window is open
-    kNeedsNoImage = 1u << 2,    // no image window is open
-    kNotRecording = 1u << 3,    // no example is being recorded or edited
-    kNeedsClipboard = 1u << 4,  // the clipboard holds a picture to paste
-    kNeedsAreas = 1u << 5,      // the active image has areas
-    kNeedsUndo = 1u << 6,       // the active document has a step to undo
-    kNeedsRedo = 1u << 7,       // ... and one to redo
-    kNotCutting = 1u << 8,      // the cut-fragment tool is not the current one
-    kAnyItemEnabled = 1u << 9,  // a menu: one of its items is enabled
-    kNotPlaying = 1u << 10,     // no example is being played
+    kNeedsIdle = 0,              // only that no other command runs
+    kNeedsImage = 1u << 0,       // an image window is active
+    kNeedsTwoWindows = 1u << 1,  // more than one image window is open
+    kNeedsNoImage = 1u << 2,     // no image window is open
+    kNotRecording = 1u << 3,     // no example is being recorded or edited
+    kNeedsClipboard = 1u << 4,   // the clipboard holds a picture to paste
+    kNeedsAreas = 1u << 5,       // the active image has areas
+    kNeedsUndo = 1u << 6,        // the active document has a step to undo
+    kNeedsRedo = 1u << 7,        // ... and one to redo
+    kNotCutting = 1u << 8,       // the cut-fragment tool is not the current one
+    kAnyItemEnabled = 1u << 9,   // a menu: one of its items is enabled
+    kNotPlaying = 1u << 10,      // no example is being played
+    kNeedsAutoChoice = 1u << 11, // the active image may be corrected automatically: it is no
+                                 // correction's result and its regions do not already fix
+                                 // both black and white
 };
 
 // The state the enabling rules are decided on.
@@ -40,7 +44,8 @@ struct TCommandState {
     bool ActiveHasAreas = false;
     bool CanUndo = false;
     bool CanRedo = false;
-    bool Cutting = false; // the cut-fragment tool is current
+    bool Cutting = false;    // the cut-fragment tool is current
+    bool AutoChoice = false; // see kNeedsAutoChoice
 };
 
 // Whether a command with the needs may run in the state (kAnyItemEnabled is the menu's own
@@ -60,7 +65,7 @@ struct TCommand {
     unsigned Needs = kNeedsIdle;
     int Anchor = 0; // the button's code for example commands (9..43), 0 for none
     int Tool = -1;  // the mouse tool the button selects (a checkable button), -1 for none
-    // What the command does; a command without one stays disabled (its feature is not there).
+    // What the command does (a button that acts through its press and release has none).
     std::function<void()> Handler;
     // The menu item's text as the state changes ("&Undo Rotate 90°"); empty: Caption.
     std::function<QString()> DynamicCaption;
@@ -71,7 +76,7 @@ struct TCommand {
     QString Before;
 };
 
-// The commands of the frame: every menu item and command button with its enabling rule, and
+// The commands of the program: every menu item and command button with its enabling rule, and
 // the controls example commands are anchored on. The menus are registered first; a command
 // added later takes its place in its menu at once, so other parts of the program can add
 // theirs at any time. Buttons are created here and laid out by whoever shows them.
@@ -86,16 +91,15 @@ class TCommandTable : public QObject {
     // Adds the command: creates its menu item (listed in its menu when that is registered) and
     // its button (parentless until laid out), connects the handler to both.
     void Add(TCommand command);
-    // Gives a command its handler, in place of the one it had: a row listed before its feature
-    // arrived (the examples' items) comes to life at the next Update. False when no row has the
-    // control name.
-    bool SetHandler(const QString& name, std::function<void()> handler);
     // The menu item or the button by its control name; null when the table has none.
     QAction* Action(const QString& item) const { return actions_.value(item); }
     QAbstractButton* Button(const QString& button) const { return buttons_.value(button); }
     QMenu* Menu(const QString& name) const;
     const std::vector<TCommand>& Commands() const { return commands_; }
 
+    // A control that is no command but follows the rule of the needs (a setting of the lower
+    // panel that only some images offer).
+    void AddControl(QWidget* control, unsigned needs);
     // A control that is no command but anchors example commands (the operation box, ...).
     void SetAnchorControl(int code, QWidget* control);
     QWidget* AnchorControl(int code) const;
@@ -104,6 +108,8 @@ class TCommandTable : public QObject {
     void Update(const TCommandState& state);
     // Called when a handler runs out of memory; the command ends, never the program.
     std::function<void()> OutOfMemory;
+    // The picture of a picture button by its control name; set before the first Add.
+    std::function<QIcon(const QString& button)> IconFor;
 
   private:
     // Runs the handler of the row at index, if it has one by now.
@@ -118,4 +124,9 @@ class TCommandTable : public QObject {
     };
     std::vector<TMenuEntry> menus_;
     QHash<int, QPointer<QWidget>> anchors_;
+    struct TControlEntry {
+        QPointer<QWidget> Control;
+        unsigned Needs;
+    };
+    std::vector<TControlEntry> controls_;
 };

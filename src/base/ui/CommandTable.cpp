@@ -1,6 +1,4 @@
-#include "app/ui/CommandTable.h"
-
-#include "app/ui/Icons.h"
+#include "base/ui/CommandTable.h"
 
 #include <QAction>
 #include <QMenu>
@@ -24,6 +22,7 @@ bool CommandEnabled(unsigned needs, const TCommandState& s) {
         {kNeedsRedo, s.ActiveImage && s.CanRedo},
         {kNotCutting, !s.Cutting},
         {kNotPlaying, !s.Playing},
+        {kNeedsAutoChoice, s.ActiveImage && s.AutoChoice},
     };
     for (const auto& rule : rules)
         if ((needs & rule.Need) && !rule.Met) return false;
@@ -56,15 +55,6 @@ void TCommandTable::Run(size_t index) const {
     }
 }
 
-bool TCommandTable::SetHandler(const QString& name, std::function<void()> handler) {
-    for (TCommand& command : commands_)
-        if (!name.isEmpty() && (command.Item == name || command.Button == name)) {
-            command.Handler = std::move(handler);
-            return true;
-        }
-    return false;
-}
-
 void TCommandTable::Add(TCommand command) {
     const size_t index = commands_.size();
     if (!command.Item.isEmpty()) {
@@ -94,7 +84,7 @@ void TCommandTable::Add(TCommand command) {
             button = new QPushButton(command.ButtonText);
         } else {
             auto* tool = new QToolButton;
-            tool->setIcon(ButtonIcon(command.Button));
+            if (IconFor) tool->setIcon(IconFor(command.Button));
             button = tool;
         }
         button->setObjectName(command.Button);
@@ -114,6 +104,10 @@ void TCommandTable::Add(TCommand command) {
     commands_.push_back(std::move(command));
 }
 
+void TCommandTable::AddControl(QWidget* control, unsigned needs) {
+    controls_.push_back({control, needs});
+}
+
 void TCommandTable::SetAnchorControl(int code, QWidget* control) {
     anchors_.insert(code, control);
 }
@@ -124,13 +118,15 @@ QWidget* TCommandTable::AnchorControl(int code) const {
 
 void TCommandTable::Update(const TCommandState& state) {
     for (const TCommand& command : commands_) {
-        const bool enabled = command.Handler && CommandEnabled(command.Needs, state);
+        const bool enabled = CommandEnabled(command.Needs, state);
         if (QAction* action = actions_.value(command.Item)) {
             action->setEnabled(enabled);
             if (command.DynamicCaption) action->setText(command.DynamicCaption());
         }
         if (QAbstractButton* button = Button(command.Button)) button->setEnabled(enabled);
     }
+    for (const TControlEntry& entry : controls_)
+        if (entry.Control) entry.Control->setEnabled(CommandEnabled(entry.Needs, state));
     // A menu follows its own rule; one that needs an enabled item is decided after its items.
     for (const TMenuEntry& entry : menus_) {
         if (!entry.Menu) continue;
