@@ -57,7 +57,6 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     mdiArea_->setBackground(QColor(128, 128, 128));
     setCentralWidget(mdiArea_);
     QApplication::setApplicationName("Tintwise 3.86");
-    QApplication::setWindowIcon(ProgramIcon());
     LoadConfigurationFile(configFile_, Config);
     historyBlocks_ = LoadHistoryBlocks(SettingsPathBeside(configFile_));
     wheelZooms_ = LoadWheelZooms(SettingsPathBeside(configFile_));
@@ -171,6 +170,9 @@ void TfrmMDIParent::ShowAsConfigured() {
         showMinimized();
     else
         show();
+    // The program's icon (a large picture the window system is sent in every size) once the
+    // window is up: the window manager takes it as well after the window has been mapped.
+    QTimer::singleShot(0, this, [] { QApplication::setWindowIcon(ProgramIcon()); });
     // The techniques dialog, once the window is up.
     QTimer::singleShot(0, this, [this] { examples_->StartupOffer(); });
 }
