@@ -118,15 +118,29 @@ void TfrmMDIParent::WireCommands() {
     collectionCommands_ =
         new TCollectionCommands(*this, *collectionPanel_, DataFolder() + "Collection", this);
 
-    colCorParam_ = new TColCorParam(Config, this);
-    colCorParam_->OnPhoto = [this] { correctionCommands_->ResetGamma(); };
-    colCorParam_->OnHelp = [this](int topic) { ShowHelpTopic(this, topic); };
-
     printCommands_ = new TPrintCommands(*this, PageFillingPathBeside(configFile_), this);
 
     panoramaCommands_ = new TPanoramaCommands(*this, this);
 
     WireCorrectionFiles();
+}
+
+TColCorParam* TfrmMDIParent::ColCorParam() const {
+    if (colCorParam_) return colCorParam_;
+    auto* self = const_cast<TfrmMDIParent*>(this);
+    colCorParam_ = new TColCorParam(self->Config, self);
+    colCorParam_->OnPhoto = [self] { self->correctionCommands_->ResetGamma(); };
+    colCorParam_->OnHelp = [self](int topic) { ShowHelpTopic(self, topic); };
+    colCorParam_->AttachReferenceSettings(correctionCommands_->ReferenceSettings(),
+                                          saveReferenceSettings_);
+    colCorParam_->KeepClear = [self]() -> QRect {
+        const QWidget* bar = self->panel_.Bar;
+        if (!bar || !bar->isVisible()) return {};
+        return {bar->mapToGlobal(QPoint(0, 0)), bar->size()};
+    };
+    colCorParam_->PlaceAsConfigured();
+    colCorParam_->setEnabled(!self->IsBusy());
+    return colCorParam_;
 }
 
 void TfrmMDIParent::ShowHelp(int topic) {
@@ -173,6 +187,8 @@ void TfrmMDIParent::ShowAsConfigured() {
     // The program's icon (a large picture the window system is sent in every size) once the
     // window is up: the window manager takes it as well after the window has been mapped.
     QTimer::singleShot(0, this, [] { QApplication::setWindowIcon(ProgramIcon()); });
+    // The parameters window (shown at once when it was open last time), once the window is up.
+    QTimer::singleShot(0, this, [this] { ColCorParam(); });
     // The techniques dialog, once the window is up.
     QTimer::singleShot(0, this, [this] { examples_->StartupOffer(); });
 }
@@ -396,7 +412,7 @@ void TfrmMDIParent::SaveConfiguration() {
     Config.MainWindowState = maximized ? 2 : minimized ? 1 : 0;
     Config.MainWindowLeft = normalGeometry().x();
     Config.MainWindowTop = normalGeometry().y();
-    colCorParam_->StorePlacement();
+    if (colCorParam_) colCorParam_->StorePlacement(); // never built: its place is as loaded
     SaveConfigurationFile(configFile_, Config);
 }
 
@@ -423,6 +439,6 @@ void TfrmMDIParent::closeEvent(QCloseEvent* event) {
         w->CloseAgreed();
     SaveConfiguration();
     progressForm_->hide();
-    colCorParam_->hide();
+    if (colCorParam_) colCorParam_->hide();
     event->accept();
 }
