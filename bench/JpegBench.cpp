@@ -87,6 +87,18 @@ void BM_LoadJpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// As a batch worker reads picture after picture of one size: into the blocks the last one used.
+void BM_LoadJpegInWorker(benchmark::State& state) {
+    SourceFile();
+    PixelBlockReuse reuse;
+    for (auto _ : state) {
+        std::unique_ptr<TDIBImage> image;
+        if (!LoadJpeg(SourceFile(), image)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(image->Bits);
+    }
+}
+BENCHMARK(BM_LoadJpegInWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // libjpeg alone: the same decoder settings into a block, top row first. Argument 0: one block
 // for all runs (the codec's cost); 1: a fresh block per run, as a new image needs.
 void BM_LibjpegDecodeBare(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include "base/SafeFileWriter.h"
 #include "batch/BatchFile.h"
 #include "image/ImageFiles.h"
+#include "image/PixelBlock.h"
 
 #include <algorithm>
 #include <ctime>
@@ -232,6 +233,8 @@ TBatchSummary RunBatch(const TBatchSettings& settings, TBatchObserver* observer,
         summary.Files[i] = CorrectBatchFile(settings.Files[i], outputs[i], settings, progress);
     };
     auto work = [&] {
+        // A worker's next picture is most often as large as its last: it writes into its blocks.
+        PixelBlockReuse reuse;
         for (;;) {
             if (cancel && cancel->load()) return;
             const size_t k = next.fetch_add(1);

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 extern "C" {
 #include <jerror.h>
@@ -38,6 +39,10 @@ struct TJpegErrors {
 struct TJpegProgress {
     jpeg_progress_mgr pub; // first, so that cinfo->progress converts back
     TJpegErrors* errors;
+    // Told on only once a pass has moved on by a step: libjpeg reports every few rows, and
+    // working out a percentage takes longer than decoding a row.
+    int pass;
+    long nextCounter;
 };
 
 [[noreturn]] void JumpBack(j_common_ptr cinfo) {
@@ -69,6 +74,9 @@ void NoteMessage(j_common_ptr cinfo, int level) {
 void ReportProgress(j_common_ptr cinfo) {
     auto* progress = reinterpret_cast<TJpegProgress*>(cinfo->progress);
     const jpeg_progress_mgr& p = progress->pub;
+    if (p.completed_passes == progress->pass && p.pass_counter < progress->nextCounter) return;
+    progress->pass = p.completed_passes;
+    progress->nextCounter = p.pass_counter + std::max(1L, p.pass_limit / 256);
     int percent =
         JpegProgressPercent(p.pass_counter, p.pass_limit, p.completed_passes, p.total_passes);
     if (!ProgressCallback(float(percent / 100.0L))) {
@@ -86,6 +94,8 @@ void InstallHandlers(j_common_ptr cinfo, TJpegErrors& errors, TJpegProgress& pro
     errors.damaged = false;
     progress.pub.progress_monitor = ReportProgress;
     progress.errors = &errors;
+    progress.pass = -1;
+    progress.nextCounter = 0;
 }
 
 TJpegStatus StatusOfError(const TJpegErrors& errors, TJpegStatus otherwise) {
@@ -121,6 +131,8 @@ bool DataCannotFillFrame(const jpeg_decompress_struct* cinfo, uint64_t fileBytes
     const uint64_t fillable = fileBytes * 8 / bitsPerBlock;
     return fillable < uint64_t(blocks) / kMinFilledShare;
 }
+
+constexpr uint64_t kWholeReadBytes = uint64_t(64) << 20;
 
 // Everything a decode touches lives here, outside the frame that calls setjmp.
 struct TDecodeJob {
@@ -284,6 +296,19 @@ TJpegStatus Decode(FILE* file, const uint8_t* data, size_t size, int64_t maxImag
         job.fileBytes = uint64_t(fileStatus.st_size);
     job.maxImageBytes = maxImageBytes;
     job.image = result.get();
+    // A file of usual size is read in one go and decoded from memory: libjpeg's own reader
+    // copies it a few kilobytes a call.
+    std::vector<uint8_t> contents;
+    if (file && job.fileBytes <= kWholeReadBytes) {
+        const long at = std::ftell(file);
+        if (at >= 0 && uint64_t(at) <= job.fileBytes) {
+            contents.resize(size_t(job.fileBytes - uint64_t(at)));
+            contents.resize(std::fread(contents.data(), 1, contents.size(), file));
+            job.file = nullptr;
+            job.data = contents.data();
+            job.size = contents.size();
+        }
+    }
     TJpegStatus status = RunDecode(job);
     job.prefetch.reset();
     if (refusal && job.tooLarge)

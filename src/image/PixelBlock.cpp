@@ -6,15 +6,67 @@
 
 namespace {
 constexpr size_t kHugePage = size_t(2) << 20;
+
+size_t Rounded(size_t size) {
+    return (size + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+// The blocks a thread keeps while a PixelBlockReuse lives on it.
+struct TSpareBlocks {
+    static constexpr int kKept = 2;
+    int Scopes = 0;
+    void* Block[kKept] = {};
+    size_t Size[kKept] = {}; // rounded to whole huge pages
+
+    void* Take(size_t rounded) {
+        for (int i = 0; i < kKept; ++i)
+            if (Block[i] && Size[i] == rounded) return std::exchange(Block[i], nullptr);
+        return nullptr;
+    }
+    bool Keep(void* block, size_t rounded) {
+        if (Scopes == 0) return false;
+        for (int i = 0; i < kKept; ++i)
+            if (!Block[i]) {
+                Block[i] = block;
+                Size[i] = rounded;
+                return true;
+            }
+        return false;
+    }
+    void FreeAll() {
+        for (void*& block : Block)
+            std::free(std::exchange(block, nullptr));
+    }
+};
+
+thread_local TSpareBlocks spares;
+
+void FreeBlock(uint8_t* data, size_t size) {
+    if (data && size >= kHugePage && spares.Keep(data, Rounded(size))) return;
+    std::free(data);
+}
+} // namespace
+
+PixelBlockReuse::PixelBlockReuse() {
+    ++spares.Scopes;
+}
+
+PixelBlockReuse::~PixelBlockReuse() {
+    if (--spares.Scopes == 0) spares.FreeAll();
 }
 
 PixelBlock::PixelBlock(size_t size) {
     if (size == 0) return;
     void* p = nullptr;
     if (size >= kHugePage) {
-        size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-        p = std::aligned_alloc(kHugePage, rounded);
-        if (p) madvise(p, rounded, MADV_HUGEPAGE);
+        const size_t rounded = Rounded(size);
+        p = spares.Take(rounded);
+        if (!p) {
+            // Pictures of another size from here on: the kept blocks would only hold memory.
+            spares.FreeAll();
+            p = std::aligned_alloc(kHugePage, rounded);
+            if (p) madvise(p, rounded, MADV_HUGEPAGE);
+        }
     } else {
         p = std::malloc(size);
     }
@@ -24,7 +76,7 @@ PixelBlock::PixelBlock(size_t size) {
 }
 
 PixelBlock::~PixelBlock() {
-    std::free(data_);
+    FreeBlock(data_, size_);
 }
 
 PixelBlock::PixelBlock(PixelBlock&& other) noexcept
@@ -32,7 +84,7 @@ PixelBlock::PixelBlock(PixelBlock&& other) noexcept
 
 PixelBlock& PixelBlock::operator=(PixelBlock&& other) noexcept {
     if (this != &other) {
-        std::free(data_);
+        FreeBlock(data_, size_);
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
     }

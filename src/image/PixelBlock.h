@@ -25,3 +25,15 @@ class PixelBlock {
     uint8_t* data_ = nullptr;
     size_t size_ = 0;
 };
+
+// While one lives on a thread, the large blocks freed on that thread are kept (a few at most) and
+// handed to the next blocks of the same size that thread asks for, instead of going back to the
+// system: a worker that reads picture after picture of one size writes into pages it has touched
+// already. The kept blocks are freed when the outermost one ends.
+class PixelBlockReuse {
+  public:
+    PixelBlockReuse();
+    ~PixelBlockReuse();
+    PixelBlockReuse(const PixelBlockReuse&) = delete;
+    PixelBlockReuse& operator=(const PixelBlockReuse&) = delete;
+};

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -126,6 +127,40 @@ TEST(DIBImage, PackedRoundTrip) {
     TDIBImage refused;
     EXPECT_FALSE(refused.AttachPacked(std::move(shortBlock)));
     EXPECT_EQ(refused.Bits, nullptr);
+}
+
+// A worker reading pictures of one size writes into the blocks its last picture used; small
+// blocks and other threads get blocks of their own.
+TEST(PixelBlock, ReusedWithinAWorkerForPicturesOfOneSize) {
+    const size_t big = size_t(24) << 20;
+    uint8_t* first = nullptr;
+    {
+        PixelBlockReuse reuse;
+        {
+            PixelBlock block(big);
+            ASSERT_TRUE(block);
+            first = block.data();
+            block.data()[big - 1] = 7;
+        }
+        PixelBlock again(big - 100); // the same number of huge pages
+        EXPECT_EQ(again.data(), first);
+        EXPECT_EQ(again.size(), big - 100);
+
+        // Another thread keeps nothing of this one's.
+        uint8_t* other = nullptr;
+        std::thread([&] {
+            PixelBlock block(big);
+            other = block.data();
+        }).join();
+        EXPECT_NE(other, first);
+
+        PixelBlock moved = std::move(again);
+        moved = PixelBlock(size_t(8) << 20); // the big one is kept as it is replaced
+        PixelBlock another(big);
+        EXPECT_EQ(another.data(), first);
+        PixelBlock small(1000); // small blocks are never kept
+        EXPECT_TRUE(small);
+    }
 }
 
 } // namespace

@@ -63,7 +63,6 @@ TfrmMDIParent::TfrmMDIParent(const std::string& configFile)
     mdiArea_->setBackground(QColor(128, 128, 128));
     setCentralWidget(mdiArea_);
     QApplication::setApplicationName("Tintwise 3.86");
-    QApplication::setWindowIcon(ProgramIcon());
     LoadConfigurationFile(configFile_, Config);
     historyBlocks_ = LoadHistoryBlocks(SettingsPathBeside(configFile_));
     wheelZooms_ = LoadWheelZooms(SettingsPathBeside(configFile_));
@@ -133,15 +132,29 @@ void TfrmMDIParent::WireCommands() {
     collectionCommands_ =
         new TCollectionCommands(*this, *collectionPanel_, DataFolder() + "Collection", this);
 
-    colCorParam_ = new TColCorParam(Config, this);
-    colCorParam_->OnPhoto = [this] { correctionCommands_->ResetGamma(); };
-    colCorParam_->OnHelp = [this](int topic) { ShowHelpTopic(this, topic); };
-
     printCommands_ = new TPrintCommands(*this, PageFillingPathBeside(configFile_), this);
 
     panoramaCommands_ = new TPanoramaCommands(*this, this);
 
     WireCorrectionFiles();
+}
+
+TColCorParam* TfrmMDIParent::ColCorParam() const {
+    if (colCorParam_) return colCorParam_;
+    auto* self = const_cast<TfrmMDIParent*>(this);
+    colCorParam_ = new TColCorParam(self->Config, self);
+    colCorParam_->OnPhoto = [self] { self->correctionCommands_->ResetGamma(); };
+    colCorParam_->OnHelp = [self](int topic) { ShowHelpTopic(self, topic); };
+    colCorParam_->AttachReferenceSettings(correctionCommands_->ReferenceSettings(),
+                                          saveReferenceSettings_);
+    colCorParam_->KeepClear = [self]() -> QRect {
+        const QWidget* bar = self->panel_.Bar;
+        if (!bar || !bar->isVisible()) return {};
+        return {bar->mapToGlobal(QPoint(0, 0)), bar->size()};
+    };
+    colCorParam_->PlaceAsConfigured();
+    colCorParam_->setEnabled(!self->IsBusy());
+    return colCorParam_;
 }
 
 void TfrmMDIParent::ShowHelp(int topic) {
@@ -185,6 +198,11 @@ void TfrmMDIParent::ShowAsConfigured() {
         showMinimized();
     else
         show();
+    // The program's icon (a large picture the window system is sent in every size) once the
+    // window is up: the window manager takes it as well after the window has been mapped.
+    QTimer::singleShot(0, this, [] { QApplication::setWindowIcon(ProgramIcon()); });
+    // The parameters window (shown at once when it was open last time), once the window is up.
+    QTimer::singleShot(0, this, [this] { ColCorParam(); });
     // The techniques dialog, once the window is up.
     QTimer::singleShot(0, this, [this] { StartupOffer(); });
 }
@@ -438,7 +456,7 @@ void TfrmMDIParent::SaveConfiguration() {
     Config.MainWindowState = maximized ? 2 : minimized ? 1 : 0;
     Config.MainWindowLeft = normalGeometry().x();
     Config.MainWindowTop = normalGeometry().y();
-    colCorParam_->StorePlacement();
+    if (colCorParam_) colCorParam_->StorePlacement(); // never built: its place is as loaded
     SaveConfigurationFile(configFile_, Config);
 }
 
@@ -465,6 +483,6 @@ void TfrmMDIParent::closeEvent(QCloseEvent* event) {
         w->CloseAgreed();
     SaveConfiguration();
     progressForm_->hide();
-    colCorParam_->hide();
+    if (colCorParam_) colCorParam_->hide();
     event->accept();
 }

@@ -93,7 +93,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     TGeometryCommands& GeometryCommands() const { return *geometryCommands_; }
     TColourCommands& ColourCommands() const { return *colourCommands_; }
     TCollectionCommands& CollectionCommands() const { return *collectionCommands_; }
-    TColCorParam* ColCorParam() const { return colCorParam_; }
+    // The parameters window, built when first needed (or once the main window is up).
+    TColCorParam* ColCorParam() const;
     TPrintCommands& PrintCommands() const { return *printCommands_; }
     // Where Tintwise.cfg is read and written (the print layout file sits beside it).
     const std::string& ConfigurationFile() const { return configFile_; }
@@ -229,7 +230,8 @@ class TfrmMDIParent : public QMainWindow, public ProgressSink, public TWorkspace
     TColourCommands* colourCommands_ = nullptr;
     TCollectionPanel* collectionPanel_ = nullptr;       // made with the lower panel
     TCollectionCommands* collectionCommands_ = nullptr; // owns the collection
-    TColCorParam* colCorParam_ = nullptr;
+    mutable TColCorParam* colCorParam_ = nullptr;
+    std::function<void()> saveReferenceSettings_; // the parameters window's report settings
     TPrintCommands* printCommands_ = nullptr;
     int tool_ = tkNone;          // the current mouse tool; the image windows read it
     int toolBeforeCut_ = tkNone; // the tool a finished cut gives back

@@ -250,7 +250,7 @@ void TfrmMDIParent::CreateCommands() {
          .Anchor = 24, .Handler = [this] { correctionCommands_->btRepeatClick(); }},
         {.Button = "btParameters", .Hint = "Show/hide color correction parameters",
          .ButtonText = "Parameters", .Anchor = 43,
-         .Handler = [this] { colCorParam_->setVisible(!colCorParam_->isVisible()); }},
+         .Handler = [this] { ColCorParam()->setVisible(!ColCorParam()->isVisible()); }},
     };
     // clang-format on
     for (const TCommand& row : rows)

@@ -255,10 +255,4 @@ void TfrmMDIParent::ApplyConfiguration() {
     panel_.FilterRange->setValue(Config.FilterRange);
     panel_.FilterPasses->setValue(Config.FilterPasses);
     panel_.CreateNewWindow->setChecked(Config.CreateNewWindow);
-    colCorParam_->KeepClear = [this]() -> QRect {
-        const QWidget* bar = panel_.Bar;
-        if (!bar || !bar->isVisible()) return {};
-        return {bar->mapToGlobal(QPoint(0, 0)), bar->size()};
-    };
-    colCorParam_->PlaceAsConfigured();
 }

@@ -74,7 +74,8 @@ void TfrmMDIParent::WireReferences() {
         if (!SaveReferenceSettings(settingsFile, settings))
             ShowError("Cannot write " + settingsFile + ".");
     };
-    colCorParam_->AttachReferenceSettings(settings, save);
+    saveReferenceSettings_ = save;
+    if (colCorParam_) colCorParam_->AttachReferenceSettings(settings, save);
 
     auto state = std::make_shared<TReferenceState>();
     auto windowOf = [this](const std::shared_ptr<TImageDocument>& document) -> TfrmMDIChild* {
@@ -109,7 +110,7 @@ void TfrmMDIParent::WireReferences() {
         TfrmMDIChild* window = windowOf(source);
         settings.Analysis = acTogether;
         save();
-        colCorParam_->ShowReferenceSettings();
+        ColCorParam()->ShowReferenceSettings();
         if (!window) return;
         // In place, the correction the report was about is taken back first (when it is still
         // the last step).

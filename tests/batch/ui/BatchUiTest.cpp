@@ -192,9 +192,11 @@ TEST_F(BatchUi, TheDialogCorrectsFilesWhileTheProgramStaysUsable) {
 TEST_F(BatchUi, QuittingDuringABatchAsksAndACancelLeavesTheRestNotStarted) {
     TempFolder in, out;
     QStringList files;
+    // Pictures large enough that the rest of the batch cannot end while the test answers the
+    // question, however busy the machine.
     for (int i = 0; i < 24; ++i) {
         TDIBImage image;
-        testimg::Noise(image, 900, 600, uint32_t(i));
+        testimg::Noise(image, 2400, 1600, uint32_t(i));
         const std::string name = in.File("p" + std::to_string(i) + ".jpg");
         ASSERT_EQ(WriteJpegFile(name, image, 90), TJpegStatus::jsOk);
         files << QString::fromStdString(name);
