@@ -196,6 +196,7 @@ bool TCorrectionOperations::MarkedMask(TDIBImage& image, const TReferenceInput& 
 bool TCorrectionOperations::CorrectLayer(TDIBImage& image, const TReferenceInput& refs,
                                          TTarget& target) {
     TCorrectionParams params;
+    std::string contradiction;
     if (RepeatRequested && Remembered.LayerCorrection) {
         params = *Remembered.LayerCorrection;
     } else {
@@ -203,16 +204,25 @@ bool TCorrectionOperations::CorrectLayer(TDIBImage& image, const TReferenceInput
         params.AutoPermitted = image.Corrected && config_.AutoCorrection;
         // The boxes first: without any region nothing else is measured or asked.
         if (!BuildLayerBoxes(refs, config_, host_, params.ColorBoxes)) return false;
-        if (!AnalyseReferences(refs, config_, host_, params)) return false;
+        const bool together = ReferenceSettings.Analysis == acTogether;
+        if (together ? !AnalyseReferencesTogether(refs, config_, ReferenceSettings, params,
+                                                  &contradiction)
+                     : !AnalyseReferences(refs, config_, host_, params))
+            return false;
         Remembered.LayerCorrection = params;
+        rememberedLayerAnalysis_ = ReferenceSettings.Analysis;
     }
     if (!MarkedMask(image, refs, params.ColorBoxes, params.Mask)) return false;
+    // Measured before the pixels change, as for the image correction; only the layer changes.
+    const TReferenceReport report = ReportReferences(refs, config_, ReferenceSettings, params,
+                                                     rememberedLayerAnalysis_, contradiction);
     if (!PrepareTarget(image, config_.CreateNewWindow, target)) return false;
     const bool cancellable = config_.CreateNewWindow;
     BeginProgress("Correcting layer", cancellable);
     const bool done = ApplyCorrection(image, *target.Image, params, PassProgress(cancellable));
     EndProgress();
     if (!done) DiscardTarget(target);
+    if (done) host_.ShowReferenceReport(report);
     return done;
 }
 

@@ -119,5 +119,6 @@ class TCorrectionOperations {
 
     TProgramConfiguration& config_;
     TOperationHost& host_;
-    int rememberedAnalysis_ = acDefined; // the analysis that made Remembered.ImageCorrection
+    int rememberedAnalysis_ = acDefined;      // the analysis that made Remembered.ImageCorrection
+    int rememberedLayerAnalysis_ = acDefined; // and the one that made Remembered.LayerCorrection
 };

@@ -113,7 +113,7 @@ void TfrmMDIParent::WireReferences() {
         if (!window) return;
         // In place, the correction the report was about is taken back first (when it is still
         // the last step).
-        if (state->InPlace && source->UndoName() == ImageOperationName(ioCorrectImage))
+        if (state->InPlace && source->UndoName() == ImageOperationName(Config.ImageOperation))
             source->Undo();
         if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
             mdiArea_->setActiveSubWindow(sub);
