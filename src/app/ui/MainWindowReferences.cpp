@@ -163,6 +163,11 @@ void TfrmMDIParent::WireReferences() {
                 return window->viewport()->mapFromGlobal(window->ImageToScreen(i));
             });
         state->Picker = picker;
+        // Closing the window while the corners are clicked ends the prompt with it.
+        connect(picker, &QObject::destroyed, this, [this] {
+            if (statusBar()->currentMessage().startsWith("Click the chart's"))
+                statusBar()->clearMessage();
+        });
         auto prompt = [this](int placed) {
             statusBar()->showMessage(
                 QString("Click the chart's %1 corner. Backspace takes a corner back, Enter types "
