@@ -44,18 +44,7 @@ inline constexpr const char* kCorrectionFileExtension = ".twcorr";
 inline constexpr size_t kMaxCorrectionFileBytes = size_t(1) << 20;
 inline constexpr int kMaxCorrectionFileDepth = 32;
 
-// "Measure each file": reference regions and the settings of their targets instead of finished
-// tables. Each file of a batch is analysed with these regions (every reference solved together)
-// and reported against the threshold.
-struct TMeasureEachFile {
-    std::vector<TAnalysisRegion> Regions; // kinds 0..3, in the order of the region list
-    bool AutoPermitted = true;
-    uint8_t WhiteLevel = 2, BlackLevel = 2;
-    bool WhiteHuesContrast = true, BlackHuesContrast = true, WhiteSheet = true, BlackPaint = true;
-    uint8_t RefColorMode = 0;
-    double Threshold = 3.0;
-    std::optional<double> GrayLevel;
-};
+// TMeasureEachFile ("measureEachFile") lives beside the remembered results it can stand for.
 
 struct TCorrectionFile {
     int Operation = ioCorrectImage;          // 0..5

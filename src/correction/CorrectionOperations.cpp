@@ -146,7 +146,11 @@ bool TCorrectionOperations::CorrectImage(TDIBImage& image, const TReferenceInput
                                          TPixelColor& blackPoint) {
     TCorrectionParams params;
     std::string contradiction;
-    if (RepeatRequested && Remembered.ImageCorrection) {
+    std::optional<TReferenceReport> measured;
+    if (RepeatRequested && Remembered.MeasureEachFile) {
+        measured.emplace();
+        if (!MeasureAnew(image, params, *measured)) return false;
+    } else if (RepeatRequested && Remembered.ImageCorrection) {
         params = *Remembered.ImageCorrection;
     } else {
         params.LayerMode = false;
@@ -162,12 +166,15 @@ bool TCorrectionOperations::CorrectImage(TDIBImage& image, const TReferenceInput
             return false;
         }
         Remembered.ImageCorrection = params;
+        Remembered.MeasureEachFile.reset();
         rememberedAnalysis_ = ReferenceSettings.Analysis;
     }
     // The regions' results are measured on the image before the pixels change (an image
     // corrected in place is the source).
-    const TReferenceReport report = ReportReferences(refs, config_, ReferenceSettings, params,
-                                                     rememberedAnalysis_, contradiction);
+    const TReferenceReport report = measured
+                                        ? *measured
+                                        : ReportReferences(refs, config_, ReferenceSettings, params,
+                                                           rememberedAnalysis_, contradiction);
     if (!PrepareTarget(image, config_.CreateNewWindow, target)) return false;
     const bool cancellable = config_.CreateNewWindow;
     BeginProgress("Correcting image", cancellable);
@@ -178,6 +185,49 @@ bool TCorrectionOperations::CorrectImage(TDIBImage& image, const TReferenceInput
     if (!done) DiscardTarget(target);
     if (done) host_.ShowReferenceReport(report);
     return done;
+}
+
+bool TCorrectionOperations::MeasureAnew(const TDIBImage& image, TCorrectionParams& params,
+                                        TReferenceReport& report) {
+    const TMeasureEachFile& m = *Remembered.MeasureEachFile;
+    int colorNumber = 0;
+    for (const TAnalysisRegion& r : m.Regions) {
+        const std::string name = r.Kind == akRefWhite   ? "White"
+                                 : r.Kind == akRefBlack ? "Black"
+                                 : r.Kind == akRefGray  ? "Gray"
+                                                        : "Color " + std::to_string(++colorNumber);
+        if (r.Rect.Left < 0 || r.Rect.Top < 0 || r.Rect.Right > image.Width() ||
+            r.Rect.Bottom > image.Height()) {
+            ShowError("The region " + name + " (" + std::to_string(r.Rect.Left) + ", " +
+                      std::to_string(r.Rect.Top) + ")-(" + std::to_string(r.Rect.Right) + ", " +
+                      std::to_string(r.Rect.Bottom) + ") of the loaded correction lies outside " +
+                      "this picture (" + std::to_string(image.Width()) + " x " +
+                      std::to_string(image.Height()) + " pixels).");
+            return false;
+        }
+    }
+    // The targets' settings are the correction's, as in a batch.
+    TProgramConfiguration config = config_;
+    config.WhiteLevel = m.WhiteLevel, config.BlackLevel = m.BlackLevel;
+    config.WhiteHuesContrast = m.WhiteHuesContrast, config.BlackHuesContrast = m.BlackHuesContrast;
+    config.WhiteSheet = m.WhiteSheet, config.BlackPaint = m.BlackPaint;
+    config.RefColorMode = m.RefColorMode;
+    TReferenceSettings settings = ReferenceSettings;
+    settings.Analysis = acTogether;
+    settings.Threshold = m.Threshold;
+    settings.GrayLevel = m.GrayLevel;
+    TReferenceInput input;
+    input.Image = &image;
+    input.Regions = m.Regions;
+    params.LayerMode = false;
+    params.AutoPermitted = m.AutoPermitted && !image.Corrected;
+    std::string contradiction;
+    if (!AnalyseReferencesTogether(input, config, settings, params, &contradiction)) {
+        ShowError(kOutOfMemory);
+        return false;
+    }
+    report = ReportReferences(input, config, settings, params, acTogether, contradiction);
+    return true;
 }
 
 bool TCorrectionOperations::MarkedMask(TDIBImage& image, const TReferenceInput& refs,
@@ -196,6 +246,7 @@ bool TCorrectionOperations::MarkedMask(TDIBImage& image, const TReferenceInput& 
 bool TCorrectionOperations::CorrectLayer(TDIBImage& image, const TReferenceInput& refs,
                                          TTarget& target) {
     TCorrectionParams params;
+    std::string contradiction;
     if (RepeatRequested && Remembered.LayerCorrection) {
         params = *Remembered.LayerCorrection;
     } else {
@@ -203,16 +254,25 @@ bool TCorrectionOperations::CorrectLayer(TDIBImage& image, const TReferenceInput
         params.AutoPermitted = image.Corrected && config_.AutoCorrection;
         // The boxes first: without any region nothing else is measured or asked.
         if (!BuildLayerBoxes(refs, config_, host_, params.ColorBoxes)) return false;
-        if (!AnalyseReferences(refs, config_, host_, params)) return false;
+        const bool together = ReferenceSettings.Analysis == acTogether;
+        if (together ? !AnalyseReferencesTogether(refs, config_, ReferenceSettings, params,
+                                                  &contradiction)
+                     : !AnalyseReferences(refs, config_, host_, params))
+            return false;
         Remembered.LayerCorrection = params;
+        rememberedLayerAnalysis_ = ReferenceSettings.Analysis;
     }
     if (!MarkedMask(image, refs, params.ColorBoxes, params.Mask)) return false;
+    // Measured before the pixels change, as for the image correction; only the layer changes.
+    const TReferenceReport report = ReportReferences(refs, config_, ReferenceSettings, params,
+                                                     rememberedLayerAnalysis_, contradiction);
     if (!PrepareTarget(image, config_.CreateNewWindow, target)) return false;
     const bool cancellable = config_.CreateNewWindow;
     BeginProgress("Correcting layer", cancellable);
     const bool done = ApplyCorrection(image, *target.Image, params, PassProgress(cancellable));
     EndProgress();
     if (!done) DiscardTarget(target);
+    if (done) host_.ShowReferenceReport(report);
     return done;
 }
 

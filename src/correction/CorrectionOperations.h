@@ -60,8 +60,24 @@ struct TPaintRecord {
     std::vector<TColorBox> Boxes;
     TPixelColor Color;
 };
+// "Measure each file": reference regions and the settings of their targets instead of finished
+// tables. Each picture is analysed with these regions (every reference solved together) and
+// reported against the threshold.
+struct TMeasureEachFile {
+    std::vector<TAnalysisRegion> Regions; // kinds 0..3, in the order of the region list
+    bool AutoPermitted = true;
+    uint8_t WhiteLevel = 2, BlackLevel = 2;
+    bool WhiteHuesContrast = true, BlackHuesContrast = true, WhiteSheet = true, BlackPaint = true;
+    uint8_t RefColorMode = 0;
+    double Threshold = 3.0;
+    std::optional<double> GrayLevel;
+};
+
 struct TRememberedResults {
     std::optional<TCorrectionParams> ImageCorrection; // without mask
+    // With it, Repeat of the image correction measures these regions in the active picture anew
+    // instead of applying ImageCorrection (a loaded "measure each file" correction).
+    std::optional<TMeasureEachFile> MeasureEachFile;
     std::optional<TCorrectionParams> LayerCorrection; // table sets and boxes, without mask
     std::optional<TPaintRecord> Paint[3];             // replace, fill, transfer
     std::optional<std::vector<TColorBox>> FilterBoxes;
@@ -114,10 +130,14 @@ class TCorrectionOperations {
 
   private:
     bool ConvertToGray(TDIBImage& image, TTarget& target);
+    // Repeat with Remembered.MeasureEachFile: the params and the report of its regions measured in
+    // the image; false (after a message) when a region lies outside it.
+    bool MeasureAnew(const TDIBImage& image, TCorrectionParams& params, TReferenceReport& report);
     bool MarkedMask(TDIBImage& image, const TReferenceInput& refs,
                     const std::vector<TColorBox>& boxes, TBitMask& mask);
 
     TProgramConfiguration& config_;
     TOperationHost& host_;
-    int rememberedAnalysis_ = acDefined; // the analysis that made Remembered.ImageCorrection
+    int rememberedAnalysis_ = acDefined;      // the analysis that made Remembered.ImageCorrection
+    int rememberedLayerAnalysis_ = acDefined; // and the one that made Remembered.LayerCorrection
 };

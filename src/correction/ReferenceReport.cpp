@@ -12,12 +12,14 @@ std::vector<TReferenceRow> RowsAfter(const TReferenceInput& input,
                                      const TCorrectionParams& params,
                                      const TReferenceSettings& settings) {
     const TPixelCorrector corrector(params);
+    // A layer correction changes only the pixels of its layer.
+    const TBitMask* mask = params.LayerMode && params.Mask.Allocated() ? &params.Mask : nullptr;
     std::vector<TReferenceRow> rows;
     rows.reserve(targets.size());
     for (const TReferenceTarget& t : targets) {
         TReferenceRow row;
         static_cast<TReferenceTarget&>(row) = t;
-        row.After = MeasureRegionCorrected(*input.Image, t.Rect, corrector);
+        row.After = MeasureRegionCorrected(*input.Image, t.Rect, corrector, mask);
         const TLab a = RgbToLab(row.After.Mean[0], row.After.Mean[1], row.After.Mean[2],
                                 settings.ColorSpace());
         const TLab b = RgbToLab(t.Target[0], t.Target[1], t.Target[2], settings.ColorSpace());
@@ -65,6 +67,8 @@ TReferenceReport ReportReferences(const TReferenceInput& input, const TProgramCo
             TCorrectionParams together;
             together.AutoPermitted = applied.AutoPermitted;
             together.LayerMode = applied.LayerMode;
+            together.ColorBoxes = applied.ColorBoxes;
+            if (applied.LayerMode) together.Mask = applied.Mask;
             if (AnalyseReferencesTogether(input, config, settings, together)) {
                 const std::vector<TReferenceRow> solved = RowsAfter(
                     input, ReferenceTargetsOf(input, config, settings, true), together, settings);

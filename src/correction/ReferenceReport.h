@@ -20,9 +20,10 @@ struct TReferenceReport {
 };
 
 // The rows of the regions of input after `applied` (the params the correction used) without
-// correcting the image again. analysis is the choice that made applied; with the defined one a
-// miss is compared with the joint solve, which the line then offers when it brings the worst
-// region at least half a unit closer. contradiction (from the joint solve) is added to the line.
+// correcting the image again; in layer mode with its mask, only the layer's pixels change. analysis
+// is the choice that made applied; with the defined one a miss is compared with the joint solve,
+// which the line then offers when it brings the worst region at least half a unit closer.
+// contradiction (from the joint solve) is added to the line.
 TReferenceReport ReportReferences(const TReferenceInput& input, const TProgramConfiguration& config,
                                   const TReferenceSettings& settings,
                                   const TCorrectionParams& applied, int analysis,

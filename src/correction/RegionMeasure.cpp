@@ -1,5 +1,6 @@
 #include "correction/RegionMeasure.h"
 
+#include "correction/BitMask.h"
 #include "correction/ChannelMix.h"
 #include "correction/WorkRect.h"
 #include "image/DIBImage.h"
@@ -68,19 +69,25 @@ TRegionMeasure MeasureRegion(const TDIBImage& image, const TRect& rect) {
 }
 
 TRegionMeasure MeasureRegionCorrected(const TDIBImage& image, const TRect& rect,
-                                      const TPixelCorrector& corrector) {
+                                      const TPixelCorrector& corrector, const TBitMask* mask) {
+    if (mask && !mask->Allocated()) mask = nullptr;
+    auto corrected = [mask](int32_t x, int32_t y) {
+        return !mask || (x < mask->Width && y < mask->Height && mask->Bit(x, y));
+    };
     const TRect r = ClipRect(rect, image.Width(), image.Height());
     const int64_t total = IsEmptyRect(r) ? 0 : int64_t(r.Width()) * r.Height();
     THistogram32 h[3] = {};
     if (corrector.TonesOnly()) {
         // Each channel's levels go through its own table: the histograms follow exactly.
+        // (Pixels the mask keeps out count as they are.)
         THistogram32 source[3] = {};
         for (int32_t y = r.Top; y < r.Bottom; ++y) {
             const uint8_t* p = image.TopRow(y) + 3 * std::ptrdiff_t(r.Left);
             for (int32_t x = r.Left; x < r.Right; ++x, p += 3) {
-                ++source[2][p[0]];
-                ++source[1][p[1]];
-                ++source[0][p[2]];
+                THistogram32* into = corrected(x, y) ? source : h;
+                ++into[2][p[0]];
+                ++into[1][p[1]];
+                ++into[0][p[2]];
             }
         }
         const uint8_t* tones = corrector.Tones();
@@ -100,7 +107,7 @@ TRegionMeasure MeasureRegionCorrected(const TDIBImage& image, const TRect& rect,
         const uint8_t* p = image.TopRow(y) + 3 * std::ptrdiff_t(r.Left);
         for (int32_t x = r.Left; x < r.Right; x += step, p += 3 * step) {
             uint8_t px[3] = {p[0], p[1], p[2]};
-            corrector.Correct(px);
+            if (corrected(x, y)) corrector.Correct(px);
             ++h[2][px[0]];
             ++h[1][px[1]];
             ++h[0][px[2]];

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class TDIBImage;
+class TBitMask;
 class TPixelCorrector;
 
 inline constexpr int64_t kCorrectedSamples = 4096;
@@ -28,14 +29,15 @@ struct TRegionMeasure {
 // The robust measure of the part of rect inside the image; Pixels 0 (and means 0) when none is.
 TRegionMeasure MeasureRegion(const TDIBImage& image, const TRect& rect);
 
-// The same measure of the region's pixels as the corrector would correct them (the mask of layer
-// mode is not consulted): what the region holds after the correction, without correcting the
-// image. Exact for a correction of tones alone (the histograms go through the tables); otherwise
-// the pixels are corrected one by one, and a region of more than kCorrectedSamples pixels is
-// sampled on a regular grid of every k-th row and column (k the smallest that keeps the samples
-// within that number).
+// The same measure of the region's pixels as the corrector would correct them: what the region
+// holds after the correction, without correcting the image. With a mask (a layer correction) only
+// the pixels whose bit is set are corrected, the others are measured as they are. Exact for a
+// correction of tones alone (the histograms go through the tables); otherwise the pixels are
+// corrected one by one, and a region of more than kCorrectedSamples pixels is sampled on a regular
+// grid of every k-th row and column (k the smallest that keeps the samples within that number).
 TRegionMeasure MeasureRegionCorrected(const TDIBImage& image, const TRect& rect,
-                                      const TPixelCorrector& corrector);
+                                      const TPixelCorrector& corrector,
+                                      const TBitMask* mask = nullptr);
 
 // The robust mean and spread of one channel's histogram of `total` counts.
 void RobustMeanOf(const std::array<uint32_t, 256>& histogram, int64_t total, double& mean,

@@ -387,3 +387,48 @@ TEST(JointAnalysis, StartAndRepeatReportEveryRegionWithEitherAnalysis) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(JointAnalysis, LayerCorrectionReportsWhatItsLayerBecame) {
+    // The white region lies on a card beside the cup, outside the layer the colour region marks:
+    // only the layer's pixels change, and the report says what each region became.
+    CupPhoto photo;
+    FillNoisy(photo.image, {55, 5, 75, 20}, 240, 220, 160, 3);
+    photo.input.Regions = {{akRefWhite, {56, 6, 74, 18}, 0},
+                           {akColorRegion, {24, 24, 46, 40}, 0, MakeColor(255, 255, 255)}};
+    ReportingHost host;
+    ScriptedDialogs dialogs;
+    TestProgress progress;
+    TCorrectionOperations ops{photo.config, host};
+    host.active = &photo.image;
+    host.references = photo.input;
+    photo.config.CreateNewWindow = 1;
+    photo.config.ImageOperation = ioCorrectLayer;
+    photo.config.RefColorR = 200, photo.config.RefColorG = 200, photo.config.RefColorB = 200;
+    dialogs.yesNoAnswers.assign(4, true); // go on when the colours are far apart
+
+    for (int analysis : {acDefined, acTogether}) {
+        ops.ReferenceSettings.Analysis = analysis;
+        const size_t before = host.reports.size();
+        ops.StartProcessing();
+        ops.RepeatProcessing();
+        ASSERT_EQ(host.reports.size(), before + 2) << analysis;
+        ASSERT_EQ(host.opened.size(), before + 2) << analysis;
+        for (size_t k = before; k < before + 2; ++k) {
+            const TReferenceReport& report = host.reports[k];
+            ASSERT_EQ(report.Rows.size(), 2u);
+            EXPECT_EQ(report.Rows[0].Name, "White");
+            for (const TReferenceRow& row : report.Rows) {
+                const TRegionMeasure inResult = MeasureRegion(*host.opened[k], row.Rect);
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(inResult.Mean[c], row.After.Mean[c], 0.5) << row.Name << c;
+            }
+        }
+        // The card is left as it was.
+        EXPECT_EQ(testimg::Get(*host.opened.back(), 60, 10).Blue,
+                  testimg::Get(photo.image, 60, 10).Blue);
+    }
+}
+
+} // namespace

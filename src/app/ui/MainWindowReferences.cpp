@@ -11,6 +11,7 @@
 #include "correction/ui/ReferencesDock.h"
 #include "document/HistorySetting.h"
 #include "regions/RefRegionList.h"
+#include "regions/ui/CornerPicker.h"
 
 #include <QFileDialog>
 #include <QMdiArea>
@@ -19,6 +20,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStatusBar>
+#include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +57,7 @@ struct TReferenceState {
     std::weak_ptr<TImageDocument> Source;
     bool InPlace = false;
     QPointer<TRegionOutline> Outline;
+    QPointer<TCornerPicker> Picker; // the chart's corners being clicked
 };
 
 } // namespace
@@ -114,39 +118,94 @@ void TfrmMDIParent::WireReferences() {
         if (!window) return;
         // In place, the correction the report was about is taken back first (when it is still
         // the last step).
-        if (state->InPlace && source->UndoName() == ImageOperationName(ioCorrectImage))
+        if (state->InPlace && source->UndoName() == ImageOperationName(Config.ImageOperation))
             source->Undo();
         if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
             mdiArea_->setActiveSubWindow(sub);
         correctionCommands_->btStartClick();
     };
 
-    // Image > "Reference chart...": a chart's patches become colour regions with its colours.
+    // Image > "Reference chart...": the chart's four corners are clicked on the picture, then the
+    // chart dialog (where they can be typed too) makes its patches colour regions with its colours.
+    auto openChart = [this](QPointer<TfrmMDIChild> window,
+                            const std::array<TChartPoint, 4>* placed) {
+        if (!window) return;
+        TChartDialog dialog(window->ImageWidth(), window->ImageHeight(), window->Document().CutRect,
+                            this, placed);
+        if (dialog.exec() != QDialog::Accepted || !window) return;
+        TImageDocument& document = window->Document();
+        TRefRegion* last = nullptr;
+        for (const TChartRegion& r : dialog.Regions()) {
+            auto record = std::make_unique<TRefRegion>();
+            record->Rect = r.Rect;
+            record->Kind = rkColorRegion;
+            record->Color = MakeColorRef(r.Rgb[0], r.Rgb[1], r.Rgb[2]);
+            last = document.Regions.Add(std::move(record));
+        }
+        if (last) document.Regions.SetActive(last);
+        if (window->OnRegionsChanged) window->OnRegionsChanged();
+        emit window->regionsChanged();
+        window->viewport()->update();
+    };
+    auto pickCorners = [this, state, openChart] {
+        TfrmMDIChild* active = ActiveImageWindow();
+        if (!active) return;
+        delete state->Picker;
+        const QPointer<TfrmMDIChild> window = active;
+        auto* picker = new TCornerPicker(
+            active->viewport(),
+            [window](QPoint p) {
+                // A click beside the picture places the corner on its edge.
+                const QPoint i = window->ClientToImage(window->viewport()->mapToGlobal(p));
+                return QPoint(std::clamp(i.x(), 0, window->ImageWidth()),
+                              std::clamp(i.y(), 0, window->ImageHeight()));
+            },
+            [window](QPoint i) {
+                return window->viewport()->mapFromGlobal(window->ImageToScreen(i));
+            });
+        state->Picker = picker;
+        // Closing the window while the corners are clicked ends the prompt with it.
+        connect(picker, &QObject::destroyed, this, [this] {
+            if (statusBar()->currentMessage().startsWith("Click the chart's"))
+                statusBar()->clearMessage();
+        });
+        auto prompt = [this](int placed) {
+            statusBar()->showMessage(
+                QString("Click the chart's %1 corner. Backspace takes a corner back, Enter types "
+                        "the corners, Esc cancels.")
+                    .arg(TCornerPicker::CornerName(placed)));
+        };
+        prompt(0);
+        auto finish = [this, picker, window, openChart](bool placed) {
+            statusBar()->clearMessage();
+            std::array<TChartPoint, 4> corners;
+            for (size_t i = 0; i < 4; ++i)
+                corners[i] = {double(picker->Corners()[i].x()), double(picker->Corners()[i].y())};
+            picker->hide();
+            picker->deleteLater();
+            // The dialog opens once the click or key that ended the picking has returned.
+            QTimer::singleShot(0, this, [openChart, window, corners, placed] {
+                openChart(window, placed ? &corners : nullptr);
+            });
+        };
+        picker->OnPlaced = [prompt, finish](int placed) {
+            if (placed < 4)
+                prompt(placed);
+            else
+                finish(true);
+        };
+        picker->OnTypeInstead = [finish] { finish(false); };
+        picker->OnCancelled = [this, picker] {
+            statusBar()->clearMessage();
+            picker->hide();
+            picker->deleteLater();
+        };
+    };
     commands_->Add({.Item = "mnReferenceChart",
                     .Menu = "mmnImage",
                     .Caption = "Reference c&hart...",
                     .Needs = kNeedsImage,
-                    .Handler =
-                        [this] {
-                            TfrmMDIChild* window = ActiveImageWindow();
-                            if (!window) return;
-                            TImageDocument& document = window->Document();
-                            TChartDialog dialog(window->ImageWidth(), window->ImageHeight(),
-                                                document.CutRect, this);
-                            if (dialog.exec() != QDialog::Accepted) return;
-                            TRefRegion* last = nullptr;
-                            for (const TChartRegion& r : dialog.Regions()) {
-                                auto record = std::make_unique<TRefRegion>();
-                                record->Rect = r.Rect;
-                                record->Kind = rkColorRegion;
-                                record->Color = MakeColorRef(r.Rgb[0], r.Rgb[1], r.Rgb[2]);
-                                last = document.Regions.Add(std::move(record));
-                            }
-                            if (last) document.Regions.SetActive(last);
-                            if (window->OnRegionsChanged) window->OnRegionsChanged();
-                            emit window->regionsChanged();
-                            window->viewport()->update();
-                        },
+                    .Handler = pickCorners,
                     .SeparatorBefore = true});
 
     // File > "Save regions to measure each file...": a correction file that keeps the active

@@ -31,8 +31,16 @@ TCorrectionFileCommands::TCorrectionFileCommands(TWorkspace& workspace, TRepeat 
     };
 }
 
+TCorrectionFile TCorrectionFileCommands::CurrentCorrection() const {
+    TCorrectionFile c = repeat_.CurrentCorrection();
+    // A loaded "measure each file" correction stays one while Repeat measures with it.
+    if (c.Operation == ioCorrectImage && !c.Measure) c.Measure = c.Remembered.MeasureEachFile;
+    c.Remembered.MeasureEachFile.reset();
+    return c;
+}
+
 void TCorrectionFileCommands::mnSaveCorrectionClick() {
-    const TCorrectionFile correction = repeat_.CurrentCorrection();
+    const TCorrectionFile correction = CurrentCorrection();
     std::string problem;
     if (!CorrectionIsComplete(correction, problem)) {
         ShowError("There is no correction to save yet: Repeat has nothing to apply for the "
@@ -54,13 +62,15 @@ void TCorrectionFileCommands::mnLoadCorrectionClick() {
         ShowError(message);
         return;
     }
+    // Repeat then measures the correction's regions in the active picture, as a batch does.
+    correction.Remembered.MeasureEachFile = correction.Measure;
     repeat_.AdoptCorrection(correction);
 }
 
 void TCorrectionFileCommands::mnCorrectManyFilesClick() {
     if (!dialog_) {
         TBatchDialog::THost host;
-        host.CurrentCorrection = repeat_.CurrentCorrection;
+        host.CurrentCorrection = [this] { return CurrentCorrection(); };
         host.JpegQuality = int(workspace_.Configuration().JpegQuality);
         host.SettingsFile = SettingsFile;
         dialog_ = new TBatchDialog(std::move(host), workspace_.DialogParent());

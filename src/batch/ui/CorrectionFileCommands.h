@@ -40,6 +40,9 @@ class TCorrectionFileCommands : public QObject {
     std::string SettingsFile;
 
   private:
+    // What Repeat applies now, as a correction file keeps it.
+    TCorrectionFile CurrentCorrection() const;
+
     TWorkspace& workspace_;
     TRepeat repeat_;
     QPointer<TBatchDialog> dialog_;

@@ -11,7 +11,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-TChartDialog::TChartDialog(int imageWidth, int imageHeight, const TRect& cutRect, QWidget* parent)
+TChartDialog::TChartDialog(int imageWidth, int imageHeight, const TRect& cutRect, QWidget* parent,
+                           const std::array<TChartPoint, 4>* placed)
     : QDialog(parent) {
     setObjectName("ChartDialog");
     setWindowTitle("Reference chart");
@@ -54,7 +55,12 @@ TChartDialog::TChartDialog(int imageWidth, int imageHeight, const TRect& cutRect
     // The cut rectangle drawn around the chart gives the first guess of its corners.
     const bool cut = !IsEmptyRect(cutRect);
     const TRect r = cut ? cutRect : TRect{0, 0, imageWidth, imageHeight};
-    const int start[8] = {r.Left, r.Top, r.Right, r.Top, r.Right, r.Bottom, r.Left, r.Bottom};
+    int start[8] = {r.Left, r.Top, r.Right, r.Top, r.Right, r.Bottom, r.Left, r.Bottom};
+    if (placed)
+        for (int i = 0; i < 4; ++i) {
+            start[2 * i] = int((*placed)[size_t(i)].X);
+            start[2 * i + 1] = int((*placed)[size_t(i)].Y);
+        }
     const char* const names[4] = {"Top left", "Top right", "Bottom right", "Bottom left"};
     for (int i = 0; i < 4; ++i) {
         auto* row = new QHBoxLayout;

@@ -5,6 +5,7 @@
 #include "correction/PixelRoutines.h"
 #include "correction/TestImages.h"
 #include "correction/ui/CorrectionCommands.h"
+#include "correction/ui/ReferencesDock.h"
 #include "image/JpegFile.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +27,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 
 namespace {
@@ -115,6 +118,62 @@ TEST_F(BatchUi, ALoadedCorrectionIsWhatRepeatApplies) {
     Trigger("Save correction...");
     EXPECT_TRUE(dialogs->messages.empty());
     EXPECT_EQ(ReadWholeFile(folder.File("again.twcorr")), ReadWholeFile(folder.File("inv.twcorr")));
+}
+
+TEST_F(BatchUi, ALoadedMeasureEachFileCorrectionMeasuresTheActivePictureOnRepeat) {
+    // A gray card at the same place in every frame, under a different cast in each.
+    TCorrectionFile c;
+    TMeasureEachFile m;
+    m.Regions = {{akRefGray, {4, 4, 14, 14}, 0, {}}};
+    c.Measure = m;
+    std::string message;
+    ASSERT_TRUE(SaveCorrectionFile(folder.File("card.twcorr"), c, message)) << message;
+    auto frame = [](int red, int green, int blue, int width = 40) {
+        auto image = std::make_unique<TDIBImage>();
+        testimg::Noise(*image, width, 30, 5);
+        for (int y = 4; y < 14; ++y)
+            for (int x = 4; x < 14; ++x)
+                testimg::Set(*image, x, y, red, green, blue);
+        ComputeWhiteBlackPoints(*image);
+        return image;
+    };
+    window->Config.CreateNewWindow = true;
+    names = {folder.File("card.twcorr")};
+    Trigger("Load correction...");
+    EXPECT_TRUE(dialogs->messages.empty());
+
+    for (const TPixelColor cast : {MakeColor(150, 128, 100), MakeColor(100, 128, 160)}) {
+        window->OpenNewImage(frame(cast.Red, cast.Green, cast.Blue));
+        const int before = int(window->ImageWindows().size());
+        window->CorrectionCommands().btRepeatClick();
+        QApplication::processEvents();
+        ASSERT_EQ(int(window->ImageWindows().size()), before + 1);
+        const TPixelColor card = testimg::Get(window->ActiveImageWindow()->Image(), 8, 8);
+        EXPECT_LE(std::abs(card.Red - card.Green), 2) << int(cast.Red);
+        EXPECT_LE(std::abs(card.Blue - card.Green), 2) << int(cast.Red);
+        // The card's result is reported too.
+        const TReferenceReport& report =
+            static_cast<TReferencesDock*>(window->findChild<QDockWidget*>("ReferencesDock"))
+                ->Report();
+        ASSERT_EQ(report.Rows.size(), 1u);
+        EXPECT_LT(report.Rows[0].DeltaE, 2.0);
+    }
+
+    // A picture too small for the card fails by name and opens nothing.
+    window->OpenNewImage(frame(150, 128, 100, 10));
+    const int before = int(window->ImageWindows().size());
+    window->CorrectionCommands().btRepeatClick();
+    QApplication::processEvents();
+    EXPECT_EQ(int(window->ImageWindows().size()), before);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_NE(dialogs->messages[0].text.find("The region Gray"), std::string::npos);
+
+    // Saved again, it still measures each file.
+    names = {folder.File("again.twcorr")};
+    Trigger("Save correction...");
+    EXPECT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(ReadWholeFile(folder.File("again.twcorr")),
+              ReadWholeFile(folder.File("card.twcorr")));
 }
 
 TEST_F(BatchUi, ADamagedCorrectionFileChangesNothingAndSaysWhy) {
