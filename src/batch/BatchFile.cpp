@@ -3,6 +3,7 @@
 #include "base/FileMessages.h"
 #include "base/Progress.h"
 #include "base/UserDialogs.h"
+#include "correction/ProfileSpace.h"
 #include "correction/JointAnalysis.h"
 #include "image/DIBImage.h"
 #include "image/ImageFiles.h"
@@ -104,7 +105,8 @@ std::string FileNameOnly(const std::string& fileName) {
 // "Measure each file": the regions measured in this picture, every reference solved together,
 // the picture corrected in place and the regions' results kept in the file's result. False with
 // the reason when a region lies outside the picture.
-bool MeasureAndCorrect(TDIBImage& image, const TMeasureEachFile& m, const std::string& source,
+bool MeasureAndCorrect(TDIBImage& image, const std::vector<uint8_t>& profile,
+                       const TMeasureEachFile& m, const std::string& source,
                        TBatchFileResult& result, std::string& reason) {
     int colorNumber = 0;
     for (const TAnalysisRegion& r : m.Regions) {
@@ -130,6 +132,9 @@ bool MeasureAndCorrect(TDIBImage& image, const TMeasureEachFile& m, const std::s
     config.RefColorMode = m.RefColorMode;
     config.Gamma = 1.0f;
     TReferenceSettings settings;
+    // Differences are judged in the picture's own colours.
+    const std::optional<TColorSpace> space = ColorSpaceOfProfile(profile);
+    settings.Space = space ? &*space : nullptr;
     settings.Analysis = acTogether;
     settings.Threshold = m.Threshold;
     settings.GrayLevel = m.GrayLevel;
@@ -199,7 +204,8 @@ TBatchFileResult CorrectBatchFile(const std::string& source, const std::string& 
         config.CreateNewWindow = false;
         if (settings.Correction.Measure && settings.Correction.Operation == ioCorrectImage) {
             std::string reason;
-            if (!MeasureAndCorrect(*image, *settings.Correction.Measure, source, result, reason))
+            if (!MeasureAndCorrect(*image, loadNotes.IccProfile, *settings.Correction.Measure,
+                                   source, result, reason))
                 return fail(reason);
         } else {
             TWorkerHost host(*image);

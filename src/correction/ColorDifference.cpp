@@ -1,5 +1,6 @@
 #include "correction/ColorDifference.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -59,6 +60,19 @@ double EncodeLevel(double linear) {
     return 255.0 * (1.055 * std::pow(linear, 1.0 / 2.4) - 0.055);
 }
 
+double DecodeLevel(double level, const TColorSpace& space) {
+    if (space.Gamma <= 0) return DecodeLevel(level);
+    // Levels outside 0..255 (a target beyond the gamut) keep their sign.
+    const double v = std::pow(std::abs(level) / 255.0, space.Gamma);
+    return level < 0 ? -v : v;
+}
+
+double EncodeLevel(double linear, const TColorSpace& space) {
+    if (space.Gamma <= 0) return EncodeLevel(linear);
+    const double v = 255.0 * std::pow(std::abs(linear), 1.0 / space.Gamma);
+    return linear < 0 ? -v : v;
+}
+
 TLab XyzToLab(const double xyz[3], const double white[3]) {
     const double fx = LabF(xyz[0] / white[0]), fy = LabF(xyz[1] / white[1]),
                  fz = LabF(xyz[2] / white[2]);
@@ -74,7 +88,8 @@ void LabToXyz(const TLab& lab, const double white[3], double xyz[3]) {
 }
 
 TLab RgbToLab(double red, double green, double blue, const TColorSpace& space) {
-    const double lin[3] = {DecodeLevel(red), DecodeLevel(green), DecodeLevel(blue)};
+    const double lin[3] = {DecodeLevel(red, space), DecodeLevel(green, space),
+                           DecodeLevel(blue, space)};
     double xyz[3];
     Apply3(space.ToXYZ, lin, xyz);
     return XyzToLab(xyz, space.White);
@@ -86,7 +101,7 @@ void LabToRgb(const TLab& lab, double rgb[3], const TColorSpace& space) {
     Invert3(space.ToXYZ, inverse);
     Apply3(inverse, xyz, lin);
     for (int i = 0; i < 3; ++i)
-        rgb[i] = lin[i] < 0 ? -EncodeLevel(-lin[i]) : EncodeLevel(lin[i]);
+        rgb[i] = lin[i] < 0 ? -EncodeLevel(-lin[i], space) : EncodeLevel(lin[i], space);
 }
 
 double DeltaE2000(const TLab& x, const TLab& y) {

@@ -2,14 +2,15 @@
 // Colour measurement for the reference report: 8-bit RGB to CIE L*a*b*, the CIEDE2000 colour
 // difference, and the Bradford adaptation of D50 values (chart files) to D65.
 //
-// RGB levels are encoded with the sRGB transfer curve; the RGB primaries and white come from a
-// TColorSpace, sRGB D65 unless a picture's profile gives its own matrix.
+// The RGB primaries, white and transfer curve come from a TColorSpace: sRGB D65 unless a
+// picture's profile gives its own (ColorSpaceOfProfile).
 
-// An RGB colour space: the matrix from linear R, G, B (0..1) to XYZ (Y of white = 1) and the
-// XYZ of its white.
+// An RGB colour space: the matrix from linear R, G, B (0..1) to XYZ (Y of white = 1), the XYZ of
+// its white, and its transfer curve: the sRGB curve, or a pure power (Gamma > 0).
 struct TColorSpace {
     double ToXYZ[3][3];
     double White[3];
+    double Gamma = 0; // 0: the sRGB curve
 };
 
 // sRGB with its D65 white (IEC 61966-2-1).
@@ -23,6 +24,10 @@ struct TLab {
 // takes any real and answers a level that may lie outside 0..255 for values outside 0..1.
 double DecodeLevel(double level);
 double EncodeLevel(double linear);
+
+// The space's transfer curve, as DecodeLevel and EncodeLevel are sRGB's.
+double DecodeLevel(double level, const TColorSpace& space);
+double EncodeLevel(double linear, const TColorSpace& space);
 
 // L*a*b* of red, green, blue levels 0..255 (fractions allowed), relative to the space's white.
 TLab RgbToLab(double red, double green, double blue, const TColorSpace& space = SrgbSpace());

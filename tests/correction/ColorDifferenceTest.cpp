@@ -1,6 +1,8 @@
 #include "correction/ColorDifference.h"
+#include "correction/ProfileSpace.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <cmath>
 
@@ -87,6 +89,60 @@ TEST(ColorDifference, BradfordFromD50ToD65MatchesThePublishedMatrix) {
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(out[i], m[i][0] * xyz[0] + m[i][1] * xyz[1] + m[i][2] * xyz[2], 2e-6);
     }
+}
+
+// The bytes of an RGB matrix/curve profile made by Little CMS.
+std::vector<uint8_t> ProfileBytes(cmsHPROFILE profile) {
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    std::vector<uint8_t> bytes(size);
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    return bytes;
+}
+
+TEST(ColorDifference, APicturesProfileGivesTheLabItsColoursHave) {
+    EXPECT_FALSE(ColorSpaceOfProfile({}).has_value());
+    EXPECT_FALSE(ColorSpaceOfProfile({1, 2, 3}).has_value());
+
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    const std::optional<TColorSpace> srgbSpace = ColorSpaceOfProfile(ProfileBytes(srgb));
+    cmsCloseProfile(srgb);
+    ASSERT_TRUE(srgbSpace.has_value());
+    EXPECT_EQ(srgbSpace->Gamma, 0); // the sRGB curve itself
+
+    // A wide space of a pure power curve, against Little CMS's own conversion to L*a*b* (D50).
+    const cmsCIExyY white{0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, 563.0 / 256.0);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE wide = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(curve);
+    const std::optional<TColorSpace> space = ColorSpaceOfProfile(ProfileBytes(wide));
+    ASSERT_TRUE(space.has_value());
+    EXPECT_NEAR(space->Gamma, 563.0 / 256.0, 1e-3);
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab =
+        cmsCreateTransform(wide, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    ASSERT_NE(toLab, nullptr);
+    for (const auto& rgb : {std::array<double, 3>{200, 100, 50}, {30, 140, 220}, {128, 128, 128},
+                            {250, 245, 10}}) {
+        const double in[3] = {rgb[0] / 255, rgb[1] / 255, rgb[2] / 255};
+        cmsCIELab expected;
+        cmsDoTransform(toLab, in, &expected, 1);
+        const TLab ours = RgbToLab(rgb[0], rgb[1], rgb[2], *space);
+        EXPECT_LT(DeltaE2000(ours, TLab{expected.L, expected.a, expected.b}), 0.3)
+            << rgb[0] << "," << rgb[1] << "," << rgb[2];
+        // Read as sRGB, the same numbers are another colour.
+        EXPECT_GT(DeltaE2000(RgbToLab(rgb[0], rgb[1], rgb[2]),
+                             TLab{expected.L, expected.a, expected.b}),
+                  rgb[0] == rgb[1] ? 0.0 : 2.0);
+        double back[3];
+        LabToRgb(ours, back, *space);
+        EXPECT_NEAR(back[0], rgb[0], 1e-6);
+    }
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(wide);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "correction/ProfileSpace.h"
 #include "correction/ui/CorrectionCommands.h"
 
 #include "base/ToolKind.h"
@@ -46,6 +47,9 @@ TReferenceInput TCorrectionCommands::ActiveReferences() {
     const std::shared_ptr<TImageDocument> document =
         document_ ? document_ : workspace_.ActiveDocument();
     if (!image || !document) return {};
+    // The report judges differences in the picture's own colours.
+    pictureSpace_ = ColorSpaceOfProfile(document->ColorProfile());
+    operations_.ReferenceSettings.Space = pictureSpace_ ? &*pictureSpace_ : nullptr;
     return ReferenceInputOf(*image, &document->Regions, &document->Areas);
 }
 

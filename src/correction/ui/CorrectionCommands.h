@@ -1,5 +1,6 @@
 #pragma once
 #include "correction/CorrectionOperations.h"
+#include "correction/ProfileSpace.h"
 #include "document/Workspace.h"
 
 #include <QObject>
@@ -103,6 +104,7 @@ class TCorrectionCommands : public QObject, private TOperationHost {
     TCorrectionOperations operations_;
     TPanel panel_;
     std::unique_ptr<TWorkspace::TBusyScope> busy_;
+    std::optional<TColorSpace> pictureSpace_; // the active picture's, for the report
     std::shared_ptr<TImageDocument> document_; // the document the operation works on
     std::optional<TImageDocument::TChange> change_;
 };
