@@ -1,9 +1,11 @@
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
+#include "image/ColorProfile.h"
 #include "panorama/ui/PanoramaCommands.h"
 #include "panorama/ui/TrackSizeBar.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
+#include "view/DisplayCache.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,6 +14,9 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
 
 namespace {
 
@@ -164,6 +169,47 @@ TEST_F(PanoramaEditorTest, ZoomToolsAndCommonFrame) {
         form.findChild<QToolButton*>("btHand")->click();
         EXPECT_EQ(form.Layout().Entries[1].Frame, (TRect{0, 0, 90, 50}));
         EXPECT_EQ(form.Layout().Entries[0].Frame, (TRect{0, 0, 100, 50}));
+        return false;
+    });
+}
+
+TEST_F(PanoramaEditorTest, EachPictureAndItsThumbnailArePaintedFromItsOwnProfile) {
+    SetScreenProfile({});
+    const TIccBytes profiles[2] = {BuiltInProfileBytes(TBuiltInProfile::AdobeRgb),
+                                   BuiltInProfileBytes(TBuiltInProfile::ProPhotoRgb)};
+    // The pictures' red tells them apart; each looks as it does converted to sRGB on its own.
+    std::array<uint8_t, 3> expected[256];
+    for (int i = 0; i < 2; ++i) {
+        TImageDocument& document = frame->ImageWindows()[size_t(i)]->Document();
+        document.SetColorProfile(profiles[i]);
+        std::unique_ptr<TDIBImage> alone = Plain(1, 1, document.Image().TopRow(0)[2]);
+        ASSERT_TRUE(ConvertImageToSrgb(*alone, profiles[i]));
+        const uint8_t* p = alone->TopRow(0);
+        expected[document.Image().TopRow(0)[2]] = {p[2], p[1], p[0]};
+    }
+    const auto near = [](QRgb shown, const std::array<uint8_t, 3>& rgb) {
+        return std::abs(qRed(shown) - rgb[0]) <= 1 && std::abs(qGreen(shown) - rgb[1]) <= 1 &&
+               std::abs(qBlue(shown) - rgb[2]) <= 1;
+    };
+    Run([&](TPanoramaForm& form) {
+        const QImage canvas = form.Canvas()->viewport()->grab().toImage();
+        for (const TImagePanoramaData& e : form.Layout().Entries) {
+            // A point of each picture that no other covers: the first lies on top.
+            const TRect placed = e.PlacedFrame();
+            const TPoint inside = &e == &form.Layout().Entries.front()
+                                      ? TPoint{placed.Left + 5, placed.Top + 5}
+                                      : TPoint{placed.Right - 5, placed.Bottom - 5};
+            const uint8_t red = e.Bits[2];
+            SCOPED_TRACE(red);
+            const QRgb shown = canvas.pixel(form.CanvasToClient(inside));
+            EXPECT_TRUE(near(shown, expected[red]))
+                << qRed(shown) << " " << qGreen(shown) << " " << qBlue(shown);
+            const QImage thumbnail =
+                form.ListView()->item(e.ItemIndex)->icon().pixmap(32, 32).toImage();
+            const QRgb listed = thumbnail.pixel(16, 16);
+            EXPECT_TRUE(near(listed, expected[red]))
+                << qRed(listed) << " " << qGreen(listed) << " " << qBlue(listed);
+        }
         return false;
     });
 }

@@ -15,11 +15,10 @@ TPanoramaCommands::TPanoramaCommands(TWorkspace& workspace, QObject* parent)
 void TPanoramaCommands::mnPanoramaClick() {
     std::vector<TPanoramaSource> sources;
     for (const std::shared_ptr<TImageDocument>& document : ActiveFirst(workspace_))
-        sources.push_back(
-            {std::filesystem::path(document->FileName).filename().string(), document->Snapshot()});
+        sources.push_back({std::filesystem::path(document->FileName).filename().string(),
+                           document->Snapshot(), document->ColorProfile()});
     if (sources.empty()) return;
     TPanoramaForm form(workspace_.DialogParent());
-    form.SetDisplayProfile(ActiveFirst(workspace_).front()->ColorProfile());
     form.OnHelp = [this](int topic) { workspace_.ShowHelp(topic); };
     form.MakeThumbnailImage = [](const TDIBImage& image) {
         std::unique_ptr<TDIBImage> box = MakeThumbnail(image, 32, 32, 2, 2, true);

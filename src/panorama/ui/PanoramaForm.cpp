@@ -20,6 +20,15 @@
 
 namespace {
 
+// The list's picture taken to the screen's colours.
+QImage InScreenColours(const QImage& thumbnail, const TColorTransform* transform) {
+    if (!transform) return thumbnail;
+    QImage shown = thumbnail.convertToFormat(QImage::Format_RGB32);
+    transform->Rows(shown.bits(), shown.bytesPerLine(), shown.bits(), shown.bytesPerLine(),
+                    shown.width(), shown.height());
+    return shown;
+}
+
 } // namespace
 
 TPanoramaCanvas::TPanoramaCanvas(TPanoramaForm& form, QWidget* parent)
@@ -177,14 +186,27 @@ TPanoramaForm::TPanoramaForm(QWidget* parent) : QDialog(parent) {
 
 void TPanoramaForm::SetupPanorama(const std::vector<TPanoramaSource>& sources) {
     updatingList_ = true;
+    std::vector<std::pair<TIccBytes, std::shared_ptr<const TColorTransform>>> made;
+    const auto transformOf = [&made](const TIccBytes& profile) {
+        for (const auto& [known, transform] : made)
+            if (known == profile) return transform;
+        std::shared_ptr<const TColorTransform> transform =
+            MakeDisplayTransform(profile, TPixelLayout::Bgra8);
+        made.emplace_back(profile, transform);
+        return transform;
+    };
+    backgroundTransform_ = transformOf({});
     for (const TPanoramaSource& source : sources) {
         if (!source.Image || !source.Image->Header) continue;
+        transforms_.push_back(transformOf(source.Profile));
         auto* item = new QListWidgetItem(QString::fromStdString(source.Name), list_);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
         if (MakeThumbnailImage) {
             const QImage thumbnail = MakeThumbnailImage(*source.Image);
-            if (!thumbnail.isNull()) item->setIcon(QIcon(QPixmap::fromImage(thumbnail)));
+            if (!thumbnail.isNull())
+                item->setIcon(QIcon(
+                    QPixmap::fromImage(InScreenColours(thumbnail, transforms_.back().get()))));
         }
         layout_.AddImage(source.Name, source.Image->Header, source.Image->Bits);
     }
@@ -390,11 +412,6 @@ void TPanoramaForm::BarChanged(bool horizontal, bool first) {
     barChanging_ = false;
 }
 
-void TPanoramaForm::SetDisplayProfile(const std::vector<uint8_t>& profile) {
-    displayTransform_ = MakeDisplayTransform(profile, TPixelLayout::Bgra8);
-    if (canvas_) canvas_->viewport()->update();
-}
-
 void TPanoramaForm::PaintCanvas(QPaintEvent* event) {
     QPainter painter(canvas_->viewport());
     const QRect clip = event->rect();
@@ -410,11 +427,29 @@ void TPanoramaForm::PaintCanvas(QPaintEvent* event) {
     if (buffer_.width() < area.Width() || buffer_.height() < area.Height())
         buffer_ = QImage(std::max(area.Width(), buffer_.width()),
                          std::max(area.Height(), buffer_.height()), QImage::Format_RGB32);
+    const int w = area.Width(), h = area.Height();
+    owners_.resize(size_t(w) * size_t(h));
     RenderPanorama(layout_.Entries, area, zoom_, 0xFFFFFFFFu,
-                   reinterpret_cast<uint32_t*>(buffer_.bits()), int(buffer_.bytesPerLine() / 4));
-    if (displayTransform_)
-        displayTransform_->Rows(buffer_.bits(), buffer_.bytesPerLine(), buffer_.bits(),
-                                buffer_.bytesPerLine(), area.Width(), area.Height());
+                   reinterpret_cast<uint32_t*>(buffer_.bits()), int(buffer_.bytesPerLine() / 4),
+                   owners_.data());
+    // Each picture's pixels go through its own transform, a run of one picture at a time.
+    const auto transformOf = [this](int32_t entry) -> const TColorTransform* {
+        if (entry < 0) return backgroundTransform_.get();
+        const size_t item = size_t(layout_.Entries[size_t(entry)].ItemIndex);
+        return item < transforms_.size() ? transforms_[item].get() : nullptr;
+    };
+    for (int y = 0; y < h; ++y) {
+        const int32_t* owner = owners_.data() + size_t(y) * size_t(w);
+        uint8_t* row = buffer_.scanLine(y);
+        for (int x = 0; x < w;) {
+            int end = x + 1;
+            while (end < w && owner[end] == owner[x])
+                ++end;
+            if (const TColorTransform* transform = transformOf(owner[x]))
+                transform->Rows(row + size_t(x) * 4, 0, row + size_t(x) * 4, 0, end - x, 1);
+            x = end;
+        }
+    }
     if (tool_ == ptFrameAll) {
         // Only what will be composed is seen.
         painter.fillRect(clip, Qt::white);
