@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -173,12 +174,13 @@ TEST_F(PanoramaEditorTest, ZoomToolsAndCommonFrame) {
     });
 }
 
-TEST_F(PanoramaEditorTest, EachPictureAndItsThumbnailArePaintedFromItsOwnProfile) {
+TEST_F(PanoramaEditorTest, PicturesOfTwoProfilesArePaintedListedAndComposedEachInItsOwnColours) {
     SetScreenProfile({});
     const TIccBytes profiles[2] = {BuiltInProfileBytes(TBuiltInProfile::AdobeRgb),
                                    BuiltInProfileBytes(TBuiltInProfile::ProPhotoRgb)};
     // The pictures' red tells them apart; each looks as it does converted to sRGB on its own.
     std::array<uint8_t, 3> expected[256];
+    TIccBytes profileOf[256];
     for (int i = 0; i < 2; ++i) {
         TImageDocument& document = frame->ImageWindows()[size_t(i)]->Document();
         document.SetColorProfile(profiles[i]);
@@ -186,12 +188,17 @@ TEST_F(PanoramaEditorTest, EachPictureAndItsThumbnailArePaintedFromItsOwnProfile
         ASSERT_TRUE(ConvertImageToSrgb(*alone, profiles[i]));
         const uint8_t* p = alone->TopRow(0);
         expected[document.Image().TopRow(0)[2]] = {p[2], p[1], p[0]};
+        profileOf[document.Image().TopRow(0)[2]] = profiles[i];
     }
-    const auto near = [](QRgb shown, const std::array<uint8_t, 3>& rgb) {
-        return std::abs(qRed(shown) - rgb[0]) <= 1 && std::abs(qGreen(shown) - rgb[1]) <= 1 &&
-               std::abs(qBlue(shown) - rgb[2]) <= 1;
+    const auto near = [](QRgb shown, const std::array<uint8_t, 3>& rgb, int levels = 1) {
+        return std::abs(qRed(shown) - rgb[0]) <= levels &&
+               std::abs(qGreen(shown) - rgb[1]) <= levels &&
+               std::abs(qBlue(shown) - rgb[2]) <= levels;
     };
-    Run([&](TPanoramaForm& form) {
+    std::vector<std::pair<TPoint, uint8_t>> points; // a canvas point of each picture, its red
+    uint8_t firstRed = 0;
+    const int windows = Run([&](TPanoramaForm& form) {
+        firstRed = form.Layout().Entries.front().Bits[2];
         const QImage canvas = form.Canvas()->viewport()->grab().toImage();
         for (const TImagePanoramaData& e : form.Layout().Entries) {
             // A point of each picture that no other covers: the first lies on top.
@@ -201,6 +208,7 @@ TEST_F(PanoramaEditorTest, EachPictureAndItsThumbnailArePaintedFromItsOwnProfile
                                       : TPoint{placed.Right - 5, placed.Bottom - 5};
             const uint8_t red = e.Bits[2];
             SCOPED_TRACE(red);
+            points.emplace_back(inside, red);
             const QRgb shown = canvas.pixel(form.CanvasToClient(inside));
             EXPECT_TRUE(near(shown, expected[red]))
                 << qRed(shown) << " " << qGreen(shown) << " " << qBlue(shown);
@@ -210,8 +218,23 @@ TEST_F(PanoramaEditorTest, EachPictureAndItsThumbnailArePaintedFromItsOwnProfile
             EXPECT_TRUE(near(listed, expected[red]))
                 << qRed(listed) << " " << qGreen(listed) << " " << qBlue(listed);
         }
-        return false;
+        return true;
     });
+    // The result is in the first picture's profile and looks as the editor showed it (within
+    // the rounding of a second conversion).
+    ASSERT_EQ(windows, 3);
+    const TImageDocument& result = frame->ActiveImageWindow()->Document();
+    EXPECT_EQ(result.ColorProfile(), profileOf[firstRed]);
+    TDIBImage shown;
+    ASSERT_TRUE(shown.AllocateLike(result.Image()));
+    std::memcpy(shown.Bits, result.Image().Bits, size_t(result.Image().ImageSize()));
+    ASSERT_TRUE(ConvertImageToSrgb(shown, result.ColorProfile()));
+    for (const auto& [point, red] : points) {
+        SCOPED_TRACE(red);
+        const uint8_t* p = shown.TopRow(point.Y) + PixelOffset(point.X);
+        EXPECT_TRUE(near(qRgb(p[2], p[1], p[0]), expected[red], 2))
+            << int(p[2]) << " " << int(p[1]) << " " << int(p[0]);
+    }
 }
 
 } // namespace

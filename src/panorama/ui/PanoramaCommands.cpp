@@ -31,15 +31,18 @@ void TPanoramaCommands::mnPanoramaClick() {
     form.SetupPanorama(sources);
     if (!RunEditor(form)) return;
     std::unique_ptr<TDIBImage> result;
+    TIccBytes profile;
     int code;
     {
         TWorkspace::TBusyScope busy = workspace_.Busy();
         QApplication::setOverrideCursor(Qt::BusyCursor);
-        code = form.Compose(result);
+        code = form.Compose(result, profile);
         QApplication::restoreOverrideCursor();
     }
-    if (code == -1)
+    if (code == -1) {
         ShowError("Out of memory.");
-    else if (code == 0)
-        workspace_.OpenNewDocument(std::move(result));
+    } else if (code == 0) {
+        if (const auto document = workspace_.OpenNewDocument(std::move(result)))
+            document->SetColorProfile(std::move(profile));
+    }
 }

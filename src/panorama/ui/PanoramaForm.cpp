@@ -199,6 +199,7 @@ void TPanoramaForm::SetupPanorama(const std::vector<TPanoramaSource>& sources) {
     for (const TPanoramaSource& source : sources) {
         if (!source.Image || !source.Image->Header) continue;
         transforms_.push_back(transformOf(source.Profile));
+        profiles_.push_back(source.Profile);
         auto* item = new QListWidgetItem(QString::fromStdString(source.Name), list_);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
@@ -212,6 +213,32 @@ void TPanoramaForm::SetupPanorama(const std::vector<TPanoramaSource>& sources) {
     }
     updatingList_ = false;
     SetScrollRanges();
+}
+
+int TPanoramaForm::Compose(std::unique_ptr<TDIBImage>& result, TIccBytes& profile) {
+    std::vector<TImagePanoramaData> entries = layout_.Entries;
+    const auto profileOf = [this](const TImagePanoramaData& e) {
+        return size_t(e.ItemIndex) < profiles_.size() ? profiles_[size_t(e.ItemIndex)]
+                                                      : TIccBytes();
+    };
+    profile = entries.empty() ? TIccBytes() : profileOf(entries.front());
+    // Converted copies stand in for the pictures of other profiles while the result is made.
+    std::vector<std::unique_ptr<TDIBImage>> converted;
+    for (TImagePanoramaData& e : entries) {
+        if (!e.Included || !e.Header || !e.Bits || e.Header->biBitCount != 24) continue;
+        const TIccBytes own = profileOf(e);
+        if (own == profile) continue;
+        const TColorTransform transform(own, profile, TPixelLayout::Bgr8);
+        if (!transform.Valid()) continue; // a profile that cannot be used stands for sRGB
+        auto copy = std::make_unique<TDIBImage>();
+        if (!copy->Allocate(*e.Header)) return -1;
+        transform.Rows(e.Bits, RowStrideOf(*e.Header), copy->Bits, copy->RowStride(), e.Width(),
+                       e.Height());
+        e.Header = copy->Header;
+        e.Bits = copy->Bits;
+        converted.push_back(std::move(copy));
+    }
+    return ComposePanorama(entries, result);
 }
 
 void TPanoramaForm::showEvent(QShowEvent* event) {

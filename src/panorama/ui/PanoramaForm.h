@@ -55,10 +55,10 @@ class TPanoramaForm : public QDialog {
     std::function<void(int topic)> OnHelp;
 
     void SetupPanorama(const std::vector<TPanoramaSource>& sources);
-    // 0 with the composed image, -1 out of memory, -2 nothing to compose.
-    int Compose(std::unique_ptr<TDIBImage>& result) {
-        return ComposePanorama(layout_.Entries, result);
-    }
+    // 0 with the composed image, -1 out of memory, -2 nothing to compose. The result is in the
+    // colours of the first (active) picture, whose profile `profile` is: a picture in another
+    // profile is taken into it first, so that the result looks as the editor showed it.
+    int Compose(std::unique_ptr<TDIBImage>& result, TIccBytes& profile);
 
     int Zoom() const { return zoom_; }
     void SetZoom(int zoom);
@@ -140,6 +140,7 @@ class TPanoramaForm : public QDialog {
     // Each list item's transform from its picture's profile to the screen's (null: none needed),
     // pictures of one profile sharing one; the background is sRGB.
     std::vector<std::shared_ptr<const TColorTransform>> transforms_;
+    std::vector<TIccBytes> profiles_; // each list item's picture's profile
     std::shared_ptr<const TColorTransform> backgroundTransform_;
     std::vector<int32_t> owners_; // the entry painted at each pixel of buffer_'s last area
 };
