@@ -179,6 +179,13 @@ TEST_F(Metadata, AvifAndJpegXlKeepProfileExifAndXmpButHaveNoPlaceForIptc) {
                          "-Orientation# " +
                          Quoted(file)),
                   "Tintwise Optics\nTest Camera\n2024:05:06 07:08:09\nNorth\nA title\n1");
+        // The EXIF thumbnail is one of the upright picture, as in a JPEG.
+        const std::string thumb = folder.File("thumb-out.jpg");
+        ASSERT_EQ(
+            std::system(
+                ("exiftool -b -ThumbnailImage " + Quoted(file) + " > " + Quoted(thumb)).c_str()),
+            0);
+        EXPECT_EQ(Output("identify -format '%w %h' " + Quoted(thumb)), "32 64");
         // The profile comes back byte for byte: exiftool reads it from the AVIF's colour box,
         // djxl from the JPEG XL's codestream.
         const std::string icc = folder.File("back.icc");
