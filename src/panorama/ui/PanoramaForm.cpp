@@ -460,13 +460,13 @@ void TPanoramaForm::PaintCanvas(QPaintEvent* event) {
                    reinterpret_cast<uint32_t*>(buffer_.bits()), int(buffer_.bytesPerLine() / 4),
                    owners_.data());
     // Each picture's pixels go through its own transform, a run of one picture at a time.
-    const auto transformOf = [this](int32_t entry) -> const TColorTransform* {
-        if (entry < 0) return backgroundTransform_.get();
+    const auto transformOf = [this](uint16_t entry) -> const TColorTransform* {
+        if (entry == kPanoramaBackground) return backgroundTransform_.get();
         const size_t item = size_t(layout_.Entries[size_t(entry)].ItemIndex);
         return item < transforms_.size() ? transforms_[item].get() : nullptr;
     };
     for (int y = 0; y < h; ++y) {
-        const int32_t* owner = owners_.data() + size_t(y) * size_t(w);
+        const uint16_t* owner = owners_.data() + size_t(y) * size_t(w);
         uint8_t* row = buffer_.scanLine(y);
         for (int x = 0; x < w;) {
             int end = x + 1;

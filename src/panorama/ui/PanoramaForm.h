@@ -142,5 +142,5 @@ class TPanoramaForm : public QDialog {
     std::vector<std::shared_ptr<const TColorTransform>> transforms_;
     std::vector<TIccBytes> profiles_; // each list item's picture's profile
     std::shared_ptr<const TColorTransform> backgroundTransform_;
-    std::vector<int32_t> owners_; // the entry painted at each pixel of buffer_'s last area
+    std::vector<uint16_t> owners_; // the entry painted at each pixel of buffer_'s last area
 };
