@@ -268,6 +268,39 @@ TImageMetadata ReadImageMetadataFromBytes(const uint8_t* data, size_t size,
     }
 }
 
+bool EncodeMetadataBlocks(const TImageMetadata& metadata, const TDIBImage& image,
+                          std::vector<uint8_t>& exif, std::vector<uint8_t>& xmp,
+                          std::string& reason) {
+    exif.clear();
+    xmp.clear();
+    if (!metadata.Blocks) return true;
+    PrepareExiv2();
+    try {
+        if (!metadata.Blocks->Exif.empty()) {
+            Exiv2::Blob blob;
+            Exiv2::ExifParser::encode(blob, Exiv2::littleEndian,
+                                      ExifFor(metadata.Blocks->Exif, image));
+            exif.assign(blob.begin(), blob.end());
+        }
+        if (!metadata.Blocks->Xmp.empty()) {
+            std::string packet;
+            if (Exiv2::XmpParser::encode(packet, XmpFor(metadata.Blocks->Xmp, image),
+                                         Exiv2::XmpParser::useCompactFormat) != 0) {
+                exif.clear();
+                reason = "Exiv2 could not encode the XMP";
+                return false;
+            }
+            xmp.assign(packet.begin(), packet.end());
+        }
+    } catch (const std::exception& e) {
+        exif.clear();
+        xmp.clear();
+        reason = e.what();
+        return false;
+    }
+    return true;
+}
+
 bool MetadataWritableFor(const std::string& fileName) {
     const std::string ext = LowerExtension(fileName);
     for (const char* known : {".jpg", ".jpeg", ".jpe", ".png", ".tif", ".tiff", ".webp"})

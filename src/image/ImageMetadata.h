@@ -34,5 +34,14 @@ bool WriteImageMetadata(const std::string& fileName, const TImageMetadata& metad
                         const std::vector<uint8_t>* icc, const TDIBImage& image,
                         std::string& reason);
 
+// The EXIF as a block starting with its TIFF header, and the XMP as a packet, for the picture
+// `image` and encoded by Exiv2, for files whose encoder takes the blocks themselves (AVIF, JPEG
+// XL): upright (orientation 1), the sizes of the picture, and an EXIF thumbnail replaced by one
+// of `image`. IPTC has no place in such files and is left out. A block without anything to put
+// in stays empty. False with the reason in words when Exiv2 cannot encode them.
+bool EncodeMetadataBlocks(const TImageMetadata& metadata, const TDIBImage& image,
+                          std::vector<uint8_t>& exif, std::vector<uint8_t>& xmp,
+                          std::string& reason);
+
 // Whether Exiv2 can put metadata into files of this name's extension.
 bool MetadataWritableFor(const std::string& fileName);

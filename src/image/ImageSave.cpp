@@ -3,9 +3,11 @@
 #include "base/FileMessages.h"
 #include "base/Progress.h"
 #include "base/UserDialogs.h"
+#include "image/AvifFile.h"
 #include "image/ImageFiles.h"
 #include "image/JpegFile.h"
 #include "image/JpegMarkers.h"
+#include "image/JxlFile.h"
 #include "image/PngFile.h"
 #include "image/TiffProfileWriter.h"
 
@@ -84,7 +86,25 @@ bool SaveImageFileWithExtras(const std::string& fileName, const TDIBImage& image
     bool profileInFile = false;  // written by the codec itself
     bool profileRefused = false; // the codec would not take it, and the note says so
     bool written = false;
-    if (format == TImageFormat::Jpeg) {
+    if (format == TImageFormat::Avif || format == TImageFormat::Jxl) {
+        // Their encoders take the profile and the EXIF and XMP blocks with the pixels.
+        TEncodeExtras blocks{icc, {}, {}};
+        std::string reason;
+        const bool metadataInFile =
+            EncodeMetadataBlocks(extras.Metadata, image, blocks.Exif, blocks.Xmp, reason);
+        written = format == TImageFormat::Avif
+                      ? SaveAvif(fileName, image, config.JpegQuality, blocks)
+                      : SaveJxl(fileName, image, config.JpegQuality, blocks);
+        if (!written) return false;
+        if (!metadataInFile && !extras.Metadata.Empty())
+            AddNote(note, "The metadata could not be written into " + name + " (" + reason +
+                              "); the picture was saved without it.");
+        const std::vector<std::string> kinds = extras.Metadata.Kinds();
+        if (metadataInFile && std::find(kinds.begin(), kinds.end(), "IPTC") != kinds.end())
+            AddNote(note, "IPTC of the source not kept: the " + TypeName(fileName) +
+                              " file has no place for it.");
+        return true;
+    } else if (format == TImageFormat::Jpeg) {
         written = SaveJpegWithMarkers(fileName, image, config.JpegQuality, IccProfileMarkers(icc));
         profileInFile = !icc.empty();
     } else if (format == TImageFormat::Tiff && !icc.empty()) {

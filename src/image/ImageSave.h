@@ -19,7 +19,8 @@ struct TSaveExtras {
 
 // Writes the image with the codec of the name's extension (as SaveImageFileAs, JPEG asking the
 // quality), with the profile and the metadata wherever the format holds them: JPEG, PNG, WebP
-// and TIFF (a TIFF with a profile is written through libtiff). The window's Save As and the
+// and TIFF (a TIFF with a profile is written through libtiff); AVIF and JPEG XL take the profile,
+// EXIF and XMP but have no place for IPTC. The window's Save As and the
 // batch both save through here, so equal settings give equal files. `note` says what the file
 // could not carry and how it was written ("" when all went in). One message and false when the
 // picture could not be written.

@@ -117,8 +117,11 @@ int ComposePanorama(const std::vector<TImagePanoramaData>& entries,
 // it) of the arrangement into a 32-bit buffer (0xFFRRGGBB) of area's size: the included entries'
 // frames at their places, the first entry over the later ones, `background` elsewhere. Whole
 // pixels are repeated or dropped, never averaged; the cost follows the area, not the images.
+// With `owners` (area's width times height, row after row), each pixel's entry index is put there
+// too, kPanoramaBackground for the background (entries from that index on are not drawn).
+constexpr uint16_t kPanoramaBackground = 0xFFFF;
 void RenderPanorama(const std::vector<TImagePanoramaData>& entries, const TRect& area, int zoom,
-                    uint32_t background, uint32_t* out, int outStride);
+                    uint32_t background, uint32_t* out, int outStride, uint16_t* owners = nullptr);
 
 // A boxWidth x boxHeight 24-bit picture of the image for the editor's list: with keepProportions
 // the image is scaled by the smaller of the two box ratios and placed by the alignments (0 left

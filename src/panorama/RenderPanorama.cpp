@@ -15,15 +15,22 @@ int FirstScaledAt(int c, int zoom) {
 } // namespace
 
 void RenderPanorama(const std::vector<TImagePanoramaData>& entries, const TRect& area, int zoom,
-                    uint32_t background, uint32_t* out, int outStride) {
+                    uint32_t background, uint32_t* out, int outStride, uint16_t* owners) {
     const int w = area.Width(), h = area.Height();
     if (w <= 0 || h <= 0) return;
     for (int y = 0; y < h; ++y)
         std::fill_n(out + int64_t(y) * outStride, w, background);
-    // Which destination pixels an earlier (higher) entry already painted.
-    std::vector<uint8_t> taken(size_t(w) * size_t(h), 0);
+    // Which entry painted each destination pixel (kPanoramaBackground: none yet), so that a
+    // later (lower) one leaves it.
+    std::vector<uint16_t> own;
+    if (!owners) {
+        own.resize(size_t(w) * size_t(h));
+        owners = own.data();
+    }
+    std::fill_n(owners, size_t(w) * size_t(h), kPanoramaBackground);
     std::vector<std::ptrdiff_t> columns;
-    for (const TImagePanoramaData& e : entries) {
+    for (size_t index = 0; index < std::min<size_t>(entries.size(), kPanoramaBackground); ++index) {
+        const TImagePanoramaData& e = entries[index];
         if (!e.Included || !e.Header || !e.Bits || e.Header->biBitCount != 24) continue;
         const TRect frame = IntersectRect(e.Frame, {0, 0, e.Width(), e.Height()});
         if (IsEmptyRect(frame)) continue;
@@ -42,10 +49,10 @@ void RenderPanorama(const std::vector<TImagePanoramaData>& entries, const TRect&
             const int sy = ScreenToCanvas(y, zoom) - e.Position.Y;
             const uint8_t* row = e.Bits + std::ptrdiff_t(e.Height() - 1 - sy) * stride;
             uint32_t* target = out + int64_t(y - area.Top) * outStride - area.Left;
-            uint8_t* mask = taken.data() + size_t(y - area.Top) * size_t(w) - area.Left;
+            uint16_t* mask = owners + int64_t(y - area.Top) * w - area.Left;
             for (int x = part.Left; x < part.Right; ++x) {
-                if (mask[x]) continue;
-                mask[x] = 1;
+                if (mask[x] != kPanoramaBackground) continue;
+                mask[x] = uint16_t(index);
                 const uint8_t* p = row + columns[size_t(x - part.Left)];
                 target[x] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
             }

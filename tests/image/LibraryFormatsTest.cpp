@@ -725,7 +725,7 @@ TEST_F(LibraryFormats, BatchReadsEveryNewKindAndWritesAvifAndJxl) {
             EXPECT_EQ(ImageRgb(*output), expected) << file.Output;
         }
     }
-    // A JPEG's metadata that the batch does not carry over is named with the output's type.
+    // A JPEG's EXIF goes into the AVIF and JPEG XL the batch writes, with nothing to note.
     ASSERT_TRUE(Shell(Expand("convert %d/rgb.png %d/c.jpg && exiftool -q -overwrite_original "
                              "-Make=Tintwise %d/c.jpg")));
     for (const char* format : {"avif", "jxl"}) {
@@ -736,10 +736,10 @@ TEST_F(LibraryFormats, BatchReadsEveryNewKindAndWritesAvifAndJxl) {
         settings.OutputFolder = folder_.File("out");
         const TBatchSummary summary = RunBatch(settings);
         ASSERT_EQ(summary.Done, 1) << BatchResultLine(summary.Files[0]);
-        const std::string kind = std::string(format) == "avif" ? "AVIF" : "JPEG XL";
-        EXPECT_NE(summary.Files[0].Notes.find("the " + kind + " file is written without them"),
-                  std::string::npos)
-            << summary.Files[0].Notes;
+        EXPECT_EQ(summary.Files[0].Notes, "");
+        EXPECT_TRUE(
+            Shell("exiftool -s3 -Make " + Quoted(summary.Files[0].Output) + " | grep -qx Tintwise"))
+            << summary.Files[0].Output;
     }
     // Read only: a HEIF source keeps its format only when one that is written is chosen.
     TBatchSettings settings;

@@ -4,6 +4,7 @@
 #include "image/ImageMetadata.h"
 #include "image/ImageSave.h"
 #include "image/JpegFile.h"
+#include "image/LibraryFormats.h"
 #include "image/LoadNotes.h"
 #include "image/TiffBinding.h"
 #include "image/ui/QtImageFormats.h"
@@ -11,6 +12,7 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,7 +71,10 @@ int QuadrantAt(const TDIBImage& image, int x, int y) {
 
 class Metadata : public testing::Test {
   protected:
-    static void SetUpTestSuite() { RegisterQtImageFormats(); }
+    static void SetUpTestSuite() {
+        RegisterQtImageFormats();
+        RegisterLibraryImageFormats();
+    }
     void SetUp() override {
         SetTiffLibraryPath(std::string(TINTWISE_TEST_BIN_DIR) + "/libtintwise-tiff.so");
     }
@@ -79,14 +84,15 @@ class Metadata : public testing::Test {
         const std::string file = folder.File("camera.jpg"), thumb = folder.File("thumb.jpg");
         EXPECT_EQ(WriteJpegFile(file, *Quadrants(64, 32), 95), TJpegStatus::jsOk);
         EXPECT_EQ(WriteJpegFile(thumb, *Quadrants(16, 8), 90), TJpegStatus::jsOk);
-        EXPECT_EQ(std::system(("exiftool -q -overwrite_original -DateTimeOriginal='2024:05:06 "
-                               "07:08:09' -Model='Test Camera' -GPSLatitude=48.5 "
-                               "-GPSLatitudeRef=N -XMP-dc:Title='A title' -IPTC:Keywords=harbour "
-                               "-Orientation#=" +
-                               std::to_string(orientation) + " '-ThumbnailImage<=" + thumb + "' " +
-                               Quoted(file) + " >/dev/null 2>&1")
-                                  .c_str()),
-                  0);
+        EXPECT_EQ(
+            std::system(("exiftool -q -overwrite_original -DateTimeOriginal='2024:05:06 "
+                         "07:08:09' -Make='Tintwise Optics' -Model='Test Camera' -GPSLatitude=48.5 "
+                         "-GPSLatitudeRef=N -XMP-dc:Title='A title' -IPTC:Keywords=harbour "
+                         "-Orientation#=" +
+                         std::to_string(orientation) + " '-ThumbnailImage<=" + thumb + "' " +
+                         Quoted(file) + " >/dev/null 2>&1")
+                            .c_str()),
+            0);
         return file;
     }
     TempFolder folder;
@@ -132,6 +138,72 @@ TEST_F(Metadata, EverySaveKeepsExifXmpAndIptcUprightWithANewThumbnail) {
     ASSERT_TRUE(
         SaveImageFileWithExtras(folder.File("out.bmp"), *image, config, {{}, metadata}, note));
     EXPECT_NE(note.find("EXIF, XMP and IPTC of the source not kept"), std::string::npos) << note;
+}
+
+// An Adobe RGB-like profile made by Little CMS, as a camera would embed it.
+std::vector<uint8_t> WideProfile() {
+    const cmsCIExyY white{0.3127, 0.3290, 1};
+    const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(curve);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    std::vector<uint8_t> bytes(size);
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+TEST_F(Metadata, AvifAndJpegXlKeepProfileExifAndXmpButHaveNoPlaceForIptc) {
+    const std::string source = CameraFile(6);
+    std::unique_ptr<TDIBImage> image;
+    ASSERT_TRUE(LoadImageFile(source, image));
+    std::string problem;
+    const TImageMetadata metadata = ReadImageMetadata(source, problem);
+    const std::vector<uint8_t> profile = WideProfile();
+    for (const char* name : {"out.avif", "out.jxl"}) {
+        SCOPED_TRACE(name);
+        const std::string file = folder.File(name);
+        TProgramConfiguration config;
+        config.JpegQuality = 75;
+        dialogs.jpegQualityAnswers = {90};
+        std::string note;
+        ASSERT_TRUE(SaveImageFileWithExtras(file, *image, config, {profile, metadata}, note))
+            << dialogs.OnlyMessage();
+        EXPECT_EQ(config.JpegQuality, 90); // the answer is kept, as for JPEG
+        EXPECT_NE(note.find("IPTC of the source not kept"), std::string::npos) << note;
+        EXPECT_EQ(note.find("EXIF"), std::string::npos) << note;
+        EXPECT_EQ(Output("exiftool -s3 -Make -Model -DateTimeOriginal -GPSLatitudeRef -Title "
+                         "-Orientation# " +
+                         Quoted(file)),
+                  "Tintwise Optics\nTest Camera\n2024:05:06 07:08:09\nNorth\nA title\n1");
+        // The EXIF thumbnail is one of the upright picture, as in a JPEG.
+        const std::string thumb = folder.File("thumb-out.jpg");
+        ASSERT_EQ(
+            std::system(
+                ("exiftool -b -ThumbnailImage " + Quoted(file) + " > " + Quoted(thumb)).c_str()),
+            0);
+        EXPECT_EQ(Output("identify -format '%w %h' " + Quoted(thumb)), "32 64");
+        // The profile comes back byte for byte: exiftool reads it from the AVIF's colour box,
+        // djxl from the JPEG XL's codestream.
+        const std::string icc = folder.File("back.icc");
+        std::remove(icc.c_str());
+        const std::string command =
+            FormatOfFileName(file) == TImageFormat::Avif
+                ? "exiftool -b -icc_profile " + Quoted(file) + " > " + Quoted(icc)
+                : "djxl " + Quoted(file) + " " + Quoted(folder.File("back.ppm")) +
+                      " --orig_icc_out=" + Quoted(icc) + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_EQ(ReadWholeFile(icc), profile);
+    }
+    // Without metadata nothing is noted.
+    std::string note;
+    TProgramConfiguration config;
+    dialogs.jpegQualityAnswers = {90};
+    ASSERT_TRUE(SaveImageFileWithExtras(folder.File("plain.avif"), *image, config, {}, note));
+    EXPECT_EQ(note, "");
 }
 
 TEST_F(Metadata, EveryExifOrientationOpensUpright) {

@@ -105,10 +105,15 @@ TEST(RenderPanorama, FirstEntryOnTopAtEveryZoom) {
     const std::vector<TImagePanoramaData> entries{Entry(*a, {0, 0}), Entry(*b, {4, 2})};
     // 1:1: canvas (5, 3) is covered by both; the first wins. (10, 4) only by the second.
     std::vector<uint32_t> out(16 * 8);
-    RenderPanorama(entries, {0, 0, 16, 8}, 1, 0xFFFFFFFF, out.data(), 16);
+    std::vector<uint16_t> owners(16 * 8, 7);
+    RenderPanorama(entries, {0, 0, 16, 8}, 1, 0xFFFFFFFF, out.data(), 16, owners.data());
     EXPECT_EQ(out[3 * 16 + 5], 0xFF010305u);
     EXPECT_EQ(out[4 * 16 + 10], 0xFF020206u);
     EXPECT_EQ(out[7 * 16 + 1], 0xFFFFFFFFu);
+    // Each pixel names the entry it shows, or the background.
+    EXPECT_EQ(owners[3 * 16 + 5], 0);
+    EXPECT_EQ(owners[4 * 16 + 10], 1);
+    EXPECT_EQ(owners[7 * 16 + 1], kPanoramaBackground);
     // 2:1: scaled (11, 7) is canvas (5, 3); 1:2: scaled (5, 2) is canvas (10, 4).
     std::vector<uint32_t> big(32 * 16);
     RenderPanorama(entries, {0, 0, 32, 16}, 2, 0, big.data(), 32);

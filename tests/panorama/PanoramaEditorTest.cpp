@@ -1,10 +1,12 @@
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
+#include "image/ColorProfile.h"
 #include "panorama/ui/PanoramaCommands.h"
 #include "panorama/ui/TrackSizeBar.h"
 #include "support/MouseInput.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
+#include "view/DisplayCache.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,6 +15,10 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -165,6 +171,69 @@ TEST_F(PanoramaEditorTest, ZoomToolsAndCommonFrame) {
         EXPECT_EQ(form.Layout().Entries[0].Frame, (TRect{0, 0, 100, 50}));
         return false;
     });
+}
+
+TEST_F(PanoramaEditorTest, PicturesOfTwoProfilesArePaintedListedAndComposedEachInItsOwnColours) {
+    SetScreenProfile({});
+    const TIccBytes profiles[2] = {BuiltInProfileBytes(TBuiltInProfile::AdobeRgb),
+                                   BuiltInProfileBytes(TBuiltInProfile::ProPhotoRgb)};
+    // The pictures' red tells them apart; each looks as it does converted to sRGB on its own.
+    std::array<uint8_t, 3> expected[256];
+    TIccBytes profileOf[256];
+    for (int i = 0; i < 2; ++i) {
+        TImageDocument& document = frame->ImageWindows()[size_t(i)]->Document();
+        document.SetColorProfile(profiles[i]);
+        std::unique_ptr<TDIBImage> alone = Plain(1, 1, document.Image().TopRow(0)[2]);
+        ASSERT_TRUE(ConvertImageToSrgb(*alone, profiles[i]));
+        const uint8_t* p = alone->TopRow(0);
+        expected[document.Image().TopRow(0)[2]] = {p[2], p[1], p[0]};
+        profileOf[document.Image().TopRow(0)[2]] = profiles[i];
+    }
+    const auto near = [](QRgb shown, const std::array<uint8_t, 3>& rgb, int levels = 1) {
+        return std::abs(qRed(shown) - rgb[0]) <= levels &&
+               std::abs(qGreen(shown) - rgb[1]) <= levels &&
+               std::abs(qBlue(shown) - rgb[2]) <= levels;
+    };
+    std::vector<std::pair<TPoint, uint8_t>> points; // a canvas point of each picture, its red
+    uint8_t firstRed = 0;
+    const int windows = Run([&](TPanoramaForm& form) {
+        firstRed = form.Layout().Entries.front().Bits[2];
+        const QImage canvas = form.Canvas()->viewport()->grab().toImage();
+        for (const TImagePanoramaData& e : form.Layout().Entries) {
+            // A point of each picture that no other covers: the first lies on top.
+            const TRect placed = e.PlacedFrame();
+            const TPoint inside = &e == &form.Layout().Entries.front()
+                                      ? TPoint{placed.Left + 5, placed.Top + 5}
+                                      : TPoint{placed.Right - 5, placed.Bottom - 5};
+            const uint8_t red = e.Bits[2];
+            SCOPED_TRACE(red);
+            points.emplace_back(inside, red);
+            const QRgb shown = canvas.pixel(form.CanvasToClient(inside));
+            EXPECT_TRUE(near(shown, expected[red]))
+                << qRed(shown) << " " << qGreen(shown) << " " << qBlue(shown);
+            const QImage thumbnail =
+                form.ListView()->item(e.ItemIndex)->icon().pixmap(32, 32).toImage();
+            const QRgb listed = thumbnail.pixel(16, 16);
+            EXPECT_TRUE(near(listed, expected[red]))
+                << qRed(listed) << " " << qGreen(listed) << " " << qBlue(listed);
+        }
+        return true;
+    });
+    // The result is in the first picture's profile and looks as the editor showed it (within
+    // the rounding of a second conversion).
+    ASSERT_EQ(windows, 3);
+    const TImageDocument& result = frame->ActiveImageWindow()->Document();
+    EXPECT_EQ(result.ColorProfile(), profileOf[firstRed]);
+    TDIBImage shown;
+    ASSERT_TRUE(shown.AllocateLike(result.Image()));
+    std::memcpy(shown.Bits, result.Image().Bits, size_t(result.Image().ImageSize()));
+    ASSERT_TRUE(ConvertImageToSrgb(shown, result.ColorProfile()));
+    for (const auto& [point, red] : points) {
+        SCOPED_TRACE(red);
+        const uint8_t* p = shown.TopRow(point.Y) + PixelOffset(point.X);
+        EXPECT_TRUE(near(qRgb(p[2], p[1], p[0]), expected[red], 2))
+            << int(p[2]) << " " << int(p[1]) << " " << int(p[0]);
+    }
 }
 
 } // namespace

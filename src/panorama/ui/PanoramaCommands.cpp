@@ -15,11 +15,10 @@ TPanoramaCommands::TPanoramaCommands(TWorkspace& workspace, QObject* parent)
 void TPanoramaCommands::mnPanoramaClick() {
     std::vector<TPanoramaSource> sources;
     for (const std::shared_ptr<TImageDocument>& document : ActiveFirst(workspace_))
-        sources.push_back(
-            {std::filesystem::path(document->FileName).filename().string(), document->Snapshot()});
+        sources.push_back({std::filesystem::path(document->FileName).filename().string(),
+                           document->Snapshot(), document->ColorProfile()});
     if (sources.empty()) return;
     TPanoramaForm form(workspace_.DialogParent());
-    form.SetDisplayProfile(ActiveFirst(workspace_).front()->ColorProfile());
     form.OnHelp = [this](int topic) { workspace_.ShowHelp(topic); };
     form.MakeThumbnailImage = [](const TDIBImage& image) {
         std::unique_ptr<TDIBImage> box = MakeThumbnail(image, 32, 32, 2, 2, true);
@@ -32,15 +31,18 @@ void TPanoramaCommands::mnPanoramaClick() {
     form.SetupPanorama(sources);
     if (!RunEditor(form)) return;
     std::unique_ptr<TDIBImage> result;
+    TIccBytes profile;
     int code;
     {
         TWorkspace::TBusyScope busy = workspace_.Busy();
         QApplication::setOverrideCursor(Qt::BusyCursor);
-        code = form.Compose(result);
+        code = form.Compose(result, profile);
         QApplication::restoreOverrideCursor();
     }
-    if (code == -1)
+    if (code == -1) {
         ShowError("Out of memory.");
-    else if (code == 0)
-        workspace_.OpenNewDocument(std::move(result));
+    } else if (code == 0) {
+        if (const auto document = workspace_.OpenNewDocument(std::move(result)))
+            document->SetColorProfile(std::move(profile));
+    }
 }

@@ -18,6 +18,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The list's picture taken to the screen's colours.
+QImage InScreenColours(const QImage& thumbnail, const TColorTransform* transform) {
+    if (!transform) return thumbnail;
+    QImage shown = thumbnail.convertToFormat(QImage::Format_RGB32);
+    transform->Rows(shown.bits(), shown.bytesPerLine(), shown.bits(), shown.bytesPerLine(),
+                    shown.width(), shown.height());
+    return shown;
+}
+
+} // namespace
+
 TPanoramaCanvas::TPanoramaCanvas(TPanoramaForm& form, QWidget* parent)
     : QAbstractScrollArea(parent), form_(form) {
     setObjectName("CanvasWindow");
@@ -173,19 +186,59 @@ TPanoramaForm::TPanoramaForm(QWidget* parent) : QDialog(parent) {
 
 void TPanoramaForm::SetupPanorama(const std::vector<TPanoramaSource>& sources) {
     updatingList_ = true;
+    std::vector<std::pair<TIccBytes, std::shared_ptr<const TColorTransform>>> made;
+    const auto transformOf = [&made](const TIccBytes& profile) {
+        for (const auto& [known, transform] : made)
+            if (known == profile) return transform;
+        std::shared_ptr<const TColorTransform> transform =
+            MakeDisplayTransform(profile, TPixelLayout::Bgra8);
+        made.emplace_back(profile, transform);
+        return transform;
+    };
+    backgroundTransform_ = transformOf({});
     for (const TPanoramaSource& source : sources) {
         if (!source.Image || !source.Image->Header) continue;
+        transforms_.push_back(transformOf(source.Profile));
+        profiles_.push_back(source.Profile);
         auto* item = new QListWidgetItem(QString::fromStdString(source.Name), list_);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
         if (MakeThumbnailImage) {
             const QImage thumbnail = MakeThumbnailImage(*source.Image);
-            if (!thumbnail.isNull()) item->setIcon(QIcon(QPixmap::fromImage(thumbnail)));
+            if (!thumbnail.isNull())
+                item->setIcon(QIcon(
+                    QPixmap::fromImage(InScreenColours(thumbnail, transforms_.back().get()))));
         }
         layout_.AddImage(source.Name, source.Image->Header, source.Image->Bits);
     }
     updatingList_ = false;
     SetScrollRanges();
+}
+
+int TPanoramaForm::Compose(std::unique_ptr<TDIBImage>& result, TIccBytes& profile) {
+    std::vector<TImagePanoramaData> entries = layout_.Entries;
+    const auto profileOf = [this](const TImagePanoramaData& e) {
+        return size_t(e.ItemIndex) < profiles_.size() ? profiles_[size_t(e.ItemIndex)]
+                                                      : TIccBytes();
+    };
+    profile = entries.empty() ? TIccBytes() : profileOf(entries.front());
+    // Converted copies stand in for the pictures of other profiles while the result is made.
+    std::vector<std::unique_ptr<TDIBImage>> converted;
+    for (TImagePanoramaData& e : entries) {
+        if (!e.Included || !e.Header || !e.Bits || e.Header->biBitCount != 24) continue;
+        const TIccBytes own = profileOf(e);
+        if (own == profile) continue;
+        const TColorTransform transform(own, profile, TPixelLayout::Bgr8);
+        if (!transform.Valid()) continue; // a profile that cannot be used stands for sRGB
+        auto copy = std::make_unique<TDIBImage>();
+        if (!copy->Allocate(*e.Header)) return -1;
+        transform.Rows(e.Bits, RowStrideOf(*e.Header), copy->Bits, copy->RowStride(), e.Width(),
+                       e.Height());
+        e.Header = copy->Header;
+        e.Bits = copy->Bits;
+        converted.push_back(std::move(copy));
+    }
+    return ComposePanorama(entries, result);
 }
 
 void TPanoramaForm::showEvent(QShowEvent* event) {
@@ -386,11 +439,6 @@ void TPanoramaForm::BarChanged(bool horizontal, bool first) {
     barChanging_ = false;
 }
 
-void TPanoramaForm::SetDisplayProfile(const std::vector<uint8_t>& profile) {
-    displayTransform_ = MakeDisplayTransform(profile, TPixelLayout::Bgra8);
-    if (canvas_) canvas_->viewport()->update();
-}
-
 void TPanoramaForm::PaintCanvas(QPaintEvent* event) {
     QPainter painter(canvas_->viewport());
     const QRect clip = event->rect();
@@ -406,11 +454,29 @@ void TPanoramaForm::PaintCanvas(QPaintEvent* event) {
     if (buffer_.width() < area.Width() || buffer_.height() < area.Height())
         buffer_ = QImage(std::max(area.Width(), buffer_.width()),
                          std::max(area.Height(), buffer_.height()), QImage::Format_RGB32);
+    const int w = area.Width(), h = area.Height();
+    owners_.resize(size_t(w) * size_t(h));
     RenderPanorama(layout_.Entries, area, zoom_, 0xFFFFFFFFu,
-                   reinterpret_cast<uint32_t*>(buffer_.bits()), int(buffer_.bytesPerLine() / 4));
-    if (displayTransform_)
-        displayTransform_->Rows(buffer_.bits(), buffer_.bytesPerLine(), buffer_.bits(),
-                                buffer_.bytesPerLine(), area.Width(), area.Height());
+                   reinterpret_cast<uint32_t*>(buffer_.bits()), int(buffer_.bytesPerLine() / 4),
+                   owners_.data());
+    // Each picture's pixels go through its own transform, a run of one picture at a time.
+    const auto transformOf = [this](uint16_t entry) -> const TColorTransform* {
+        if (entry == kPanoramaBackground) return backgroundTransform_.get();
+        const size_t item = size_t(layout_.Entries[size_t(entry)].ItemIndex);
+        return item < transforms_.size() ? transforms_[item].get() : nullptr;
+    };
+    for (int y = 0; y < h; ++y) {
+        const uint16_t* owner = owners_.data() + size_t(y) * size_t(w);
+        uint8_t* row = buffer_.scanLine(y);
+        for (int x = 0; x < w;) {
+            int end = x + 1;
+            while (end < w && owner[end] == owner[x])
+                ++end;
+            if (const TColorTransform* transform = transformOf(owner[x]))
+                transform->Rows(row + size_t(x) * 4, 0, row + size_t(x) * 4, 0, end - x, 1);
+            x = end;
+        }
+    }
     if (tool_ == ptFrameAll) {
         // Only what will be composed is seen.
         painter.fillRect(clip, Qt::white);

@@ -36,11 +36,12 @@ class TPanoramaCanvas : public QAbstractScrollArea {
     TPanoramaForm& form_;
 };
 
-// One image offered to the editor: its name and the pixels it keeps while the editor and the
-// composition run.
+// One image offered to the editor: its name, the pixels it keeps while the editor and the
+// composition run, and its colour profile (empty for sRGB), which it is painted from.
 struct TPanoramaSource {
     std::string Name;
     std::shared_ptr<const TDIBImage> Image;
+    TIccBytes Profile;
 };
 
 // The panorama editor: lays the open images out on one canvas, moves and trims them, and
@@ -48,19 +49,16 @@ struct TPanoramaSource {
 class TPanoramaForm : public QDialog {
   public:
     explicit TPanoramaForm(QWidget* parent = nullptr);
-    // The colour profile the canvas is painted from (the active picture's; the others are taken
-    // to share it).
-    void SetDisplayProfile(const std::vector<uint8_t>& profile);
-
-    // Thumbnails for the list; may be unset (the items then show no picture).
+    // Thumbnails for the list, in the picture's own colours (the form takes them to the
+    // screen's); may be unset (the items then show no picture).
     std::function<QImage(const TDIBImage&)> MakeThumbnailImage;
     std::function<void(int topic)> OnHelp;
 
     void SetupPanorama(const std::vector<TPanoramaSource>& sources);
-    // 0 with the composed image, -1 out of memory, -2 nothing to compose.
-    int Compose(std::unique_ptr<TDIBImage>& result) {
-        return ComposePanorama(layout_.Entries, result);
-    }
+    // 0 with the composed image, -1 out of memory, -2 nothing to compose. The result is in the
+    // colours of the first (active) picture, whose profile `profile` is: a picture in another
+    // profile is taken into it first, so that the result looks as the editor showed it.
+    int Compose(std::unique_ptr<TDIBImage>& result, TIccBytes& profile);
 
     int Zoom() const { return zoom_; }
     void SetZoom(int zoom);
@@ -139,5 +137,10 @@ class TPanoramaForm : public QDialog {
     QWidget* bottomPanel_ = nullptr;
     QStatusBar* status_ = nullptr;
     QImage buffer_;
-    std::unique_ptr<TColorTransform> displayTransform_; // the pictures' profile to the screen's
+    // Each list item's transform from its picture's profile to the screen's (null: none needed),
+    // pictures of one profile sharing one; the background is sRGB.
+    std::vector<std::shared_ptr<const TColorTransform>> transforms_;
+    std::vector<TIccBytes> profiles_; // each list item's picture's profile
+    std::shared_ptr<const TColorTransform> backgroundTransform_;
+    std::vector<uint16_t> owners_; // the entry painted at each pixel of buffer_'s last area
 };
