@@ -18,6 +18,13 @@ double LabFInverse(double f) {
     return f3 > e ? f3 : (116.0 * f - 16.0) / k;
 }
 
+void Apply3(const double m[3][3], const double v[3], double out[3]) {
+    for (int i = 0; i < 3; ++i)
+        out[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
+}
+
+} // namespace
+
 void Invert3(const double m[3][3], double out[3][3]) {
     const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
                        m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
@@ -33,13 +40,6 @@ void Invert3(const double m[3][3], double out[3][3]) {
     out[2][1] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) * d;
     out[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) * d;
 }
-
-void Apply3(const double m[3][3], const double v[3], double out[3]) {
-    for (int i = 0; i < 3; ++i)
-        out[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
-}
-
-} // namespace
 
 const TColorSpace& SrgbSpace() {
     static const TColorSpace space{{{0.4124564, 0.3575761, 0.1804375},

@@ -37,6 +37,9 @@ void LabToRgb(const TLab& lab, double rgb[3], const TColorSpace& space = SrgbSpa
 TLab XyzToLab(const double xyz[3], const double white[3]);
 void LabToXyz(const TLab& lab, const double white[3], double xyz[3]);
 
+// The inverse of a 3 x 3 matrix (that has one).
+void Invert3(const double m[3][3], double out[3][3]);
+
 // CIEDE2000 (kL = kC = kH = 1) between two L*a*b* colours.
 double DeltaE2000(const TLab& a, const TLab& b);
 

@@ -177,22 +177,6 @@ TCurve FitCurve(const std::vector<double>& xs, const std::vector<double>& ys,
     return curve;
 }
 
-void Invert3(const double m[3][3], double out[3][3]) {
-    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-    const double d = 1.0 / det;
-    out[0][0] = (m[1][1] * m[2][2] - m[1][2] * m[2][1]) * d;
-    out[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) * d;
-    out[0][2] = (m[0][1] * m[1][2] - m[0][2] * m[1][1]) * d;
-    out[1][0] = (m[1][2] * m[2][0] - m[1][0] * m[2][2]) * d;
-    out[1][1] = (m[0][0] * m[2][2] - m[0][2] * m[2][0]) * d;
-    out[1][2] = (m[0][2] * m[1][0] - m[0][0] * m[1][2]) * d;
-    out[2][0] = (m[1][0] * m[2][1] - m[1][1] * m[2][0]) * d;
-    out[2][1] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) * d;
-    out[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) * d;
-}
-
 // Levels to linear light and back, odd-symmetric so values beyond black keep their sign.
 double Lin(double level) {
     return level < 0 ? -DecodeLevel(-level) : DecodeLevel(level);

@@ -6,6 +6,7 @@
 #include "base/ThreadCount.h"
 #include "base/UserDialogs.h"
 #include "image/ImageSignature.h"
+#include "image/LibraryRead.h"
 #include "image/SyntheticProfile.h"
 
 #include <avif/avif.h>
@@ -305,26 +306,12 @@ bool WriteAvifFile(const std::string& fileName, const TDIBImage& image, int qual
         reason = lib.ResultToString(status);
         return false;
     }
-    SafeFileWriter out(fileName);
-    if (!out.IsOpen() || !out.Write(job.output.data, job.output.size) || !out.Commit()) {
-        reason = std::strerror(out.Error() ? out.Error() : EACCES);
-        out.Abandon();
-        return false;
-    }
-    return true;
+    return WriteEncodedFile(fileName, job.output.data, job.output.size, reason);
 }
 
 bool SaveAvif(const std::string& fileName, const TDIBImage& image, uint8_t& quality,
               const TEncodeExtras& extras) {
-    uint8_t chosen = quality;
-    if (!AskJpegQuality(chosen)) return false;
-    quality = chosen;
-    const std::string name = std::filesystem::path(fileName).filename().string();
-    std::string reason;
-    BeginProgress("Writing " + name, false);
-    const bool written = WriteAvifFile(fileName, image, chosen, extras, reason);
-    EndProgress();
-    if (written) return true;
-    ShowError("The file " + name + " could not be written: " + reason + ".");
-    return false;
+    return SaveWithQuality(fileName, quality, [&](uint8_t chosen, std::string& reason) {
+        return WriteAvifFile(fileName, image, chosen, extras, reason);
+    });
 }

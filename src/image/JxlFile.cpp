@@ -6,6 +6,7 @@
 #include "base/ThreadCount.h"
 #include "base/UserDialogs.h"
 #include "image/ImageSignature.h"
+#include "image/LibraryRead.h"
 
 #include <jxl/decode.h>
 #include <jxl/encode.h>
@@ -374,26 +375,12 @@ bool WriteJxlFile(const std::string& fileName, const TDIBImage& image, int quali
         reason = "there is not enough memory";
         return false;
     }
-    SafeFileWriter out(fileName);
-    if (!out.IsOpen() || !out.Write(output.data(), output.size()) || !out.Commit()) {
-        reason = std::strerror(out.Error() ? out.Error() : EACCES);
-        out.Abandon();
-        return false;
-    }
-    return true;
+    return WriteEncodedFile(fileName, output.data(), output.size(), reason);
 }
 
 bool SaveJxl(const std::string& fileName, const TDIBImage& image, uint8_t& quality,
              const TEncodeExtras& extras) {
-    uint8_t chosen = quality;
-    if (!AskJpegQuality(chosen)) return false;
-    quality = chosen;
-    const std::string name = std::filesystem::path(fileName).filename().string();
-    std::string reason;
-    BeginProgress("Writing " + name, false);
-    const bool written = WriteJxlFile(fileName, image, chosen, extras, reason);
-    EndProgress();
-    if (written) return true;
-    ShowError("The file " + name + " could not be written: " + reason + ".");
-    return false;
+    return SaveWithQuality(fileName, quality, [&](uint8_t chosen, std::string& reason) {
+        return WriteJxlFile(fileName, image, chosen, extras, reason);
+    });
 }

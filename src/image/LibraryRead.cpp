@@ -1,11 +1,13 @@
 #include "image/LibraryRead.h"
 
 #include "base/ByteStream.h"
+#include "base/SafeFileWriter.h"
 #include "base/UserDialogs.h"
 #include "image/LoadNotes.h"
 #include "image/ReadFailure.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -124,4 +126,30 @@ void PlaceTurned(const uint8_t* from, std::ptrdiff_t stride, int64_t width, int6
             std::memcpy(target.TopRow(int(ty)) + PixelOffset(tx), row, 3);
         }
     }
+}
+
+bool WriteEncodedFile(const std::string& fileName, const uint8_t* data, size_t size,
+                      std::string& reason) {
+    SafeFileWriter out(fileName);
+    if (!out.IsOpen() || !out.Write(data, size) || !out.Commit()) {
+        reason = std::strerror(out.Error() ? out.Error() : EACCES);
+        out.Abandon();
+        return false;
+    }
+    return true;
+}
+
+bool SaveWithQuality(const std::string& fileName, uint8_t& quality,
+                     const std::function<bool(uint8_t quality, std::string& reason)>& write) {
+    uint8_t chosen = quality;
+    if (!AskJpegQuality(chosen)) return false;
+    quality = chosen;
+    const std::string name = std::filesystem::path(fileName).filename().string();
+    std::string reason;
+    BeginProgress("Writing " + name, false);
+    const bool written = write(chosen, reason);
+    EndProgress();
+    if (written) return true;
+    ShowError("The file " + name + " could not be written: " + reason + ".");
+    return false;
 }

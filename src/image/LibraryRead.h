@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -43,6 +44,15 @@ std::unique_ptr<TDIBImage> AllocatePicture(int64_t width, int64_t height, int64_
 void PutRgbRow8(const uint8_t* from, int channels, uint8_t* to, int64_t width);
 // The same from samples of `bits` (9..16) bits, scaled to 8 bits with rounding.
 void PutRgbRow16(const uint16_t* from, int channels, int bits, uint8_t* to, int64_t width);
+
+// Writes encoded bytes as the file, which is replaced only when every byte was written; false
+// with the system's reason.
+bool WriteEncodedFile(const std::string& fileName, const uint8_t* data, size_t size,
+                      std::string& reason);
+// The window's save of a format written with a quality: asks the quality (kept in `quality`),
+// shows progress while `write` runs, and names the file in the message of a failure.
+bool SaveWithQuality(const std::string& fileName, uint8_t& quality,
+                     const std::function<bool(uint8_t quality, std::string& reason)>& write);
 
 // Shows the failure's message; defined with the readers' shared code.
 void ShowLibraryReadFailure(const std::string& fileName, const std::string& reason);
