@@ -159,8 +159,9 @@ std::string CommandLineHelp() {
            "(SIGINT, SIGTERM), it removes the files it had not finished and exits with\n"
            "128 + the signal's number (130, 143).\n"
            "JPEG, PNG and TIFF outputs keep the source's EXIF, XMP, IPTC and colour profile,\n"
-           "with the picture turned upright and the EXIF thumbnail made anew; a BMP is\n"
-           "written without them, which the file's line notes.\n";
+           "with the picture turned upright and the EXIF thumbnail made anew; AVIF and\n"
+           "JPEG XL outputs keep all but IPTC; a BMP is written without them, which the\n"
+           "file's line notes.\n";
 }
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
