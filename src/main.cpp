@@ -1,6 +1,6 @@
 #include "app/ui/Application.h"
-#include "base/Version.h"
 #include "app/ui/MainWindow.h"
+#include "base/Version.h"
 #include "batch/CommandLine.h"
 #include "image/LibraryFormats.h"
 #include "image/ui/QtImageFormats.h"

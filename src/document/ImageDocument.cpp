@@ -103,7 +103,8 @@ void TImageDocument::TChange::Commit() {
     TImageDocument& d = *document_;
     d.redo_.clear();
     if (kept_ && previous_ != d.image_)
-        d.PushUndo({name_, std::move(previous_), d.FileName, d.state_, std::move(previousProfile_)});
+        d.PushUndo(
+            {name_, std::move(previous_), d.FileName, d.state_, std::move(previousProfile_)});
     previous_.reset();
     d.state_ = d.nextState_++;
     d.saved_ = false;

@@ -5,8 +5,8 @@
 #include "base/SafeFileWriter.h"
 #include "base/ThreadCount.h"
 #include "base/UserDialogs.h"
-#include "image/LoadNotes.h"
 #include "image/ImageSignature.h"
+#include "image/LoadNotes.h"
 #include "image/ReadFailure.h"
 
 #include <algorithm>

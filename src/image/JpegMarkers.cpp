@@ -153,7 +153,8 @@ std::vector<TJpegMarker> IccProfileMarkers(const std::vector<uint8_t>& icc) {
         m.Data.push_back(uint8_t(i + 1));
         m.Data.push_back(uint8_t(count));
         const size_t from = i * kChunk, to = std::min(icc.size(), from + kChunk);
-        m.Data.insert(m.Data.end(), icc.begin() + std::ptrdiff_t(from), icc.begin() + std::ptrdiff_t(to));
+        m.Data.insert(m.Data.end(), icc.begin() + std::ptrdiff_t(from),
+                      icc.begin() + std::ptrdiff_t(to));
         markers.push_back(std::move(m));
     }
     return markers;

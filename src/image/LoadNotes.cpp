@@ -5,7 +5,7 @@
 namespace {
 // Per thread: the workers of a batch read files side by side, each taking its own notes.
 thread_local std::string note;
-}
+} // namespace
 
 void NoteImageConverted(const std::string& fileName) {
     note = std::filesystem::path(fileName).filename().string() +
@@ -14,10 +14,10 @@ void NoteImageConverted(const std::string& fileName) {
 }
 
 void NoteProfileIgnored(const std::string& fileName, bool otherSpace) {
-    const std::string text =
-        std::filesystem::path(fileName).filename().string() + "'s colour profile " +
-        (otherSpace ? "is not one for RGB pictures" : "is damaged") +
-        "; the picture is shown as sRGB.";
+    const std::string text = std::filesystem::path(fileName).filename().string() +
+                             "'s colour profile " +
+                             (otherSpace ? "is not one for RGB pictures" : "is damaged") +
+                             "; the picture is shown as sRGB.";
     note = note.empty() ? text : note + " " + text;
 }
 

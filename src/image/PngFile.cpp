@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace {

@@ -12,6 +12,6 @@ inline std::string CannotOpenMessage(const std::string& fileName, const std::str
 // The reason for a picture beyond what the program holds: "the picture is too large: 100000 ×
 // 100000 pixels."
 inline std::string TooLargeReason(int64_t width, int64_t height) {
-    return "the picture is too large: " + std::to_string(width) + " × " +
-           std::to_string(height) + " pixels.";
+    return "the picture is too large: " + std::to_string(width) + " × " + std::to_string(height) +
+           " pixels.";
 }

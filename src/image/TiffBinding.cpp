@@ -62,8 +62,8 @@ bool LoadTiffThroughLibtiff(const std::string& fileName, std::unique_ptr<TDIBIma
         // What libtiff cannot parse either is damaged or no TIFF at all; other reasons (a picture
         // too large to hold) are said as they are.
         if (result.Reason.rfind("libtiff could not read it", 0) == 0)
-            ShowError("The file " + fileName + " is damaged or is not a TIFF file: " +
-                      result.Reason);
+            ShowError("The file " + fileName +
+                      " is damaged or is not a TIFF file: " + result.Reason);
         else
             ShowError(CannotOpenMessage(fileName, result.Reason));
     }

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 class TDIBImage;
 
@@ -25,7 +25,7 @@ struct TPrintedImage {
     bool OneToOne = false;
     bool CenterHorizontally = false;
     bool CenterVertically = false;
-    std::string Title;                // printed centred under the image; empty for none
+    std::string Title;                      // printed centred under the image; empty for none
     std::shared_ptr<const TDIBImage> Image; // kept for as long as the entry lives
     std::vector<uint8_t> ColorProfile;      // the image's (ICC bytes; empty for sRGB)
 };

@@ -1,6 +1,6 @@
 #pragma once
-#include "scan/ScanOptions.h"
 #include "image/DIBImage.h"
+#include "scan/ScanOptions.h"
 
 #include <functional>
 #include <memory>

@@ -10,7 +10,8 @@
 
 static_assert(sizeof(TTIFFImageInfo) == 20 && offsetof(TTIFFImageInfo, DotRange) == 2 &&
               offsetof(TTIFFImageInfo, Predictor) == 18);
-static_assert(sizeof(TTIFFBitmapHeader) == 40 && offsetof(TTIFFBitmapHeader, biXPelsPerMeter) == 24);
+static_assert(sizeof(TTIFFBitmapHeader) == 40 &&
+              offsetof(TTIFFBitmapHeader, biXPelsPerMeter) == 24);
 
 namespace {
 

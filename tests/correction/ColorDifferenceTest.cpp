@@ -124,8 +124,8 @@ TEST(ColorDifference, APicturesProfileGivesTheLabItsColoursHave) {
     cmsHTRANSFORM toLab =
         cmsCreateTransform(wide, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
     ASSERT_NE(toLab, nullptr);
-    for (const auto& rgb : {std::array<double, 3>{200, 100, 50}, {30, 140, 220}, {128, 128, 128},
-                            {250, 245, 10}}) {
+    for (const auto& rgb :
+         {std::array<double, 3>{200, 100, 50}, {30, 140, 220}, {128, 128, 128}, {250, 245, 10}}) {
         const double in[3] = {rgb[0] / 255, rgb[1] / 255, rgb[2] / 255};
         cmsCIELab expected;
         cmsDoTransform(toLab, in, &expected, 1);
@@ -133,9 +133,9 @@ TEST(ColorDifference, APicturesProfileGivesTheLabItsColoursHave) {
         EXPECT_LT(DeltaE2000(ours, TLab{expected.L, expected.a, expected.b}), 0.3)
             << rgb[0] << "," << rgb[1] << "," << rgb[2];
         // Read as sRGB, the same numbers are another colour.
-        EXPECT_GT(DeltaE2000(RgbToLab(rgb[0], rgb[1], rgb[2]),
-                             TLab{expected.L, expected.a, expected.b}),
-                  rgb[0] == rgb[1] ? 0.0 : 2.0);
+        EXPECT_GT(
+            DeltaE2000(RgbToLab(rgb[0], rgb[1], rgb[2]), TLab{expected.L, expected.a, expected.b}),
+            rgb[0] == rgb[1] ? 0.0 : 2.0);
         double back[3];
         LabToRgb(ours, back, *space);
         EXPECT_NEAR(back[0], rgb[0], 1e-6);

@@ -214,8 +214,7 @@ TEST(ShowList, EveryFailureNamesTheFile) {
         {"86 bytes, whole file", Bytes().Head().v, false, readError},
         {"count cut short", Bytes().Head().U8(1).U8(0).v, false, readError},
         {"negative count", Bytes().Head().I32(-1).v, false, readError},
-        {"more commands than bytes", Bytes().Head().I32(100000).U8(2).Zeros(7).v, false,
-         readError},
+        {"more commands than bytes", Bytes().Head().I32(100000).U8(2).Zeros(7).v, false, readError},
         // A count no recording reaches is refused before a command is read.
         {"a billion commands", Bytes().Head().I32(1000000000).U8(2).Zeros(7).v, false, tooMany},
         {"one command too many", Bytes().Head().I32(kMaxShowCommands + 1).v, false, tooMany},

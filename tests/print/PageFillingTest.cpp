@@ -75,13 +75,11 @@ TEST(PageFilling, ReadsWhatAFileHoldsAndNoMore) {
 TEST(PageFilling, AreasOffThePaperAreDropped) {
     TempFolder folder;
     const std::string name = folder.File("Tintwise.prn");
-    WriteWholeFile(name, FileOf(7, {Record(100, 100, 200, 200, 0),
-                                    Record(-50, 4900, 100, 7100, 1),
-                                    Record(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0),
-                                    Record(5000, 100, 6000, 200, 0),
-                                    Record(100, 100, 50, 200, 0),
-                                    Record(-300, -300, -10, -10, 2),
-                                    Record(100, 100, 200, 200, 4)}));
+    WriteWholeFile(name,
+                   FileOf(7, {Record(100, 100, 200, 200, 0), Record(-50, 4900, 100, 7100, 1),
+                              Record(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0),
+                              Record(5000, 100, 6000, 200, 0), Record(100, 100, 50, 200, 0),
+                              Record(-300, -300, -10, -10, 2), Record(100, 100, 200, 200, 4)}));
     TPageFilling areas;
     areas.Load(name, 4960, 7016);
     ASSERT_EQ(areas.Count(), 3);

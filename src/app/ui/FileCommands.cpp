@@ -1,20 +1,20 @@
 #include "app/ui/FileCommands.h"
 
 #include "app/DialogFolder.h"
-#include "scan/Scanner.h"
-#include "scan/ui/AcquireOptionsDialog.h"
 #include "app/ui/ClipboardImage.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
-#include "scan/ui/RunAside.h"
-#include "scan/ui/SelectSourceDialog.h"
 #include "base/ProgramFolder.h"
 #include "correction/PixelRoutines.h"
 #include "image/BmpFile.h"
-#include "image/ImageFiles.h"
 #include "image/ColorProfile.h"
+#include "image/ImageFiles.h"
 #include "image/ImageSave.h"
 #include "image/LoadNotes.h"
+#include "scan/Scanner.h"
+#include "scan/ui/AcquireOptionsDialog.h"
+#include "scan/ui/RunAside.h"
+#include "scan/ui/SelectSourceDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -89,8 +89,7 @@ bool TFileCommands::OpenImageFile(const std::string& fileName) {
         BusyCursor busy;
         if (ConvertImageToSrgb(*image, notes.IccProfile)) {
             converted = std::filesystem::path(fileName).filename().string() +
-                        " was converted from " +
-                        ProfileCaption(notes.IccProfile) + " to sRGB.";
+                        " was converted from " + ProfileCaption(notes.IccProfile) + " to sRGB.";
             notes.IccProfile.clear();
         } else {
             // A cancelled conversion leaves part of the picture converted: read it again.

@@ -1,8 +1,8 @@
 #include "app/ui/MainWindow.h"
 
 #include "app/WheelSetting.h"
-#include "app/ui/DialogSizing.h"
 #include "app/ui/ColourSettingsForm.h"
+#include "app/ui/DialogSizing.h"
 #include "app/ui/FileCommands.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/Icons.h"

@@ -227,7 +227,8 @@ void TfrmMDIParent::CreateLowerPanel() {
     settingsRow->invalidate();
     const QMargins margins = row->contentsMargins();
     int panelHeight = 0;
-    for (QWidget* column : {refsBox, static_cast<QWidget*>(collectionPanel_), operationBox, settings})
+    for (QWidget* column :
+         {refsBox, static_cast<QWidget*>(collectionPanel_), operationBox, settings})
         panelHeight = std::max(panelHeight, column->sizeHint().height());
     panelHeight = std::max(panelHeight, actions->sizeHint().height()) + margins.top() +
                   margins.bottom() + 2 * panel->frameWidth();

@@ -1,7 +1,7 @@
 #include "correction/ui/BackgroundForm.h"
 
-#include "correction/DialogArithmetic.h"
 #include "base/ui/UpDown.h"
+#include "correction/DialogArithmetic.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "correction/ui/CollectionPanel.h"
 
-#include "correction/ui/ColorStrip.h"
 #include "base/ui/UpDown.h"
+#include "correction/ui/ColorStrip.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "correction/ProfileSpace.h"
 #include "correction/ui/CorrectionCommands.h"
+#include "correction/ProfileSpace.h"
 
 #include "base/ToolKind.h"
 #include "base/UserDialogs.h"

@@ -104,7 +104,7 @@ class TCorrectionCommands : public QObject, private TOperationHost {
     TCorrectionOperations operations_;
     TPanel panel_;
     std::unique_ptr<TWorkspace::TBusyScope> busy_;
-    std::optional<TColorSpace> pictureSpace_; // the active picture's, for the report
+    std::optional<TColorSpace> pictureSpace_;  // the active picture's, for the report
     std::shared_ptr<TImageDocument> document_; // the document the operation works on
     std::optional<TImageDocument::TChange> change_;
 };

@@ -8,9 +8,9 @@
 #include "geometry/DialogValues.h"
 #include "geometry/Geometry.h"
 #include "geometry/ui/ImageInformationForm.h"
-#include "image/ColorProfile.h"
 #include "geometry/ui/ImageSizeForm.h"
 #include "geometry/ui/ResolutionForm.h"
+#include "image/ColorProfile.h"
 
 #include <QApplication>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "scan/ui/AcquireOptionsDialog.h"
 
-#include "scan/ui/RunAside.h"
 #include "base/UserDialogs.h"
+#include "scan/ui/RunAside.h"
 
 #include <QCheckBox>
 #include <QComboBox>

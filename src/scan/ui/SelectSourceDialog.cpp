@@ -1,7 +1,7 @@
 #include "scan/ui/SelectSourceDialog.h"
 
-#include "scan/ui/RunAside.h"
 #include "base/UserDialogs.h"
+#include "scan/ui/RunAside.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,11 +1,11 @@
 // "&Acquire..." against SANE's test device: the options shown before the scan and remembered per
 // device; every page opens in a "New %d" window of its own.
-#include "scan/Scanner.h"
-#include "scan/ui/AcquireOptionsDialog.h"
 #include "app/ui/FileCommands.h"
 #include "app/ui/ImageWindow.h"
 #include "app/ui/MainWindow.h"
 #include "base/Progress.h"
+#include "scan/Scanner.h"
+#include "scan/ui/AcquireOptionsDialog.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 #include "support/TestPaths.h"

@@ -2,8 +2,6 @@
 // panel, regions and areas on a photograph, the result of Start, the parameters window, the
 // print dialog and the panorama editor. Run by scripts/help-screenshots on a virtual display with
 // a window manager; writes PNG files into the folder given as the first argument.
-#include "scan/Scanner.h"
-#include "scan/ui/AcquireOptionsDialog.h"
 #include "app/ui/FileCommands.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/ImageWindow.h"
@@ -14,6 +12,8 @@
 #include "panorama/ui/PanoramaCommands.h"
 #include "print/ui/PrintCommands.h"
 #include "print/ui/PrintForm.h"
+#include "scan/Scanner.h"
+#include "scan/ui/AcquireOptionsDialog.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAbstractButton>

@@ -77,8 +77,8 @@ TEST_F(LowerPanelTest, EveryOperationShowsEveryControlWholeAt1024By768) {
                     << name.toStdString() << "'s title is cut";
             }
         }
-        const QString file = QString::fromStdString(SaveFolder()) +
-                             QString("/panel-%1.png").arg(operation);
+        const QString file =
+            QString::fromStdString(SaveFolder()) + QString("/panel-%1.png").arg(operation);
         const QRect bar(Panel()->mapTo(frame.get(), QPoint(0, 0)), Panel()->size());
         EXPECT_TRUE(frame->grab(bar.adjusted(0, -4, 0, 0)).save(file));
     }
@@ -99,7 +99,8 @@ TEST_F(LowerPanelTest, NothingMovesWhenTheColourLabelsChange) {
         QApplication::processEvents();
         const QMap<QString, QRect> after = Places();
         frame->grab(QRect(Panel()->mapTo(frame.get(), QPoint(0, 0)), Panel()->size()))
-            .save(QString::fromStdString(SaveFolder()) + QString("/panel-labels-%1.png").arg(operation));
+            .save(QString::fromStdString(SaveFolder()) +
+                  QString("/panel-labels-%1.png").arg(operation));
         for (auto [name, place] : before.asKeyValueRange())
             EXPECT_EQ(after.value(name), place) << name.toStdString() << " moved";
     }
@@ -121,7 +122,8 @@ TEST_F(LowerPanelTest, TheParametersWindowIsAToolWindowThatFirstShowsClearOfTheP
     EXPECT_EQ(parameters->minimumSize(), parameters->maximumSize());
     QFont bold = parameters->font();
     bold.setBold(true);
-    EXPECT_GE(parameters->width(), QFontMetrics(bold).horizontalAdvance(parameters->windowTitle()) + 60);
+    EXPECT_GE(parameters->width(),
+              QFontMetrics(bold).horizontalAdvance(parameters->windowTitle()) + 60);
     const QRect panel(Panel()->mapToGlobal(QPoint(0, 0)), Panel()->size());
     EXPECT_FALSE(parameters->frameGeometry().adjusted(0, -32, 0, 0).intersects(panel))
         << "the window covers the panel";

@@ -3,9 +3,9 @@
 #include "app/ui/MainWindow.h"
 #include "print/PageFilling.h"
 #include "print/PrintLayoutModel.h"
+#include "print/ui/AbortPrintForm.h"
 #include "print/ui/PrintCommands.h"
 #include "print/ui/PrintForm.h"
-#include "print/ui/AbortPrintForm.h"
 #include "print/ui/PrintImages.h"
 #include "print/ui/PrintQueue.h"
 
@@ -57,9 +57,9 @@ class PrintService {
             why_ = "the cups-pdf backend runs only under a print service started as root";
             return;
         }
-        for (const char* needed : {"/usr/sbin/cupsd", "/usr/sbin/lpadmin",
-                                   "/usr/lib/cups/backend/cups-pdf",
-                                   "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"})
+        for (const char* needed :
+             {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", "/usr/lib/cups/backend/cups-pdf",
+              "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"})
             if (!QFile::exists(needed)) {
                 why_ = std::string(needed) + " is missing (Debian packages cups, cups-pdf)";
                 return;
@@ -68,11 +68,10 @@ class PrintService {
         for (const char* sub : {"root", "spool", "tmp", "state", "cache", "log", "out"})
             QDir().mkpath(QString::fromStdString(folder_.File(sub)));
         // The filters run as the service's user "lp": the folders on the way must let it in.
-        QFile::setPermissions(QString::fromStdString(d), QFileDevice::ReadOwner |
-                                                             QFileDevice::WriteOwner |
-                                                             QFileDevice::ExeOwner |
-                                                             QFileDevice::ExeGroup |
-                                                             QFileDevice::ExeOther);
+        QFile::setPermissions(QString::fromStdString(d),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                  QFileDevice::ExeOther);
         ::chmod(folder_.File("tmp").c_str(), 01777);
         socket_ = folder_.File("cups.sock");
         WriteText(folder_.File("root/cupsd.conf"),
@@ -119,9 +118,9 @@ class PrintService {
         // Qt's printer support and the program ask this service from here on.
         qputenv("CUPS_SERVER", QByteArray::fromStdString(socket_));
         cupsSetServer(socket_.c_str());
-        if (!Admin("lpadmin", {"-p", kQueue, "-E", "-v",
-                               QString::fromStdString("cups-pdf:/" + pdfName_), "-P",
-                               "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"})) {
+        if (!Admin("lpadmin",
+                   {"-p", kQueue, "-E", "-v", QString::fromStdString("cups-pdf:/" + pdfName_), "-P",
+                    "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"})) {
             why_ = "lpadmin could not add the cups-pdf queue";
             return;
         }
@@ -186,8 +185,8 @@ class PrintService {
     bool ready_ = false;
 };
 
-#define NEED_PRINT_SERVICE(service)                                                               \
-    PrintService service;                                                                         \
+#define NEED_PRINT_SERVICE(service)                                                                \
+    PrintService service;                                                                          \
     if (!service.Ready()) GTEST_SKIP() << "No CUPS queue for this test: " << service.Why()
 
 // A picture whose every pixel differs from its neighbours: lossy compression cannot keep it.
@@ -197,8 +196,8 @@ std::unique_ptr<TDIBImage> Pattern(int width, int height) {
         for (int x = 0; x < width; ++x) {
             uint8_t* p = image->TopRow(y) + 3 * x;
             const bool odd = ((x / 2) + (y / 2)) % 2;
-            p[0] = uint8_t(odd ? 20 : 230);         // blue
-            p[1] = uint8_t((x * 7 + y * 3) % 256);  // green
+            p[0] = uint8_t(odd ? 20 : 230);          // blue
+            p[1] = uint8_t((x * 7 + y * 3) % 256);   // green
             p[2] = uint8_t(odd ? 240 : 10 + y % 64); // red
         }
     return image;
@@ -244,12 +243,10 @@ struct QueueJob {
 // The page rendered at the resolution (pixels per inch).
 QImage Render(const QString& pdf, int dpi, const std::string& folder) {
     const QString stem = QString::fromStdString(folder) + "/page";
-    EXPECT_TRUE(RunTool("pdftoppm", {"-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile",
-                                 "-png", pdf, stem}));
+    EXPECT_TRUE(RunTool("pdftoppm", {"-r", QString::number(dpi), "-f", "1", "-l", "1",
+                                     "-singlefile", "-png", pdf, stem}));
     return QImage(stem + ".png").convertToFormat(QImage::Format_RGB32);
 }
-
-
 
 // Millimetres of a length in pixels at the resolution.
 double Mm(double pixels, int dpi) {
@@ -291,8 +288,8 @@ TEST(CupsQueue, EveryImageAndTitleLandsWhereTheLayoutSaysInTheRightNumberOfCopie
         EXPECT_NEAR(Mm(found.right() + 1, at), Mm(entry->Left + entry->Width, dpi), 0.2);
         EXPECT_NEAR(Mm(found.bottom() + 1, at), Mm(entry->Top + entry->Height, dpi), 0.2);
         // The title: centred just below the image.
-        const QRect title = FindDark(page, QRect(found.left() - 100, found.bottom() + 1,
-                                                 found.width() + 200, 100));
+        const QRect title =
+            FindDark(page, QRect(found.left() - 100, found.bottom() + 1, found.width() + 200, 100));
         ASSERT_FALSE(title.isNull()) << entry->Name;
         EXPECT_LT(Mm(title.top() - found.bottom(), at), 2.0);
         EXPECT_NEAR(Mm(title.center().x(), at), Mm(found.center().x(), at), 0.5);
@@ -362,20 +359,19 @@ TEST(CupsQueue, AQueueThatRefusesOrHoldsTheJobSaysSo) {
     NEED_PRINT_SERVICE(service);
     struct Case {
         const char* what;
-        bool rejectBefore;  // the queue refuses jobs when the job starts
+        bool rejectBefore; // the queue refuses jobs when the job starts
         bool rejectWhileDrawing;
         bool paused;
         TPrintOutcome outcome;
         const char* kind; // the message shown ("" none)
         const char* words;
     };
-    for (const Case& c :
-         {Case{"refusing", true, false, false, TPrintOutcome::PrinterAborted, "Error",
-               "did not accept the job"},
-          Case{"refusing once drawn", false, true, false, TPrintOutcome::PrinterAborted, "Error",
-               "did not accept the job"},
-          Case{"paused", false, false, true, TPrintOutcome::Finished, "Information",
-               "waits in its queue"}}) {
+    for (const Case& c : {Case{"refusing", true, false, false, TPrintOutcome::PrinterAborted,
+                               "Error", "did not accept the job"},
+                          Case{"refusing once drawn", false, true, false,
+                               TPrintOutcome::PrinterAborted, "Error", "did not accept the job"},
+                          Case{"paused", false, false, true, TPrintOutcome::Finished, "Information",
+                               "waits in its queue"}}) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(service.Admin(c.rejectBefore ? "cupsreject" : "cupsaccept", {kQueue}));
         ASSERT_TRUE(service.Admin(c.paused ? "cupsdisable" : "cupsenable", {kQueue}));
