@@ -1,3 +1,5 @@
+// The BMP format in one file, over 600 lines: the 24-bit reader and writer and the converting
+// reader of other depths and compressions share the layout and row helpers at the top.
 #include "image/BmpFile.h"
 
 #include "base/FileMessages.h"
