@@ -1,6 +1,7 @@
-#include "base/LateLibrary.h"
-#include "base/SafeFileWriter.h"
 #include "image/DeepWriters.h"
+
+#include "base/SafeFileWriter.h"
+#include "image/LibtiffFunctions.h"
 
 #include <sys/stat.h>
 #include <tiffio.h>
@@ -13,39 +14,6 @@
 #include <vector>
 
 namespace {
-
-// libtiff is loaded the first time a deep picture is written, as for reading.
-struct TLibtiffWrite {
-    decltype(&TIFFClientOpenExt) ClientOpenExt = nullptr;
-    decltype(&TIFFClose) Close = nullptr;
-    decltype(&TIFFSetField) SetField = nullptr;
-    decltype(&TIFFWriteEncodedStrip) WriteEncodedStrip = nullptr;
-    decltype(&TIFFOpenOptionsAlloc) OpenOptionsAlloc = nullptr;
-    decltype(&TIFFOpenOptionsFree) OpenOptionsFree = nullptr;
-    decltype(&TIFFOpenOptionsSetErrorHandlerExtR) OpenOptionsSetErrorHandlerExtR = nullptr;
-    decltype(&TIFFOpenOptionsSetWarningHandlerExtR) OpenOptionsSetWarningHandlerExtR = nullptr;
-    bool Loaded = false;
-};
-
-const TLibtiffWrite& Libtiff() {
-    static const TLibtiffWrite table = [] {
-        TLibtiffWrite t;
-        void* library = dlopen("libtiff.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (!library) return t;
-        t.Loaded = ResolveFunction(library, "TIFFClientOpenExt", t.ClientOpenExt) &&
-                   ResolveFunction(library, "TIFFClose", t.Close) &&
-                   ResolveFunction(library, "TIFFSetField", t.SetField) &&
-                   ResolveFunction(library, "TIFFWriteEncodedStrip", t.WriteEncodedStrip) &&
-                   ResolveFunction(library, "TIFFOpenOptionsAlloc", t.OpenOptionsAlloc) &&
-                   ResolveFunction(library, "TIFFOpenOptionsFree", t.OpenOptionsFree) &&
-                   ResolveFunction(library, "TIFFOpenOptionsSetErrorHandlerExtR",
-                                   t.OpenOptionsSetErrorHandlerExtR) &&
-                   ResolveFunction(library, "TIFFOpenOptionsSetWarningHandlerExtR",
-                                   t.OpenOptionsSetWarningHandlerExtR);
-        return t;
-    }();
-    return table;
-}
 
 // libtiff writes (and reads back and seeks in) the writer's temporary file through its stream.
 std::FILE* Stream(thandle_t handle) {
@@ -89,7 +57,7 @@ int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) {
 }
 
 bool Encode(TIFF* tif, const TDeepImage& image, const TDeepWriteInfo& info, bool compress) {
-    const TLibtiffWrite& lib = Libtiff();
+    const TLibtiff& lib = Libtiff();
     const int w = image.Width(), h = image.Height();
     const size_t rowBytes = size_t(w) * 6;
     // Strips of about 256 KiB.
@@ -138,7 +106,7 @@ bool WriteDeepTiffFile(const std::string& fileName, const TDeepImage& image,
         reason = "there is no picture to write";
         return false;
     }
-    const TLibtiffWrite& lib = Libtiff();
+    const TLibtiff& lib = Libtiff();
     if (!lib.Loaded) {
         reason = "it needs libtiff (libtiff.so.6), which is not installed";
         return false;

@@ -1,7 +1,7 @@
 #include "image/TiffFallback.h"
 
-#include "base/LateLibrary.h"
 #include "base/Progress.h"
+#include "image/LibtiffFunctions.h"
 #include "image/ReadFailure.h"
 
 #include <fcntl.h>
@@ -22,68 +22,6 @@
 #include <vector>
 
 namespace {
-
-// Debian's libtiff is loaded the first time a file needs it, not at start: the program's own TIFF
-// library reads the common files, and libtiff with the codecs it brings along would otherwise be
-// loaded before the first window. It stays loaded once it is.
-struct TLibtiff {
-    decltype(&TIFFClientOpenExt) ClientOpenExt = nullptr;
-    decltype(&TIFFClose) Close = nullptr;
-    decltype(&TIFFGetFieldDefaulted) GetFieldDefaulted = nullptr;
-    decltype(&TIFFGetField) GetField = nullptr;
-    decltype(&TIFFIsTiled) IsTiled = nullptr;
-    decltype(&TIFFOpenOptionsAlloc) OpenOptionsAlloc = nullptr;
-    decltype(&TIFFOpenOptionsFree) OpenOptionsFree = nullptr;
-    decltype(&TIFFOpenOptionsSetErrorHandlerExtR) OpenOptionsSetErrorHandlerExtR = nullptr;
-    decltype(&TIFFOpenOptionsSetMaxSingleMemAlloc) OpenOptionsSetMaxSingleMemAlloc = nullptr;
-    decltype(&TIFFOpenOptionsSetWarningHandlerExtR) OpenOptionsSetWarningHandlerExtR = nullptr;
-    decltype(&TIFFRGBAImageBegin) RGBAImageBegin = nullptr;
-    decltype(&TIFFRGBAImageEnd) RGBAImageEnd = nullptr;
-    decltype(&TIFFRGBAImageGet) RGBAImageGet = nullptr;
-    decltype(&TIFFRGBAImageOK) RGBAImageOK = nullptr;
-    decltype(&TIFFReadEncodedStrip) ReadEncodedStrip = nullptr;
-    decltype(&TIFFStripSize) StripSize = nullptr;
-    decltype(&TIFFNumberOfStrips) NumberOfStrips = nullptr;
-    decltype(&TIFFNumberOfTiles) NumberOfTiles = nullptr;
-    decltype(&TIFFGetStrileByteCount) GetStrileByteCount = nullptr;
-    decltype(&TIFFScanlineSize64) ScanlineSize64 = nullptr;
-    decltype(&TIFFReadScanline) ReadScanline = nullptr;
-    bool Loaded = false;
-};
-
-const TLibtiff& Libtiff() {
-    static const TLibtiff table = [] {
-        TLibtiff t;
-        void* library = dlopen("libtiff.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (!library) return t;
-        t.Loaded = ResolveFunction(library, "TIFFClientOpenExt", t.ClientOpenExt) &&
-                   ResolveFunction(library, "TIFFClose", t.Close) &&
-                   ResolveFunction(library, "TIFFGetFieldDefaulted", t.GetFieldDefaulted) &&
-                   ResolveFunction(library, "TIFFGetField", t.GetField) &&
-                   ResolveFunction(library, "TIFFIsTiled", t.IsTiled) &&
-                   ResolveFunction(library, "TIFFOpenOptionsAlloc", t.OpenOptionsAlloc) &&
-                   ResolveFunction(library, "TIFFOpenOptionsFree", t.OpenOptionsFree) &&
-                   ResolveFunction(library, "TIFFOpenOptionsSetErrorHandlerExtR",
-                                   t.OpenOptionsSetErrorHandlerExtR) &&
-                   ResolveFunction(library, "TIFFOpenOptionsSetMaxSingleMemAlloc",
-                                   t.OpenOptionsSetMaxSingleMemAlloc) &&
-                   ResolveFunction(library, "TIFFOpenOptionsSetWarningHandlerExtR",
-                                   t.OpenOptionsSetWarningHandlerExtR) &&
-                   ResolveFunction(library, "TIFFRGBAImageBegin", t.RGBAImageBegin) &&
-                   ResolveFunction(library, "TIFFRGBAImageEnd", t.RGBAImageEnd) &&
-                   ResolveFunction(library, "TIFFRGBAImageGet", t.RGBAImageGet) &&
-                   ResolveFunction(library, "TIFFRGBAImageOK", t.RGBAImageOK) &&
-                   ResolveFunction(library, "TIFFReadEncodedStrip", t.ReadEncodedStrip) &&
-                   ResolveFunction(library, "TIFFStripSize", t.StripSize) &&
-                   ResolveFunction(library, "TIFFNumberOfStrips", t.NumberOfStrips) &&
-                   ResolveFunction(library, "TIFFNumberOfTiles", t.NumberOfTiles) &&
-                   ResolveFunction(library, "TIFFGetStrileByteCount", t.GetStrileByteCount) &&
-                   ResolveFunction(library, "TIFFScanlineSize64", t.ScanlineSize64) &&
-                   ResolveFunction(library, "TIFFReadScanline", t.ReadScanline);
-        return t;
-    }();
-    return table;
-}
 
 constexpr const char* kClientName = "image";
 constexpr size_t kClientNameLength = 5;

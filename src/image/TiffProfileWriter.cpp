@@ -1,10 +1,10 @@
 #include "image/TiffProfileWriter.h"
 
 #include "base/FileMessages.h"
-#include "base/LateLibrary.h"
 #include "base/Progress.h"
 #include "base/SafeFileWriter.h"
 #include "base/UserDialogs.h"
+#include "image/LibtiffFunctions.h"
 
 #include <tiffio.h>
 
@@ -13,41 +13,14 @@
 
 namespace {
 
-// libtiff is loaded the first time a profile needs it, as for reading.
-struct TLibtiffWriter {
-    decltype(&TIFFOpen) Open = nullptr;
-    decltype(&TIFFClose) Close = nullptr;
-    decltype(&TIFFSetField) SetField = nullptr;
-    decltype(&TIFFWriteScanline) WriteScanline = nullptr;
-    decltype(&TIFFSetErrorHandler) SetErrorHandler = nullptr;
-    decltype(&TIFFSetWarningHandler) SetWarningHandler = nullptr;
-    bool Loaded = false;
-};
-
 void Quiet(const char*, const char*, va_list) {}
-
-const TLibtiffWriter& Writer() {
-    static const TLibtiffWriter table = [] {
-        TLibtiffWriter t;
-        void* library = dlopen("libtiff.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (!library) return t;
-        t.Loaded = ResolveFunction(library, "TIFFOpen", t.Open) &&
-                   ResolveFunction(library, "TIFFClose", t.Close) &&
-                   ResolveFunction(library, "TIFFSetField", t.SetField) &&
-                   ResolveFunction(library, "TIFFWriteScanline", t.WriteScanline) &&
-                   ResolveFunction(library, "TIFFSetErrorHandler", t.SetErrorHandler) &&
-                   ResolveFunction(library, "TIFFSetWarningHandler", t.SetWarningHandler);
-        return t;
-    }();
-    return table;
-}
 
 } // namespace
 
 bool SaveTiffWithProfile(const std::string& fileName, const TDIBImage& image,
                          const std::vector<uint8_t>& icc) {
     const std::string name = std::filesystem::path(fileName).filename().string();
-    if (!Writer().Loaded) {
+    if (!Libtiff().Loaded) {
         ShowError("Cannot save " + fileName +
                   " with its colour profile: it needs libtiff (libtiff.so.6), which is not "
                   "installed.");
@@ -63,15 +36,15 @@ bool SaveTiffWithProfile(const std::string& fileName, const TDIBImage& image,
         return false;
     }
     // libtiff's handlers are process-wide; its complaints end in the one message below.
-    Writer().SetErrorHandler(Quiet);
-    Writer().SetWarningHandler(Quiet);
-    TIFF* tif = Writer().Open(out.TempPath().c_str(), "w");
+    Libtiff().SetErrorHandler(Quiet);
+    Libtiff().SetWarningHandler(Quiet);
+    TIFF* tif = Libtiff().Open(out.TempPath().c_str(), "w");
     if (!tif) {
         ShowError(WriteFailureMessage(fileName, out.Error()));
         return false;
     }
     const uint32_t width = uint32_t(image.Width()), height = uint32_t(image.Height());
-    auto& set = Writer().SetField;
+    auto& set = Libtiff().SetField;
     set(tif, TIFFTAG_IMAGEWIDTH, width);
     set(tif, TIFFTAG_IMAGELENGTH, height);
     set(tif, TIFFTAG_BITSPERSAMPLE, 8);
@@ -95,16 +68,16 @@ bool SaveTiffWithProfile(const std::string& fileName, const TDIBImage& image,
         const uint8_t* from = image.TopRow(int(y));
         for (uint32_t x = 0; x < width; ++x, from += 3)
             row[x * 3] = from[2], row[x * 3 + 1] = from[1], row[x * 3 + 2] = from[0];
-        ok = Writer().WriteScanline(tif, row.data(), y, 0) == 1;
+        ok = Libtiff().WriteScanline(tif, row.data(), y, 0) == 1;
         if (ok && !ProgressCallback(float(y + 1) / float(height))) {
-            Writer().Close(tif);
+            Libtiff().Close(tif);
             EndProgress();
             out.Abandon();
             return false;
         }
     }
     EndProgress();
-    Writer().Close(tif);
+    Libtiff().Close(tif);
     if (ok && out.Commit()) return true;
     out.Abandon();
     ShowError("File " + name + " write error");
