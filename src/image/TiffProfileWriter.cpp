@@ -10,6 +10,7 @@
 
 #include <cstdarg>
 #include <filesystem>
+#include <mutex>
 
 namespace {
 
@@ -35,9 +36,13 @@ bool SaveTiffWithProfile(const std::string& fileName, const TDIBImage& image,
         ShowError(WriteFailureMessage(fileName, out.Error()));
         return false;
     }
-    // libtiff's handlers are process-wide; its complaints end in the one message below.
-    Libtiff().SetErrorHandler(Quiet);
-    Libtiff().SetWarningHandler(Quiet);
+    // libtiff's handlers are process-wide, so they are set once (batch workers write at the same
+    // time); its complaints end in the one message below.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] {
+        Libtiff().SetErrorHandler(Quiet);
+        Libtiff().SetWarningHandler(Quiet);
+    });
     TIFF* tif = Libtiff().Open(out.TempPath().c_str(), "w");
     if (!tif) {
         ShowError(WriteFailureMessage(fileName, out.Error()));
